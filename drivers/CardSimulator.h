@@ -1,0 +1,75 @@
+#pragma once
+// The serial card at register level, for running the program without the card. It answers
+// like the card with the port-disable jumper fitted: only the low 10 address bits are
+// decoded, the index port (base + 1) selects one of 16 registers and the data port
+// (base + 2) reads or writes it. Registers 1-8 hold the port base addresses / 8, 9-12 the
+// IRQs of ports A-D and 13 the IRQ of ports E-H.
+//
+// The card's state lives in a small text file so that it survives restarts and can be
+// prepared by hand:
+//
+//     base = 300        # control base address, hex
+//     driver = present  # or missing: every In gives kDriverMissing
+//     reg1 = 60         # reg1 .. reg13, hex bytes
+//
+// The file is read once at construction and rewritten atomically after every register
+// write. A malformed file is left untouched and the simulator behaves as a missing driver.
+
+#include "PortIO.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CardSimulator : public PortBackend {
+public:
+    struct Options {
+        std::string statePath = {}; // empty: in memory only, never saved
+        std::string logPath = {};   // empty: no log
+        // Milliseconds for the log; empty: steady clock since construction.
+        std::function<uint64_t()> clock = {};
+    };
+
+    static constexpr uint32_t kDefaultBase = 0x300;
+    static constexpr int kRegisterCount = 16;
+
+    CardSimulator()
+        : CardSimulator(Options()) {}
+    explicit CardSimulator(Options options);
+    ~CardSimulator() override;
+    CardSimulator(const CardSimulator &) = delete;
+    CardSimulator &operator=(const CardSimulator &) = delete;
+
+    // Configured by ORVANT_SIM_CARD (state file) and ORVANT_SIM_LOG (log file).
+    static std::unique_ptr<CardSimulator> FromEnvironment();
+
+    uint16_t In(uint32_t port) override;
+    void Out(uint32_t port, uint8_t value) override;
+    std::string Problem() const override;
+
+    // Register 0-15 as stored; 0xFF for any other index.
+    uint8_t Register(int index) const;
+    // As the state file gives it; the card decodes it modulo 0x400.
+    uint32_t Base() const { return base_; }
+    bool DriverPresent() const { return driverPresent_; }
+    // The state file could not be read or parsed; Problem() says why.
+    bool Malformed() const { return !malformedReason_.empty(); }
+
+private:
+    void Load();
+    void Save();
+    void Log(const char *direction, uint32_t port, unsigned value);
+    bool Answers() const { return driverPresent_ && !Malformed(); }
+
+    Options options_;
+    uint32_t base_ = kDefaultBase;
+    bool driverPresent_ = true;
+    std::array<uint8_t, kRegisterCount> registers_{};
+    uint8_t index_ = 0;
+    uint8_t systemPort_ = 0x20; // port 0x61, an ordinary byte
+    std::string malformedReason_;
+    bool saveFailed_ = false;
+    int logFd_ = -1;
+};

@@ -1,0 +1,106 @@
+#include "MainForm.h"
+
+#include "Application.h"
+#include "PortIO.h"
+#include "SysUtils.h"
+#include <QTextStream>
+
+namespace {
+// The address lines that have jumpers: A5 to A9.
+constexpr uint32_t kJumperAddressMask = 0x3E0;
+constexpr uint16_t kDriverProbePort = 0x61;
+} // namespace
+
+String StripLeadingZeros(const String &text)
+{
+    qsizetype first = 0;
+    while (first < text.size() && text[first] == u'0')
+        ++first;
+    return text.mid(first);
+}
+
+TMainForm::TMainForm(TComponent *AOwner)
+    : TForm(AOwner)
+{
+    LoadLayout();
+}
+
+void TMainForm::FormCreate(TObject *)
+{
+    // Selecting from code raises no change event; the stored jumpers already match.
+    ClockCombo->SetItemIndex(0);
+    DFCombo->SetItemIndex(0);
+    ProbePortDriver();
+}
+
+void TMainForm::ProbePortDriver()
+{
+    if (InPortB(kDriverProbePort) != kDriverMissing)
+        return;
+    const String problem = QString::fromStdString(CurrentPortBackend().Problem());
+    if (!problem.isEmpty())
+        QTextStream(stderr) << "Settings: " << problem << Qt::endl;
+    // The answer does not matter: the program starts the same way after either button.
+    Application->MessageBox(QStringLiteral("ORVANTNT.SYS not detected. Please copy ORVANTNT.SYS "
+                                           "into [NT]/system32/drivers and re-run this setup "
+                                           "program."),
+                            QStringLiteral("Warning"), MB_OKCANCEL, problem);
+}
+
+void TMainForm::Exit2Click(TObject *) { Close(); }
+
+// The help windows are built by the setup supporter; until they exist these do nothing.
+void TMainForm::Howtousethisprogram1Click(TObject *) {}
+void TMainForm::TechnicalSupport1Click(TObject *) {}
+
+void TMainForm::BaseEditChange(TObject *)
+{
+    const std::optional<uint32_t> typedValue = TryReadHex(BaseEdit->Text());
+    if (!typedValue) {
+        // Shown only by the colour; jumpers and feedback keep the last readable address.
+        BaseEdit->SetParentColor(true);
+        return;
+    }
+    const uint32_t address = *typedValue & kJumperAddressMask;
+    const String typed = StripLeadingZeros(Trim(BaseEdit->Text())).toUpper();
+    const String actual = HexText(address, 1);
+    BaseLabelFeedback->SetCaption(typed != actual ? QStringLiteral("Actual: ") + actual : String());
+
+    // A closed jumper makes its address bit 0.
+    BaseJumper5A->SetClosed(!(address & (1u << 5)));
+    BaseJumper6A->SetClosed(!(address & (1u << 6)));
+    BaseJumper7A->SetClosed(!(address & (1u << 7)));
+    BaseJumper8A->SetClosed(!(address & (1u << 8)));
+    BaseJumper9A->SetClosed(!(address & (1u << 9)));
+    BaseEdit->SetColor(clWindow);
+    BaseJumper8B->SetClosed(BaseJumper8A->Closed());
+    BaseJumper9B->SetClosed(BaseJumper9A->Closed());
+}
+
+void TMainForm::BaseJumperClick(TObject *)
+{
+    const TTwoJumper *jumpers[] = {BaseJumper5A, BaseJumper6A, BaseJumper7A, BaseJumper8A,
+                                   BaseJumper9A};
+    uint32_t address = 0;
+    for (int bit = 5; bit <= 9; ++bit)
+        if (!jumpers[bit - 5]->Closed())
+            address |= 1u << bit;
+    // Always a new text, so BaseEditChange runs and brings the copies and colour along.
+    BaseEdit->SetText(HexText(address, 1));
+}
+
+void TMainForm::ClockJumperClick(TObject *) { ClockCombo->SetItemIndex(ClockJumper->Closed() ? 1 : 0); }
+
+void TMainForm::ClockComboChange(TObject *) { ClockJumper->SetClosed(ClockCombo->ItemIndex() != 0); }
+
+void TMainForm::DFJumperAClick(TObject *)
+{
+    DFCombo->SetItemIndex(DFJumperA->Closed() ? 1 : 0);
+    DFJumperB->SetClosed(DFJumperA->Closed());
+}
+
+void TMainForm::DFComboChange(TObject *)
+{
+    DFJumperA->SetClosed(DFCombo->ItemIndex() != 0);
+    DFJumperB->SetClosed(DFJumperA->Closed());
+}

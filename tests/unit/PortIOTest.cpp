@@ -1,0 +1,145 @@
+#include "PortIO.h"
+#include "CardSimulator.h"
+#include "HardwarePorts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Remembers the calls that reach it.
+class RecordingBackend : public PortBackend {
+public:
+    uint16_t In(uint32_t port) override {
+        ins.push_back(port);
+        return 0x5A;
+    }
+    void Out(uint32_t port, uint8_t value) override { outs.push_back({port, value}); }
+    std::string Problem() const override { return {}; }
+
+    std::vector<uint32_t> ins;
+    std::vector<std::pair<uint32_t, uint8_t>> outs;
+};
+
+// Each test starts with no back end installed and its own environment; both are put back.
+class PortIOTest : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char *name : kVariables) {
+            const char *value = std::getenv(name);
+            saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+            unsetenv(name);
+        }
+        previous_ = InstallPortBackend(nullptr);
+        folder_ = fs::temp_directory_path() /
+                  ("port-io-test-" + std::to_string(getpid()) + "-" +
+                   testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        InstallPortBackend(std::move(previous_));
+        for (size_t i = 0; i < std::size(kVariables); ++i) {
+            if (saved_[i])
+                setenv(kVariables[i], saved_[i]->c_str(), 1);
+            else
+                unsetenv(kVariables[i]);
+        }
+        fs::remove_all(folder_);
+    }
+
+    static constexpr const char *kVariables[] = {"ORVANT_PORTIO", "ORVANT_SIM_CARD",
+                                                 "ORVANT_SIM_LOG"};
+    std::vector<std::optional<std::string>> saved_;
+    std::unique_ptr<PortBackend> previous_;
+    fs::path folder_;
+};
+
+TEST_F(PortIOTest, PortCallsGoToTheInstalledBackend) {
+    auto owned = std::make_unique<RecordingBackend>();
+    RecordingBackend *recording = owned.get();
+    EXPECT_EQ(InstallPortBackend(std::move(owned)), nullptr);
+    EXPECT_EQ(&CurrentPortBackend(), recording);
+
+    OutPortB(0x301, 7);
+    EXPECT_EQ(InPortB(0x302), 0x5A);
+    EXPECT_EQ(recording->outs, (std::vector<std::pair<uint32_t, uint8_t>>{{0x301, 7}}));
+    EXPECT_EQ(recording->ins, std::vector<uint32_t>{0x302});
+
+    auto replaced = InstallPortBackend(std::make_unique<RecordingBackend>());
+    EXPECT_EQ(replaced.get(), recording);
+}
+
+TEST_F(PortIOTest, FirstUseInstallsWhatTheEnvironmentNames) {
+    setenv("ORVANT_PORTIO", "sim", 1);
+    OutPortB(0x301, 1);
+    EXPECT_EQ(InPortB(0x302), 0x60) << "the in-memory simulated card";
+    EXPECT_NE(dynamic_cast<CardSimulator *>(&CurrentPortBackend()), nullptr);
+}
+
+TEST_F(PortIOTest, SimulatorTakesItsFilesFromTheEnvironment) {
+    fs::path state = folder_ / "card.txt";
+    fs::path log = folder_ / "ports.log";
+    std::ofstream(state) << "reg1 = 42\n";
+    setenv("ORVANT_PORTIO", "sim", 1);
+    setenv("ORVANT_SIM_CARD", state.c_str(), 1);
+    setenv("ORVANT_SIM_LOG", log.c_str(), 1);
+
+    auto backend = CreatePortBackendFromEnvironment();
+    auto *card = dynamic_cast<CardSimulator *>(backend.get());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->Register(1), 0x42);
+    card->Out(0x301, 1);
+    EXPECT_TRUE(fs::file_size(log) > 0);
+}
+
+TEST_F(PortIOTest, HardwareIsTheDefault) {
+    for (const char *value : {static_cast<const char *>(nullptr), "hw", ""}) {
+        SCOPED_TRACE(value ? value : "unset");
+        if (value)
+            setenv("ORVANT_PORTIO", value, 1);
+        else
+            unsetenv("ORVANT_PORTIO");
+        auto backend = CreatePortBackendFromEnvironment();
+        EXPECT_NE(dynamic_cast<HardwarePorts *>(backend.get()), nullptr);
+    }
+}
+
+TEST_F(PortIOTest, UnknownChoiceIsReportedAndActsAsMissingDriver) {
+    for (const char *value : {"simulator", "HW", " sim"}) {
+        SCOPED_TRACE(value);
+        setenv("ORVANT_PORTIO", value, 1);
+        testing::internal::CaptureStderr();
+        auto backend = CreatePortBackendFromEnvironment();
+        std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_NE(message.find(std::string("\"") + value + "\""), std::string::npos) << message;
+        std::string problem = backend->Problem();
+        EXPECT_NE(problem.find("ORVANT_PORTIO"), std::string::npos) << problem;
+        EXPECT_NE(problem.find("\"hw\""), std::string::npos) << problem;
+        EXPECT_NE(problem.find("\"sim\""), std::string::npos) << problem;
+        EXPECT_EQ(backend->In(0x302), kDriverMissing);
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// A port beyond FFFF is a caller's mistake: it must not be asked for, nor make the
+// ports that do exist look unreachable. Touches no real port.
+TEST(HardwarePortsTest, PortsAboveFFFFAreRefusedWithoutAskingForAccess) {
+    HardwarePorts ports;
+    EXPECT_EQ(ports.In(0x10000), kDriverMissing);
+    ports.Out(0x10301, 1);
+    EXPECT_EQ(ports.Problem(), "");
+}
+#endif
+
+} // namespace

@@ -1,0 +1,93 @@
+#pragma once
+// TApplication: the program's application object over QApplication. It creates and
+// owns the forms, runs the event loop until the main form closes, raises the idle event
+// when the event queue runs dry, processes pending events on demand, and shows errors
+// that escape a handler.
+
+#include "Component.h"
+#include "Dialogs.h"
+#include "SysUtils.h"
+#include <memory>
+#include <vector>
+
+class QApplication;
+class QWidget;
+class TForm;
+class TControl;
+
+using TIdleEvent = std::function<void(TObject *Sender, bool &Done)>;
+
+class TApplication : public TComponent {
+public:
+    // Creates the QApplication unless one exists already (tests create their own).
+    TApplication(int &argc, char **argv);
+    ~TApplication() override;
+    String ClassName() const override { return QStringLiteral("TApplication"); }
+
+    void Initialize() {}
+    // Creates a form owned by the application, stores it in `reference` and then runs its
+    // creation handler. The first form created is the main form.
+    template <class T> void CreateForm(T *&reference)
+    {
+        T *form = new T(this);
+        reference = form;
+        FormCreated(form);
+    }
+    // Shows the main form and runs the event loop until the main form closes.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return FTerminated; }
+    // Handles every event that is waiting, then returns.
+    void ProcessMessages();
+
+    TForm *MainForm() const { return FMainForm; }
+    int FormCount() const { return static_cast<int>(FForms.size()); }
+    TForm *Forms(int index) const { return FForms.at(index); }
+
+    // The program file's name without its extension, every letter after the first in
+    // lower case, unless set.
+    const String &Title() const { return FTitle; }
+    void SetTitle(const String &title) { FTitle = title; }
+
+    // Shows the error's message with the error icon, captioned with the title.
+    void HandleException(const std::exception &error);
+    // A box owned by the application's window.
+    int MessageBox(const String &text, const String &caption, uint32_t flags,
+                   const String &informative = {});
+
+    TIdleEvent OnIdle;
+    // Runs when the event queue is empty: the idle event, then the pointer check.
+    void DoIdle();
+
+    // Layer bookkeeping.
+    void RegisterForm(TForm *form);
+    void UnregisterForm(TForm *form);
+    void ControlDestroyed(TControl *control);
+
+    static String TitleFromFileName(const String &path);
+
+private:
+    void FormCreated(TForm *form);
+
+    std::unique_ptr<QApplication> FOwnQApplication;
+    TForm *FMainForm = nullptr;
+    std::vector<TForm *> FForms;
+    String FTitle;
+    bool FTerminated = false;
+    bool FInIdle = false;
+};
+
+// The one application object, set while it exists.
+extern TApplication *Application;
+
+// Runs code called from Qt's event loop: an error that escapes it goes to the
+// application's error handler instead of through the event loop.
+template <class F> void SafeCall(F &&code)
+{
+    try {
+        code();
+    } catch (const std::exception &error) {
+        if (Application)
+            Application->HandleException(error);
+    }
+}

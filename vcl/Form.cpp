@@ -1,0 +1,298 @@
+#include "Form.h"
+
+#include "Accessibility.h"
+#include "Application.h"
+#include "Menus.h"
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWidget>
+
+FrameMetrics FrameMetricsFor(TFormBorderStyle style)
+{
+    // The classic desktop's metrics at 96 dpi: a 3-pixel fixed or 4-pixel sizing border,
+    // a 19-pixel caption, or 15 pixels for tool windows.
+    switch (style) {
+    case fbsNone: return {0, 0, 0, 0};
+    case fbsSingle:
+    case fbsDialog: return {3, 3 + 19, 3, 3};
+    case fbsSizeable: return {4, 4 + 19, 4, 4};
+    case fbsToolWindow: return {3, 3 + 15, 3, 3};
+    case fbsSizeToolWin: return {4, 4 + 15, 4, 4};
+    }
+    return {};
+}
+
+TForm::TForm(TComponent *AOwner)
+    : TWinControl(AOwner, new QWidget, true)
+{
+    FClient = new QWidget(Widget());
+    FClient->setAttribute(Qt::WA_OpaquePaintEvent);
+    FClient->setObjectName(QStringLiteral("ClientArea"));
+    WatchWidget(FClient);
+    RegisterAccessibleWidget(FClient, this);
+    auto *layout = new QVBoxLayout(Widget());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(FClient);
+    SetParentFont(false);
+    SetFont(TFont());
+    if (Application)
+        Application->RegisterForm(this);
+    ApplyWindowFlags();
+    SetClientSize(320, 240);
+}
+
+TForm::~TForm()
+{
+    MarkDestroying();
+    if (FMenu)
+        FMenu->DetachFromForm();
+    if (Application)
+        Application->UnregisterForm(this);
+}
+
+int TForm::ClientWidth() const
+{
+    const FrameMetrics frame = FrameMetricsFor(FBorderStyle);
+    return std::max(Width() - frame.Left - frame.Right, 0);
+}
+
+int TForm::ClientHeight() const
+{
+    const FrameMetrics frame = FrameMetricsFor(FBorderStyle);
+    return std::max(Height() - frame.Top - frame.Bottom - MenuHeight(), 0);
+}
+
+void TForm::SetClientWidth(int width) { SetClientSize(width, ClientHeight()); }
+void TForm::SetClientHeight(int height) { SetClientSize(ClientWidth(), height); }
+
+void TForm::SetClientSize(int width, int height)
+{
+    const FrameMetrics frame = FrameMetricsFor(FBorderStyle);
+    SetBounds(Left(), Top(), width + frame.Left + frame.Right,
+              height + frame.Top + frame.Bottom + MenuHeight());
+}
+
+void TForm::BoundsChanged()
+{
+    if (!FSyncingFromWindow)
+        ApplyGeometry();
+}
+
+void TForm::ApplyGeometry()
+{
+    QWidget *window = Widget();
+    const QSize size(ClientWidth(), ClientHeight() + MenuHeight());
+    if (FBorderStyle == fbsSingle || FBorderStyle == fbsDialog || FBorderStyle == fbsToolWindow) {
+        // A fixed frame: not resizable by dragging, unless the window is maximised.
+        if (FWindowState == wsMaximized && window->isVisible()) {
+            window->setMinimumSize(0, 0);
+            window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        } else {
+            window->setFixedSize(size);
+        }
+    } else {
+        window->resize(size);
+    }
+    window->move(Left(), Top());
+}
+
+void TForm::WindowResized()
+{
+    // The window manager moved or resized the window (maximising, the user's drag).
+    QWidget *window = Widget();
+    const FrameMetrics frame = FrameMetricsFor(FBorderStyle);
+    const int width = window->width() + frame.Left + frame.Right;
+    const int height = window->height() - MenuHeight() + frame.Top + frame.Bottom + MenuHeight();
+    FSyncingFromWindow = true;
+    SetBounds(window->x(), window->y(), width, height);
+    FSyncingFromWindow = false;
+}
+
+void TForm::CaptionChanged() { Widget()->setWindowTitle(Caption()); }
+
+void TForm::ColorChanged() { Invalidate(); }
+
+void TForm::SetBorderStyle(TFormBorderStyle style)
+{
+    if (style == FBorderStyle)
+        return;
+    // Keep the client size; the outer size follows the new frame.
+    const int width = ClientWidth();
+    const int height = ClientHeight();
+    FBorderStyle = style;
+    ApplyWindowFlags();
+    SetClientSize(width, height);
+}
+
+void TForm::SetFormStyle(TFormStyle style)
+{
+    if (style == FFormStyle)
+        return;
+    FFormStyle = style;
+    ApplyWindowFlags();
+}
+
+void TForm::ApplyWindowFlags()
+{
+    Qt::WindowFlags flags = Qt::Window;
+    if (FBorderStyle == fbsToolWindow || FBorderStyle == fbsSizeToolWin)
+        flags = Qt::Tool;
+    if (FBorderStyle == fbsNone)
+        flags |= Qt::FramelessWindowHint;
+    if (FBorderStyle == fbsDialog)
+        flags = Qt::Dialog;
+    if (FFormStyle == fsStayOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    QWidget *window = Widget();
+    const bool wasVisible = window->isVisible();
+    window->setWindowFlags(flags);
+    if (wasVisible)
+        window->show();
+}
+
+void TForm::SetWindowState(TWindowState state)
+{
+    if (state == FWindowState)
+        return;
+    FWindowState = state;
+    if (!Widget()->isVisible())
+        return;
+    ApplyGeometry();
+    if (state == wsMaximized)
+        Widget()->showMaximized();
+    else if (state == wsMinimized)
+        Widget()->showMinimized();
+    else
+        Widget()->showNormal();
+}
+
+void TForm::SetMenu(TMainMenu *menu)
+{
+    if (menu == FMenu)
+        return;
+    const int width = ClientWidth();
+    const int height = ClientHeight();
+    if (FMenu)
+        FMenu->DetachFromForm();
+    FMenu = menu;
+    if (FMenu) {
+        QMenuBar *bar = FMenu->AttachToForm(this);
+        bar->setFixedHeight(kMenuBarHeight);
+        static_cast<QVBoxLayout *>(Widget()->layout())->setMenuBar(bar);
+        bar->show();
+    }
+    SetClientSize(width, height);
+}
+
+void TForm::MenuDestroyed()
+{
+    FMenu = nullptr;
+    Widget()->layout()->setMenuBar(nullptr);
+}
+
+QMenuBar *TForm::MenuBar() const { return FMenu ? FMenu->Bar() : nullptr; }
+
+void TForm::PlaceForShowing()
+{
+    if (FShownOnce)
+        return;
+    FShownOnce = true;
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    QRect around;
+    if (Position == poScreenCenter)
+        around = area;
+    else if (Position == poMainFormCenter && Application && Application->MainForm() &&
+             Application->MainForm() != this)
+        around = Application->MainForm()->BoundsRect().Width() > 0
+                     ? QRect(Application->MainForm()->Left(), Application->MainForm()->Top(),
+                             Application->MainForm()->Width(), Application->MainForm()->Height())
+                     : area;
+    else if (Position == poMainFormCenter)
+        around = area;
+    if (around.isValid())
+        SetBounds(around.left() + (around.width() - Width()) / 2,
+                  around.top() + (around.height() - Height()) / 2, Width(), Height());
+    else if (Position == poDefault)
+        SetBounds(area.left() + 40, area.top() + 40, Width(), Height());
+}
+
+void TForm::VisibleChanged()
+{
+    QWidget *window = Widget();
+    if (Visible()) {
+        PlaceForShowing();
+        ApplyGeometry();
+        if (FWindowState == wsMaximized)
+            window->showMaximized();
+        else
+            window->show();
+        window->raise();
+        window->activateWindow();
+    } else {
+        window->hide();
+    }
+}
+
+void TForm::Show()
+{
+    if (Visible()) {
+        Widget()->show();
+        Widget()->raise();
+        Widget()->activateWindow();
+        return;
+    }
+    SetVisible(true);
+}
+
+void TForm::Hide() { SetVisible(false); }
+
+void TForm::ShowMain() { Show(); }
+
+bool TForm::Active() const { return Widget()->isActiveWindow(); }
+
+void TForm::Close()
+{
+    const bool isMain = Application && Application->MainForm() == this;
+    TCloseAction action = isMain ? caFree : caHide;
+    if (OnClose)
+        OnClose(this, action);
+    if (action == caNone)
+        return;
+    if (isMain) {
+        Hide();
+        Application->Terminate();
+    } else if (action == caMinimize) {
+        SetWindowState(wsMinimized);
+    } else {
+        Hide();
+    }
+}
+
+bool TForm::CloseRequested()
+{
+    Close();
+    return true;
+}
+
+void TForm::ActivationChanged(bool active) { Perform(WM_ACTIVATE, active ? 1 : 0, 0); }
+
+void TForm::WndProc(TMessage &message)
+{
+    if (message.Msg == WM_ACTIVATE) {
+        const TNotifyEvent &handler = message.WParam ? OnActivate : OnDeactivate;
+        if (handler)
+            handler(this);
+        return;
+    }
+    TWinControl::WndProc(message);
+}
+
+void TForm::AfterConstruction()
+{
+    if (OnCreate)
+        OnCreate(this);
+}

@@ -1,0 +1,94 @@
+#pragma once
+// TForm: a top-level window. Width and Height are outer sizes; the client area is what
+// the window shows below its menu bar. The difference comes from one table of frame
+// metrics per border style, so layout arithmetic is the same under every window manager
+// and on the offscreen platform.
+
+#include "WinControl.h"
+
+class TMainMenu;
+class QMenuBar;
+
+enum TPosition : uint8_t { poDesigned, poDefault, poScreenCenter, poMainFormCenter };
+enum TWindowState : uint8_t { wsNormal, wsMinimized, wsMaximized };
+enum TFormStyle : uint8_t { fsNormal, fsStayOnTop };
+enum TCloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = std::function<void(TObject *Sender, TCloseAction &Action)>;
+
+struct FrameMetrics {
+    int Left = 0;
+    int Top = 0; // border and caption
+    int Right = 0;
+    int Bottom = 0;
+};
+FrameMetrics FrameMetricsFor(TFormBorderStyle style);
+inline constexpr int kMenuBarHeight = 20;
+
+class TForm : public TWinControl {
+public:
+    explicit TForm(TComponent *AOwner);
+    ~TForm() override;
+    String ClassName() const override { return QStringLiteral("TForm"); }
+
+    QWidget *ClientWidget() const override { return FClient; }
+    int ClientWidth() const override;
+    int ClientHeight() const override;
+    void SetClientWidth(int width);
+    void SetClientHeight(int height);
+    void SetClientSize(int width, int height);
+
+    TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle style);
+    TFormStyle FormStyle() const { return FFormStyle; }
+    void SetFormStyle(TFormStyle style);
+    TPosition Position = poDesigned;
+    TWindowState WindowState() const { return FWindowState; }
+    void SetWindowState(TWindowState state);
+
+    TMainMenu *Menu() const { return FMenu; }
+    void SetMenu(TMainMenu *menu);
+    QMenuBar *MenuBar() const;
+
+    void Show();
+    void Hide();
+    // The normal close: OnClose decides; the main form ends the program, others hide.
+    void Close();
+    bool Active() const;
+
+    // Runs OnCreate once the whole form exists (the application calls it after creating).
+    virtual void AfterConstruction();
+    // Shows the main form as its window state asks.
+    void ShowMain();
+
+    TNotifyEvent OnCreate;
+    TCloseEvent OnClose;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+
+protected:
+    void BoundsChanged() override;
+    void VisibleChanged() override;
+    void CaptionChanged() override;
+    void ColorChanged() override;
+    bool CloseRequested() override;
+    void ActivationChanged(bool active) override;
+    void WindowResized() override;
+    void WndProc(TMessage &message) override;
+    bool NameIsAccessibleName() const override { return false; }
+
+private:
+    friend class TMainMenu;
+    void MenuDestroyed();
+    int MenuHeight() const { return FMenu ? kMenuBarHeight : 0; }
+    void ApplyWindowFlags();
+    void ApplyGeometry();
+    void PlaceForShowing();
+
+    QWidget *FClient = nullptr;
+    TMainMenu *FMenu = nullptr;
+    TFormBorderStyle FBorderStyle = fbsSizeable;
+    TFormStyle FFormStyle = fsNormal;
+    TWindowState FWindowState = wsNormal;
+    bool FSyncingFromWindow = false;
+    bool FShownOnce = false;
+};

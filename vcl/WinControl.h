@@ -1,0 +1,110 @@
+#pragma once
+// TWinControl: a control with a window, which owns exactly one QWidget for its whole life
+// and is the parent of other controls. Controls without a window of their own are
+// painted by it, after its own background, in child order, onto one back buffer, and get
+// their mouse input from it.
+
+#include "Canvas.h"
+#include "Control.h"
+#include <QImage>
+#include <vector>
+
+class QWidget;
+class QEvent;
+class TGraphicControl;
+class WidgetBridge;
+
+class TWinControl : public TControl {
+public:
+    // A plain window that paints itself and may hold windowless children.
+    explicit TWinControl(TComponent *AOwner);
+    ~TWinControl() override;
+    String ClassName() const override { return QStringLiteral("TWinControl"); }
+
+    // The control's own widget.
+    QWidget *Widget() const { return FWidget; }
+    // Where child controls live and windowless children are painted; the widget itself
+    // except for forms, whose client area sits below the menu bar.
+    virtual QWidget *ClientWidget() const { return FWidget; }
+
+    int ControlCount() const { return static_cast<int>(FControls.size()); }
+    TControl *Controls(int index) const { return FControls.at(index); }
+    // The topmost visible, enabled windowless child at a client point, or null.
+    TControl *ControlAtPos(int x, int y, bool allowDisabled = false) const;
+
+    void SetName(const String &name) override;
+    void SetParent(TWinControl *parent) override;
+    void SetBounds(int left, int top, int width, int height) override;
+    void Invalidate() override;
+    // Repaints part of the client area later.
+    void InvalidateRect(const TRect &rect);
+
+    int TabOrder() const { return FTabOrder; }
+    void SetTabOrder(int order);
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool tabStop);
+    bool Focused() const;
+    bool CanFocus() const;
+    virtual void SetFocus();
+
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TKeyEvent OnKeyDown;
+
+    // Called by the widget bridge; public so that the bridge stays a thin forwarder.
+    void PaintHandler(const QRect &rect);
+    // Returns true when the event was consumed.
+    bool MouseHandler(QEvent *event);
+    bool KeyDownHandler(int qtKey, int qtModifiers, int nativeVirtualKey);
+
+    // Top-level window events; forms act on them.
+    virtual bool CloseRequested() { return true; }
+    virtual void ActivationChanged(bool active) {}
+    virtual void WindowResized() {}
+
+    // The last painted back buffer (tests read pixels from it).
+    const QImage &BackBuffer() const { return FBackBuffer; }
+
+protected:
+    // Windowed controls that wrap a standard Qt widget hand it in here; paintsItself is
+    // set by those whose client area the layer paints (forms).
+    TWinControl(TComponent *AOwner, QWidget *widget, bool paintsItself = false);
+
+    // Paints the control's own surface before its windowless children.
+    virtual void PaintWindow(TCanvas &canvas);
+    virtual void KeyDown(uint16_t &key, TShiftState shift);
+    // Widgets that show no text of their own (edits, lists, panels) are announced by
+    // their component name.
+    virtual bool NameIsAccessibleName() const { return true; }
+    // Forwards a further widget's events (a form's client area) to this control.
+    void WatchWidget(QWidget *widget);
+    // Whether this control paints its own surface (false for wrapped Qt widgets).
+    bool PaintsItself() const { return FPaintsItself; }
+
+    void BoundsChanged() override;
+    void VisibleChanged() override;
+    void EnabledChanged() override;
+    void ColorChanged() override;
+    void FontChanged() override;
+    // Applies Color and Font to the wrapped widget's palette and font.
+    virtual void ApplyColorToWidget();
+
+private:
+    friend class TControl;
+    void InsertControl(TControl *control);
+    void BringChildToFront(TControl *control);
+    void RemoveControl(TControl *control);
+    void PaintControls(TCanvas &canvas, const QRect &clip);
+    void UpdateTabChain();
+    void Init();
+
+    QWidget *FWidget = nullptr;
+    WidgetBridge *FBridge = nullptr;
+    bool FPaintsItself = false;
+    std::vector<TControl *> FControls;
+    QImage FBackBuffer;
+    TControl *FMouseCapture = nullptr;
+    bool FCaptureIsDoubleClick = false;
+    int FTabOrder = -1;
+    bool FTabStop = false;
+};
