@@ -11,14 +11,12 @@
 namespace {
 const char *const kControlProperty = "vclControl";
 
-TWinControl *ControlOf(QObject *object)
-{
+TWinControl *ControlOf(QObject *object) {
     return object ? static_cast<TWinControl *>(object->property(kControlProperty).value<void *>())
                   : nullptr;
 }
 
-std::vector<TControl *> WindowlessChildren(const TWinControl *parent)
-{
+std::vector<TControl *> WindowlessChildren(const TWinControl *parent) {
     std::vector<TControl *> children;
     for (int i = 0; i < parent->ControlCount(); ++i)
         if (auto *c = dynamic_cast<TGraphicControl *>(parent->Controls(i)); c && c->Visible())
@@ -30,9 +28,7 @@ class WindowlessAccessible : public QAccessibleInterface, public QAccessibleActi
 public:
     WindowlessAccessible(TControl *control, QWidget *host)
         : FControl(control)
-        , FHost(host)
-    {
-    }
+        , FHost(host) {}
     void Invalidate() { FControl = nullptr; }
 
     bool isValid() const override { return FControl && FHost; }
@@ -40,47 +36,44 @@ public:
     QWindow *window() const override { return FHost ? FHost->window()->windowHandle() : nullptr; }
     QAccessibleInterface *focusChild() const override { return nullptr; }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *parent() const override
-    {
+    QAccessibleInterface *parent() const override {
         return FHost ? QAccessible::queryAccessibleInterface(FHost) : nullptr;
     }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
 
-    QString text(QAccessible::Text t) const override
-    {
-        if (!FControl)
-            return {};
+    QString text(QAccessible::Text t) const override {
+        if (!FControl) return {};
         return t == QAccessible::Name ? FControl->AccessibleName() : QString();
     }
     void setText(QAccessible::Text, const QString &) override {}
 
-    QRect rect() const override
-    {
-        if (!FControl || !FHost)
-            return {};
+    QRect rect() const override {
+        if (!FControl || !FHost) return {};
         return QRect(FHost->mapToGlobal(QPoint(FControl->Left(), FControl->Top())),
                      QSize(FControl->Width(), FControl->Height()));
     }
 
-    QAccessible::Role role() const override
-    {
+    QAccessible::Role role() const override {
         switch (FControl ? FControl->AccessibleRole() : TAccessibleRole::None) {
-        case TAccessibleRole::StaticText: return QAccessible::StaticText;
-        case TAccessibleRole::CheckBox: return QAccessible::CheckBox;
-        case TAccessibleRole::Button: return QAccessible::Button;
-        case TAccessibleRole::Graphic: return QAccessible::Graphic;
-        case TAccessibleRole::None: break;
+        case TAccessibleRole::StaticText:
+            return QAccessible::StaticText;
+        case TAccessibleRole::CheckBox:
+            return QAccessible::CheckBox;
+        case TAccessibleRole::Button:
+            return QAccessible::Button;
+        case TAccessibleRole::Graphic:
+            return QAccessible::Graphic;
+        case TAccessibleRole::None:
+            break;
         }
         return QAccessible::Client;
     }
 
-    QAccessible::State state() const override
-    {
+    QAccessible::State state() const override {
         QAccessible::State s;
-        if (!FControl)
-            return s;
+        if (!FControl) return s;
         s.invisible = !FControl->Showing();
         s.disabled = !FControl->Enabled();
         if (FControl->AccessibleRole() == TAccessibleRole::CheckBox) {
@@ -90,18 +83,17 @@ public:
         return s;
     }
 
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        const bool actionable = FControl && (FControl->AccessibleRole() == TAccessibleRole::CheckBox ||
-                                             FControl->AccessibleRole() == TAccessibleRole::Button);
+    void *interface_cast(QAccessible::InterfaceType type) override {
+        const bool actionable =
+            FControl && (FControl->AccessibleRole() == TAccessibleRole::CheckBox ||
+                         FControl->AccessibleRole() == TAccessibleRole::Button);
         if (type == QAccessible::ActionInterface && actionable)
             return static_cast<QAccessibleActionInterface *>(this);
         return nullptr;
     }
 
     QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString &name) override
-    {
+    void doAction(const QString &name) override {
         if (name == pressAction() && FControl && FControl->Enabled())
             SafeCall([this] { FControl->Click(); });
     }
@@ -112,16 +104,14 @@ private:
     QWidget *FHost;
 };
 
-std::unordered_map<const TControl *, QAccessible::Id> &Registered()
-{
+std::unordered_map<const TControl *, QAccessible::Id> &Registered() {
     static std::unordered_map<const TControl *, QAccessible::Id> ids;
     return ids;
 }
 
 // The interface of a windowless control, made on first request and kept until the
 // control goes away.
-QAccessibleInterface *InterfaceFor(TControl *control, QWidget *host)
-{
+QAccessibleInterface *InterfaceFor(TControl *control, QWidget *host) {
     auto &ids = Registered();
     if (auto it = ids.find(control); it != ids.end())
         return QAccessible::accessibleInterface(it->second);
@@ -133,25 +123,20 @@ QAccessibleInterface *InterfaceFor(TControl *control, QWidget *host)
 class ParentAccessible : public QAccessibleWidget {
 public:
     explicit ParentAccessible(QWidget *widget)
-        : QAccessibleWidget(widget, widget->isWindow() ? QAccessible::Window : QAccessible::Pane)
-    {
-    }
+        : QAccessibleWidget(widget, widget->isWindow() ? QAccessible::Window : QAccessible::Pane) {}
 
-    int childCount() const override
-    {
+    int childCount() const override {
         return QAccessibleWidget::childCount() + static_cast<int>(Windowless().size());
     }
 
-    QAccessibleInterface *child(int index) const override
-    {
+    QAccessibleInterface *child(int index) const override {
         const auto windowless = Windowless();
         if (index >= 0 && index < static_cast<int>(windowless.size()))
             return InterfaceFor(windowless[index], widget());
         return QAccessibleWidget::child(index - static_cast<int>(windowless.size()));
     }
 
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
+    int indexOfChild(const QAccessibleInterface *child) const override {
         const auto windowless = Windowless();
         for (size_t i = 0; i < windowless.size(); ++i)
             if (auto it = Registered().find(windowless[i]);
@@ -161,8 +146,7 @@ public:
         return index < 0 ? -1 : index + static_cast<int>(windowless.size());
     }
 
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
+    QAccessibleInterface *childAt(int x, int y) const override {
         TWinControl *control = ControlOf(widget());
         if (control && !control->Destroying()) {
             const QPoint local = widget()->mapFromGlobal(QPoint(x, y));
@@ -172,37 +156,30 @@ public:
         return QAccessibleWidget::childAt(x, y);
     }
 
-    QString text(QAccessible::Text t) const override
-    {
+    QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && !widget()->isWindow()) {
             TWinControl *control = ControlOf(widget());
-            if (control && widget()->accessibleName().isEmpty())
-                return control->Name();
+            if (control && widget()->accessibleName().isEmpty()) return control->Name();
         }
         return QAccessibleWidget::text(t);
     }
 
 private:
-    std::vector<TControl *> Windowless() const
-    {
+    std::vector<TControl *> Windowless() const {
         TWinControl *control = ControlOf(widget());
-        if (!control || control->Destroying())
-            return {};
+        if (!control || control->Destroying()) return {};
         return WindowlessChildren(control);
     }
 };
 
-QAccessibleInterface *Factory(const QString &, QObject *object)
-{
+QAccessibleInterface *Factory(const QString &, QObject *object) {
     auto *widget = qobject_cast<QWidget *>(object);
-    if (widget && ControlOf(widget))
-        return new ParentAccessible(widget);
+    if (widget && ControlOf(widget)) return new ParentAccessible(widget);
     return nullptr;
 }
 } // namespace
 
-void RegisterAccessibleWidget(QWidget *widget, TWinControl *control)
-{
+void RegisterAccessibleWidget(QWidget *widget, TWinControl *control) {
     static const bool installed = [] {
         QAccessible::installFactory(Factory);
         return true;
@@ -211,23 +188,20 @@ void RegisterAccessibleWidget(QWidget *widget, TWinControl *control)
     widget->setProperty(kControlProperty, QVariant::fromValue<void *>(control));
 }
 
-void ForgetAccessibleControl(const TControl *control)
-{
+void ForgetAccessibleControl(const TControl *control) {
     auto &ids = Registered();
     auto it = ids.find(control);
-    if (it == ids.end())
-        return;
-    if (auto *iface = static_cast<WindowlessAccessible *>(QAccessible::accessibleInterface(it->second)))
+    if (it == ids.end()) return;
+    if (auto *iface =
+            static_cast<WindowlessAccessible *>(QAccessible::accessibleInterface(it->second)))
         iface->Invalidate();
     QAccessible::deleteAccessibleInterface(it->second);
     ids.erase(it);
 }
 
-void AnnounceAccessibleChange(const TControl *control)
-{
+void AnnounceAccessibleChange(const TControl *control) {
     auto it = Registered().find(control);
-    if (it == Registered().end() || !QAccessible::isActive())
-        return;
+    if (it == Registered().end() || !QAccessible::isActive()) return;
     QAccessibleInterface *iface = QAccessible::accessibleInterface(it->second);
     QAccessible::State changed;
     changed.checked = true;
@@ -237,10 +211,8 @@ void AnnounceAccessibleChange(const TControl *control)
     QAccessible::updateAccessibility(&nameEvent);
 }
 
-void AccessibleChildrenChanged(const TWinControl *parent)
-{
-    if (!parent || parent->Destroying() || !QAccessible::isActive())
-        return;
+void AccessibleChildrenChanged(const TWinControl *parent) {
+    if (!parent || parent->Destroying() || !QAccessible::isActive()) return;
     QAccessibleEvent event(parent->ClientWidget(), QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&event);
 }

@@ -8,97 +8,83 @@
 TApplication *Application = nullptr;
 
 TApplication::TApplication(int &argc, char **argv)
-    : TComponent(nullptr)
-{
-    if (!QApplication::instance())
-        FOwnQApplication = std::make_unique<QApplication>(argc, argv);
+    : TComponent(nullptr) {
+    if (!QApplication::instance()) FOwnQApplication = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     Application = this;
     FTitle = TitleFromFileName(argc > 0 && argv[0] ? QString::fromLocal8Bit(argv[0])
-                                                    : QCoreApplication::applicationFilePath());
+                                                   : QCoreApplication::applicationFilePath());
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      QCoreApplication::instance(), [this] { DoIdle(); });
 }
 
-TApplication::~TApplication()
-{
+TApplication::~TApplication() {
     MarkDestroying();
     // Forms go first, while the Qt application still exists.
     while (ComponentCount() > 0)
         delete Components(ComponentCount() - 1);
-    QObject::disconnect(QAbstractEventDispatcher::instance(), nullptr, QCoreApplication::instance(), nullptr);
+    QObject::disconnect(QAbstractEventDispatcher::instance(), nullptr, QCoreApplication::instance(),
+                        nullptr);
     Application = nullptr;
     FOwnQApplication.reset();
 }
 
-String TApplication::TitleFromFileName(const String &path)
-{
+String TApplication::TitleFromFileName(const String &path) {
     String name = QFileInfo(path).fileName();
     const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot > 0)
-        name.truncate(dot);
-    if (name.isEmpty())
-        return name;
+    if (dot > 0) name.truncate(dot);
+    if (name.isEmpty()) return name;
     return name.left(1) + name.mid(1).toLower();
 }
 
-void TApplication::FormCreated(TForm *form)
-{
-    if (!FMainForm)
-        FMainForm = form;
+void TApplication::FormCreated(TForm *form) {
+    if (!FMainForm) FMainForm = form;
     form->AfterConstruction();
 }
 
-void TApplication::RegisterForm(TForm *form) { FForms.push_back(form); }
-
-void TApplication::UnregisterForm(TForm *form)
-{
-    FForms.erase(std::remove(FForms.begin(), FForms.end(), form), FForms.end());
-    if (FMainForm == form)
-        FMainForm = nullptr;
+void TApplication::RegisterForm(TForm *form) {
+    FForms.push_back(form);
 }
 
-void TApplication::Run()
-{
-    if (!FMainForm)
-        return;
+void TApplication::UnregisterForm(TForm *form) {
+    FForms.erase(std::remove(FForms.begin(), FForms.end(), form), FForms.end());
+    if (FMainForm == form) FMainForm = nullptr;
+}
+
+void TApplication::Run() {
+    if (!FMainForm) return;
     FTerminated = false;
     FMainForm->ShowMain();
-    if (!FTerminated)
-        QApplication::exec();
+    if (!FTerminated) QApplication::exec();
 }
 
-void TApplication::Terminate()
-{
+void TApplication::Terminate() {
     FTerminated = true;
     QCoreApplication::quit();
 }
 
-void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void TApplication::ProcessMessages() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
-void TApplication::HandleException(const std::exception &error)
-{
+void TApplication::HandleException(const std::exception &error) {
     const auto *own = dynamic_cast<const Exception *>(&error);
     const String message = own ? own->Message() : String::fromLocal8Bit(error.what());
     ShowMessageBox(nullptr, message, FTitle, MB_OK | MB_ICONERROR);
 }
 
 int TApplication::MessageBox(const String &text, const String &caption, uint32_t flags,
-                             const String &informative)
-{
+                             const String &informative) {
     return ShowMessageBox(nullptr, text, caption, flags, informative);
 }
 
-void TApplication::DoIdle()
-{
+void TApplication::DoIdle() {
     // A handler that opens a modal box would idle again inside its own loop.
-    if (FInIdle || Destroying())
-        return;
+    if (FInIdle || Destroying()) return;
     FInIdle = true;
     SafeCall([this] {
         bool done = true;
-        if (OnIdle)
-            OnIdle(this, done);
+        if (OnIdle) OnIdle(this, done);
     });
     FInIdle = false;
 }

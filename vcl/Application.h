@@ -27,8 +27,7 @@ public:
     void Initialize() {}
     // Creates a form owned by the application, stores it in `reference` and then runs its
     // creation handler. The first form created is the main form.
-    template <class T> void CreateForm(T *&reference)
-    {
+    template <class T> void CreateForm(T *&reference) {
         T *form = new T(this);
         reference = form;
         FormCreated(form);
@@ -82,12 +81,10 @@ extern TApplication *Application;
 
 // Runs code called from Qt's event loop: an error that escapes it goes to the
 // application's error handler instead of through the event loop.
-template <class F> void SafeCall(F &&code)
-{
+template <class F> void SafeCall(F &&code) {
     try {
         code();
     } catch (const std::exception &error) {
-        if (Application)
-            Application->HandleException(error);
+        if (Application) Application->HandleException(error);
     }
 }

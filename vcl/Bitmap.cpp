@@ -2,14 +2,14 @@
 
 #include <QPainter>
 
-TBitmap::TBitmap(int width, int height) { SetSize(width, height); }
+TBitmap::TBitmap(int width, int height) {
+    SetSize(width, height);
+}
 
-void TBitmap::SetSize(int width, int height)
-{
+void TBitmap::SetSize(int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    if (width == Width() && height == Height() && !FImage.isNull())
-        return;
+    if (width == Width() && height == Height() && !FImage.isNull()) return;
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
     if (!FImage.isNull() && width > 0 && height > 0) {

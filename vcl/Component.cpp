@@ -3,8 +3,7 @@
 #include <algorithm>
 
 TComponent::TComponent(TComponent *AOwner)
-    : FOwner(AOwner)
-{
+    : FOwner(AOwner) {
     if (FOwner) {
         FOwner->FComponents.push_back(this);
         // Components made while their owner's layout loads are loading too.
@@ -12,8 +11,7 @@ TComponent::TComponent(TComponent *AOwner)
     }
 }
 
-TComponent::~TComponent()
-{
+TComponent::~TComponent() {
     MarkDestroying();
     // Owned components leave this list themselves as they go; the last is freed first.
     while (!FComponents.empty())
@@ -24,20 +22,18 @@ TComponent::~TComponent()
     }
 }
 
-void TComponent::SetName(const String &name) { FName = name; }
+void TComponent::SetName(const String &name) {
+    FName = name;
+}
 
-TComponent *TComponent::FindComponent(const String &name) const
-{
-    if (name.isEmpty())
-        return nullptr;
+TComponent *TComponent::FindComponent(const String &name) const {
+    if (name.isEmpty()) return nullptr;
     for (TComponent *c : FComponents)
-        if (c->FName.compare(name, Qt::CaseInsensitive) == 0)
-            return c;
+        if (c->FName.compare(name, Qt::CaseInsensitive) == 0) return c;
     return nullptr;
 }
 
-void TComponent::SetDesigning(bool designing)
-{
+void TComponent::SetDesigning(bool designing) {
     if (designing)
         FComponentState |= csDesigning;
     else
@@ -46,25 +42,21 @@ void TComponent::SetDesigning(bool designing)
         c->SetDesigning(designing);
 }
 
-void TComponent::BeginLoading()
-{
+void TComponent::BeginLoading() {
     FComponentState |= csLoading;
     for (TComponent *c : FComponents)
         c->BeginLoading();
 }
 
-void TComponent::EndLoading()
-{
+void TComponent::EndLoading() {
     FComponentState &= ~csLoading;
     for (TComponent *c : FComponents)
         c->EndLoading();
     Loaded();
 }
 
-void TComponent::MarkDestroying()
-{
-    if (Destroying())
-        return;
+void TComponent::MarkDestroying() {
+    if (Destroying()) return;
     FComponentState |= csDestroying;
     for (TComponent *c : FComponents)
         c->MarkDestroying();

@@ -5,30 +5,22 @@
 #include "WinControl.h"
 
 TControl::TControl(TComponent *AOwner)
-    : TComponent(AOwner)
-{
-}
+    : TComponent(AOwner) {}
 
-TControl::~TControl()
-{
+TControl::~TControl() {
     MarkDestroying();
     ForgetAccessibleControl(this);
-    if (Application)
-        Application->ControlDestroyed(this);
-    if (FParent)
-        FParent->RemoveControl(this);
+    if (Application) Application->ControlDestroyed(this);
+    if (FParent) FParent->RemoveControl(this);
 }
 
-void TControl::SetParent(TWinControl *parent)
-{
-    if (parent == FParent)
-        return;
+void TControl::SetParent(TWinControl *parent) {
+    if (parent == FParent) return;
     if (FParent) {
         Invalidate();
         FParent->RemoveControl(this);
     }
-    if (parent)
-        parent->InsertControl(this);
+    if (parent) parent->InsertControl(this);
     if (FParent) {
         ParentColorChanged();
         ParentFontChanged();
@@ -36,12 +28,10 @@ void TControl::SetParent(TWinControl *parent)
     }
 }
 
-void TControl::SetBounds(int left, int top, int width, int height)
-{
+void TControl::SetBounds(int left, int top, int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    if (left == FLeft && top == FTop && width == FWidth && height == FHeight)
-        return;
+    if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
     Invalidate();
     FLeft = left;
     FTop = top;
@@ -51,39 +41,32 @@ void TControl::SetBounds(int left, int top, int width, int height)
     Invalidate();
 }
 
-void TControl::SetVisible(bool visible)
-{
-    if (visible == FVisible)
-        return;
-    if (!visible)
-        Invalidate();
+void TControl::SetVisible(bool visible) {
+    if (visible == FVisible) return;
+    if (!visible) Invalidate();
     FVisible = visible;
     VisibleChanged();
 }
 
-void TControl::VisibleChanged() { Invalidate(); }
+void TControl::VisibleChanged() {
+    Invalidate();
+}
 
-bool TControl::Showing() const
-{
+bool TControl::Showing() const {
     for (const TControl *c = this; c; c = c->FParent)
-        if (!c->FVisible)
-            return false;
+        if (!c->FVisible) return false;
     return true;
 }
 
-void TControl::SetEnabled(bool enabled)
-{
-    if (enabled == FEnabled)
-        return;
+void TControl::SetEnabled(bool enabled) {
+    if (enabled == FEnabled) return;
     FEnabled = enabled;
     EnabledChanged();
     Invalidate();
 }
 
-void TControl::SetColor(TColor color)
-{
-    if (color == FColor && !FParentColor)
-        return;
+void TControl::SetColor(TColor color) {
+    if (color == FColor && !FParentColor) return;
     FColor = color;
     FParentColor = false;
     ColorChanged();
@@ -92,18 +75,14 @@ void TControl::SetColor(TColor color)
             self->Controls(i)->ParentColorChanged();
 }
 
-void TControl::SetParentColor(bool parentColor)
-{
-    if (parentColor == FParentColor)
-        return;
+void TControl::SetParentColor(bool parentColor) {
+    if (parentColor == FParentColor) return;
     FParentColor = parentColor;
     ParentColorChanged();
 }
 
-void TControl::ParentColorChanged()
-{
-    if (!FParentColor || !FParent)
-        return;
+void TControl::ParentColorChanged() {
+    if (!FParentColor || !FParent) return;
     FColor = FParent->Color();
     ColorChanged();
     if (auto *self = dynamic_cast<TWinControl *>(this))
@@ -111,11 +90,9 @@ void TControl::ParentColorChanged()
             self->Controls(i)->ParentColorChanged();
 }
 
-void TControl::SetFont(const TFont &font)
-{
+void TControl::SetFont(const TFont &font) {
     FParentFont = false;
-    if (font == FFont)
-        return;
+    if (font == FFont) return;
     FFont = font;
     FontChanged();
     if (auto *self = dynamic_cast<TWinControl *>(this))
@@ -123,18 +100,14 @@ void TControl::SetFont(const TFont &font)
             self->Controls(i)->ParentFontChanged();
 }
 
-void TControl::SetParentFont(bool parentFont)
-{
-    if (parentFont == FParentFont)
-        return;
+void TControl::SetParentFont(bool parentFont) {
+    if (parentFont == FParentFont) return;
     FParentFont = parentFont;
     ParentFontChanged();
 }
 
-void TControl::ParentFontChanged()
-{
-    if (!FParentFont || !FParent || FParent->Font() == FFont)
-        return;
+void TControl::ParentFontChanged() {
+    if (!FParentFont || !FParent || FParent->Font() == FFont) return;
     FFont = FParent->Font();
     FontChanged();
     if (auto *self = dynamic_cast<TWinControl *>(this))
@@ -142,31 +115,24 @@ void TControl::ParentFontChanged()
             self->Controls(i)->ParentFontChanged();
 }
 
-void TControl::SetCaption(const String &caption)
-{
-    if (caption == FCaption)
-        return;
+void TControl::SetCaption(const String &caption) {
+    if (caption == FCaption) return;
     FCaption = caption;
     CaptionChanged();
     NotifyAccessibleChange();
 }
 
-void TControl::Invalidate()
-{
-    if (FParent && FVisible && !Destroying())
-        FParent->InvalidateRect(BoundsRect());
+void TControl::Invalidate() {
+    if (FParent && FVisible && !Destroying()) FParent->InvalidateRect(BoundsRect());
 }
 
-void TControl::BringToFront()
-{
-    if (!FParent)
-        return;
+void TControl::BringToFront() {
+    if (!FParent) return;
     FParent->BringChildToFront(this);
     Invalidate();
 }
 
-intptr_t TControl::Perform(uint32_t msg, uintptr_t wparam, intptr_t lparam)
-{
+intptr_t TControl::Perform(uint32_t msg, uintptr_t wparam, intptr_t lparam) {
     TMessage message{msg, wparam, lparam, 0};
     WndProc(message);
     return message.Result;
@@ -174,34 +140,26 @@ intptr_t TControl::Perform(uint32_t msg, uintptr_t wparam, intptr_t lparam)
 
 void TControl::WndProc(TMessage &) {}
 
-void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
-{
-    if (OnMouseDown)
-        OnMouseDown(this, button, shift, x, y);
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
 }
 
-void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
-{
-    if (OnMouseUp)
-        OnMouseUp(this, button, shift, x, y);
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
 }
 
-void TControl::MouseMove(TShiftState shift, int x, int y)
-{
-    if (OnMouseMove)
-        OnMouseMove(this, shift, x, y);
+void TControl::MouseMove(TShiftState shift, int x, int y) {
+    if (OnMouseMove) OnMouseMove(this, shift, x, y);
 }
 
-void TControl::Click()
-{
-    if (OnClick)
-        OnClick(this);
+void TControl::Click() {
+    if (OnClick) OnClick(this);
 }
 
-void TControl::DblClick()
-{
-    if (OnDblClick)
-        OnDblClick(this);
+void TControl::DblClick() {
+    if (OnDblClick) OnDblClick(this);
 }
 
-void TControl::NotifyAccessibleChange() const { AnnounceAccessibleChange(this); }
+void TControl::NotifyAccessibleChange() const {
+    AnnounceAccessibleChange(this);
+}

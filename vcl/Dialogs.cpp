@@ -6,8 +6,7 @@
 #include <vector>
 
 namespace {
-MessageBoxResponder &Responder()
-{
+MessageBoxResponder &Responder() {
     static MessageBoxResponder responder;
     return responder;
 }
@@ -17,51 +16,59 @@ struct ButtonChoice {
     int id;
 };
 
-std::vector<ButtonChoice> ButtonsFor(uint32_t flags)
-{
+std::vector<ButtonChoice> ButtonsFor(uint32_t flags) {
     switch (flags & 0x0F) {
-    case MB_OKCANCEL: return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_OKCANCEL:
+        return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
     case MB_ABORTRETRYIGNORE:
-        return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+        return {{QMessageBox::Abort, IDABORT},
+                {QMessageBox::Retry, IDRETRY},
+                {QMessageBox::Ignore, IDIGNORE}};
     case MB_YESNOCANCEL:
-        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
-    case MB_YESNO: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
-    case MB_RETRYCANCEL: return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
-    default: return {{QMessageBox::Ok, IDOK}};
+        return {
+            {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNO:
+        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    case MB_RETRYCANCEL:
+        return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+    default:
+        return {{QMessageBox::Ok, IDOK}};
     }
 }
 
-QMessageBox::Icon IconFor(uint32_t flags)
-{
+QMessageBox::Icon IconFor(uint32_t flags) {
     switch (flags & 0xF0) {
-    case MB_ICONERROR: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONWARNING: return QMessageBox::Warning;
-    case MB_ICONINFORMATION: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case MB_ICONERROR:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONWARNING:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 } // namespace
 
-MessageBoxResponder SetMessageBoxResponder(MessageBoxResponder responder)
-{
+MessageBoxResponder SetMessageBoxResponder(MessageBoxResponder responder) {
     MessageBoxResponder previous = std::move(Responder());
     Responder() = std::move(responder);
     return previous;
 }
 
 int ShowMessageBox(QWidget *owner, const String &text, const String &caption, uint32_t flags,
-                   const String &informative)
-{
+                   const String &informative) {
     if (Responder()) {
-        MessageBoxRecord record{owner ? owner->objectName() : String(), text, caption, flags, informative};
+        MessageBoxRecord record{owner ? owner->objectName() : String(), text, caption, flags,
+                                informative};
         return Responder()(record);
     }
     QWidget *parent = owner ? owner->window() : nullptr;
     QMessageBox box(IconFor(flags), caption, text, QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("MessageBox"));
-    if (!informative.isEmpty())
-        box.setInformativeText(informative);
+    if (!informative.isEmpty()) box.setInformativeText(informative);
     // Application-modal: the program's other windows take no input while it shows.
     box.setWindowModality(Qt::ApplicationModal);
     const std::vector<ButtonChoice> choices = ButtonsFor(flags);
@@ -70,10 +77,10 @@ int ShowMessageBox(QWidget *owner, const String &text, const String &caption, ui
     box.setDefaultButton(choices.front().button);
     const bool hasCancel = std::any_of(choices.begin(), choices.end(),
                                        [](const ButtonChoice &c) { return c.id == IDCANCEL; });
-    box.setEscapeButton(hasCancel ? box.button(QMessageBox::Cancel) : box.button(choices.front().button));
+    box.setEscapeButton(hasCancel ? box.button(QMessageBox::Cancel)
+                                  : box.button(choices.front().button));
     const auto chosen = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const ButtonChoice &choice : choices)
-        if (choice.button == chosen)
-            return choice.id;
+        if (choice.button == chosen) return choice.id;
     return hasCancel ? IDCANCEL : choices.front().id;
 }

@@ -1,39 +1,30 @@
 #include "ExtCtrls.h"
 
 TCustomPanel::TCustomPanel(TComponent *AOwner)
-    : TWinControl(AOwner)
-{
+    : TWinControl(AOwner) {
     SetBounds(0, 0, 185, 41);
 }
 
-void TCustomPanel::SetBevelOuter(TBevelCut bevel)
-{
-    if (bevel == FBevelOuter)
-        return;
+void TCustomPanel::SetBevelOuter(TBevelCut bevel) {
+    if (bevel == FBevelOuter) return;
     FBevelOuter = bevel;
     Invalidate();
 }
 
-void TCustomPanel::SetBevelInner(TBevelCut bevel)
-{
-    if (bevel == FBevelInner)
-        return;
+void TCustomPanel::SetBevelInner(TBevelCut bevel) {
+    if (bevel == FBevelInner) return;
     FBevelInner = bevel;
     Invalidate();
 }
 
-void TCustomPanel::SetBevelWidth(int width)
-{
-    if (width == FBevelWidth)
-        return;
+void TCustomPanel::SetBevelWidth(int width) {
+    if (width == FBevelWidth) return;
     FBevelWidth = width;
     Invalidate();
 }
 
-void TCustomPanel::DrawBevel(TCanvas &canvas, TRect &rect, TBevelCut cut) const
-{
-    if (cut == bvNone)
-        return;
+void TCustomPanel::DrawBevel(TCanvas &canvas, TRect &rect, TBevelCut cut) const {
+    if (cut == bvNone) return;
     const TColor light = cut == bvRaised ? 0x80000014 : 0x80000010;
     const TColor dark = cut == bvRaised ? 0x80000010 : 0x80000014;
     for (int i = 0; i < FBevelWidth; ++i) {
@@ -49,8 +40,7 @@ void TCustomPanel::DrawBevel(TCanvas &canvas, TRect &rect, TBevelCut cut) const
     }
 }
 
-void TCustomPanel::PaintWindow(TCanvas &canvas)
-{
+void TCustomPanel::PaintWindow(TCanvas &canvas) {
     TRect rect = ClientRect();
     canvas.Brush.Style = bsSolid;
     canvas.Brush.Color = Color();

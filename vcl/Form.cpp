@@ -9,24 +9,27 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-FrameMetrics FrameMetricsFor(TFormBorderStyle style)
-{
+FrameMetrics FrameMetricsFor(TFormBorderStyle style) {
     // The classic desktop's metrics at 96 dpi: a 3-pixel fixed or 4-pixel sizing border,
     // a 19-pixel caption, or 15 pixels for tool windows.
     switch (style) {
-    case fbsNone: return {0, 0, 0, 0};
+    case fbsNone:
+        return {0, 0, 0, 0};
     case fbsSingle:
-    case fbsDialog: return {3, 3 + 19, 3, 3};
-    case fbsSizeable: return {4, 4 + 19, 4, 4};
-    case fbsToolWindow: return {3, 3 + 15, 3, 3};
-    case fbsSizeToolWin: return {4, 4 + 15, 4, 4};
+    case fbsDialog:
+        return {3, 3 + 19, 3, 3};
+    case fbsSizeable:
+        return {4, 4 + 19, 4, 4};
+    case fbsToolWindow:
+        return {3, 3 + 15, 3, 3};
+    case fbsSizeToolWin:
+        return {4, 4 + 15, 4, 4};
     }
     return {};
 }
 
 TForm::TForm(TComponent *AOwner)
-    : TWinControl(AOwner, new QWidget, true)
-{
+    : TWinControl(AOwner, new QWidget, true) {
     FClient = new QWidget(Widget());
     FClient->setAttribute(Qt::WA_OpaquePaintEvent);
     FClient->setObjectName(QStringLiteral("ClientArea"));
@@ -38,58 +41,53 @@ TForm::TForm(TComponent *AOwner)
     layout->addWidget(FClient);
     SetParentFont(false);
     SetFont(TFont());
-    if (Application)
-        Application->RegisterForm(this);
+    if (Application) Application->RegisterForm(this);
     ApplyWindowFlags();
     SetClientSize(320, 240);
 }
 
-TForm::~TForm()
-{
+TForm::~TForm() {
     MarkDestroying();
-    if (FMenu)
-        FMenu->DetachFromForm();
-    if (Application)
-        Application->UnregisterForm(this);
+    if (FMenu) FMenu->DetachFromForm();
+    if (Application) Application->UnregisterForm(this);
 }
 
-int TForm::ClientWidth() const
-{
+int TForm::ClientWidth() const {
     const FrameMetrics frame = FrameMetricsFor(FBorderStyle);
     return std::max(Width() - frame.Left - frame.Right, 0);
 }
 
-int TForm::ClientHeight() const
-{
+int TForm::ClientHeight() const {
     const FrameMetrics frame = FrameMetricsFor(FBorderStyle);
     return std::max(Height() - frame.Top - frame.Bottom - MenuHeight(), 0);
 }
 
-void TForm::SetClientWidth(int width) { SetClientSize(width, ClientHeight()); }
-void TForm::SetClientHeight(int height) { SetClientSize(ClientWidth(), height); }
+void TForm::SetClientWidth(int width) {
+    SetClientSize(width, ClientHeight());
+}
+void TForm::SetClientHeight(int height) {
+    SetClientSize(ClientWidth(), height);
+}
 
-void TForm::SetClientSize(int width, int height)
-{
+void TForm::SetClientSize(int width, int height) {
     const FrameMetrics frame = FrameMetricsFor(FBorderStyle);
     SetBounds(Left(), Top(), width + frame.Left + frame.Right,
               height + frame.Top + frame.Bottom + MenuHeight());
 }
 
-void TForm::BoundsChanged()
-{
-    if (!FSyncingFromWindow)
-        ApplyGeometry();
+void TForm::BoundsChanged() {
+    if (!FSyncingFromWindow) ApplyGeometry();
 }
 
-void TForm::ApplyGeometry()
-{
+void TForm::ApplyGeometry() {
     QWidget *window = Widget();
     const QSize size(ClientWidth(), ClientHeight() + MenuHeight());
     if (FBorderStyle == fbsSingle || FBorderStyle == fbsDialog || FBorderStyle == fbsToolWindow) {
-        // A fixed frame: not resizable by dragging, unless the window is maximised.
-        if (FWindowState == wsMaximized && window->isVisible()) {
+        // A fixed frame: not resizable by dragging, unless the window is (to be) maximised.
+        if (FWindowState == wsMaximized) {
             window->setMinimumSize(0, 0);
             window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            window->resize(size);
         } else {
             window->setFixedSize(size);
         }
@@ -99,26 +97,27 @@ void TForm::ApplyGeometry()
     window->move(Left(), Top());
 }
 
-void TForm::WindowResized()
-{
+void TForm::WindowResized() {
     // The window manager moved or resized the window (maximising, the user's drag).
     QWidget *window = Widget();
     const FrameMetrics frame = FrameMetricsFor(FBorderStyle);
     const int width = window->width() + frame.Left + frame.Right;
-    const int height = window->height() - MenuHeight() + frame.Top + frame.Bottom + MenuHeight();
+    const int height = window->height() + frame.Top + frame.Bottom;
     FSyncingFromWindow = true;
     SetBounds(window->x(), window->y(), width, height);
     FSyncingFromWindow = false;
 }
 
-void TForm::CaptionChanged() { Widget()->setWindowTitle(Caption()); }
+void TForm::CaptionChanged() {
+    Widget()->setWindowTitle(Caption());
+}
 
-void TForm::ColorChanged() { Invalidate(); }
+void TForm::ColorChanged() {
+    Invalidate();
+}
 
-void TForm::SetBorderStyle(TFormBorderStyle style)
-{
-    if (style == FBorderStyle)
-        return;
+void TForm::SetBorderStyle(TFormBorderStyle style) {
+    if (style == FBorderStyle) return;
     // Keep the client size; the outer size follows the new frame.
     const int width = ClientWidth();
     const int height = ClientHeight();
@@ -127,39 +126,28 @@ void TForm::SetBorderStyle(TFormBorderStyle style)
     SetClientSize(width, height);
 }
 
-void TForm::SetFormStyle(TFormStyle style)
-{
-    if (style == FFormStyle)
-        return;
+void TForm::SetFormStyle(TFormStyle style) {
+    if (style == FFormStyle) return;
     FFormStyle = style;
     ApplyWindowFlags();
 }
 
-void TForm::ApplyWindowFlags()
-{
+void TForm::ApplyWindowFlags() {
     Qt::WindowFlags flags = Qt::Window;
-    if (FBorderStyle == fbsToolWindow || FBorderStyle == fbsSizeToolWin)
-        flags = Qt::Tool;
-    if (FBorderStyle == fbsNone)
-        flags |= Qt::FramelessWindowHint;
-    if (FBorderStyle == fbsDialog)
-        flags = Qt::Dialog;
-    if (FFormStyle == fsStayOnTop)
-        flags |= Qt::WindowStaysOnTopHint;
+    if (FBorderStyle == fbsToolWindow || FBorderStyle == fbsSizeToolWin) flags = Qt::Tool;
+    if (FBorderStyle == fbsNone) flags |= Qt::FramelessWindowHint;
+    if (FBorderStyle == fbsDialog) flags = Qt::Dialog;
+    if (FFormStyle == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
     QWidget *window = Widget();
     const bool wasVisible = window->isVisible();
     window->setWindowFlags(flags);
-    if (wasVisible)
-        window->show();
+    if (wasVisible) window->show();
 }
 
-void TForm::SetWindowState(TWindowState state)
-{
-    if (state == FWindowState)
-        return;
+void TForm::SetWindowState(TWindowState state) {
+    if (state == FWindowState) return;
     FWindowState = state;
-    if (!Widget()->isVisible())
-        return;
+    if (!Widget()->isVisible()) return;
     ApplyGeometry();
     if (state == wsMaximized)
         Widget()->showMaximized();
@@ -169,14 +157,11 @@ void TForm::SetWindowState(TWindowState state)
         Widget()->showNormal();
 }
 
-void TForm::SetMenu(TMainMenu *menu)
-{
-    if (menu == FMenu)
-        return;
+void TForm::SetMenu(TMainMenu *menu) {
+    if (menu == FMenu) return;
     const int width = ClientWidth();
     const int height = ClientHeight();
-    if (FMenu)
-        FMenu->DetachFromForm();
+    if (FMenu) FMenu->DetachFromForm();
     FMenu = menu;
     if (FMenu) {
         QMenuBar *bar = FMenu->AttachToForm(this);
@@ -187,18 +172,17 @@ void TForm::SetMenu(TMainMenu *menu)
     SetClientSize(width, height);
 }
 
-void TForm::MenuDestroyed()
-{
+void TForm::MenuDestroyed() {
     FMenu = nullptr;
     Widget()->layout()->setMenuBar(nullptr);
 }
 
-QMenuBar *TForm::MenuBar() const { return FMenu ? FMenu->Bar() : nullptr; }
+QMenuBar *TForm::MenuBar() const {
+    return FMenu ? FMenu->Bar() : nullptr;
+}
 
-void TForm::PlaceForShowing()
-{
-    if (FShownOnce)
-        return;
+void TForm::PlaceForShowing() {
+    if (FShownOnce) return;
     FShownOnce = true;
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
@@ -220,8 +204,7 @@ void TForm::PlaceForShowing()
         SetBounds(area.left() + 40, area.top() + 40, Width(), Height());
 }
 
-void TForm::VisibleChanged()
-{
+void TForm::VisibleChanged() {
     QWidget *window = Widget();
     if (Visible()) {
         PlaceForShowing();
@@ -237,31 +220,34 @@ void TForm::VisibleChanged()
     }
 }
 
-void TForm::Show()
-{
-    if (Visible()) {
-        Widget()->show();
+void TForm::Show() {
+    if (!Visible())
+        SetVisible(true);
+    else if (!Widget()->isVisible())
+        VisibleChanged(); // flagged visible before its window was ever put on screen
+    else {
         Widget()->raise();
         Widget()->activateWindow();
-        return;
     }
-    SetVisible(true);
 }
 
-void TForm::Hide() { SetVisible(false); }
+void TForm::Hide() {
+    SetVisible(false);
+}
 
-void TForm::ShowMain() { Show(); }
+void TForm::ShowMain() {
+    Show();
+}
 
-bool TForm::Active() const { return Widget()->isActiveWindow(); }
+bool TForm::Active() const {
+    return Widget()->isActiveWindow();
+}
 
-void TForm::Close()
-{
+void TForm::Close() {
     const bool isMain = Application && Application->MainForm() == this;
     TCloseAction action = isMain ? caFree : caHide;
-    if (OnClose)
-        OnClose(this, action);
-    if (action == caNone)
-        return;
+    if (OnClose) OnClose(this, action);
+    if (action == caNone) return;
     if (isMain) {
         Hide();
         Application->Terminate();
@@ -272,27 +258,24 @@ void TForm::Close()
     }
 }
 
-bool TForm::CloseRequested()
-{
+bool TForm::CloseRequested() {
     Close();
     return true;
 }
 
-void TForm::ActivationChanged(bool active) { Perform(WM_ACTIVATE, active ? 1 : 0, 0); }
+void TForm::ActivationChanged(bool active) {
+    Perform(WM_ACTIVATE, active ? 1 : 0, 0);
+}
 
-void TForm::WndProc(TMessage &message)
-{
+void TForm::WndProc(TMessage &message) {
     if (message.Msg == WM_ACTIVATE) {
         const TNotifyEvent &handler = message.WParam ? OnActivate : OnDeactivate;
-        if (handler)
-            handler(this);
+        if (handler) handler(this);
         return;
     }
     TWinControl::WndProc(message);
 }
 
-void TForm::AfterConstruction()
-{
-    if (OnCreate)
-        OnCreate(this);
+void TForm::AfterConstruction() {
+    if (OnCreate) OnCreate(this);
 }

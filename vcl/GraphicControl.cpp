@@ -1,12 +1,9 @@
 #include "GraphicControl.h"
 
 TGraphicControl::TGraphicControl(TComponent *AOwner)
-    : TControl(AOwner)
-{
-}
+    : TControl(AOwner) {}
 
-void TGraphicControl::PaintOn(const TCanvas &canvas)
-{
+void TGraphicControl::PaintOn(const TCanvas &canvas) {
     // Pen and brush persist from one paint to the next, like the control's own canvas.
     const TPen pen = FCanvas.Pen;
     const TBrush brush = FCanvas.Brush;

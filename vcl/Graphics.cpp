@@ -3,10 +3,8 @@
 #include <QFontDatabase>
 #include <cmath>
 
-TColor ColorToRGB(TColor color)
-{
-    if (!(color & clSystemColor))
-        return color & 0xFFFFFF;
+TColor ColorToRGB(TColor color) {
+    if (!(color & clSystemColor)) return color & 0xFFFFFF;
     switch (color & 0xFF) {
     case 0x05: // window
     case 0x0E: // highlight text
@@ -28,27 +26,25 @@ TColor ColorToRGB(TColor color)
     }
 }
 
-QColor ToQColor(TColor color)
-{
+QColor ToQColor(TColor color) {
     const TColor rgb = ColorToRGB(color);
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
-TColor FromQRgb(unsigned rgb)
-{
+TColor FromQRgb(unsigned rgb) {
     return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
 }
 
-int TFont::Size() const
-{
+int TFont::Size() const {
     // Height in pixels at 96 dpi to points, as the component library converts it.
     return static_cast<int>(std::lround(-Height * 72.0 / 96.0));
 }
 
-void TFont::SetSize(int points) { Height = -static_cast<int>(std::lround(points * 96.0 / 72.0)); }
+void TFont::SetSize(int points) {
+    Height = -static_cast<int>(std::lround(points * 96.0 / 72.0));
+}
 
-QFont TFont::ToQFont() const
-{
+QFont TFont::ToQFont() const {
     QFont font;
     // The layout names Windows families; fontconfig picks the nearest one installed.
     font.setFamilies({Name, QStringLiteral("DejaVu Sans")});

@@ -9,8 +9,7 @@
 
 TMenuItem::TMenuItem(TComponent *AOwner)
     : TComponent(AOwner)
-    , FAction(new QAction)
-{
+    , FAction(new QAction) {
     QObject::connect(FAction, &QAction::triggered, [this] {
         // Qt toggles a checkable action by itself; the item's state decides instead.
         FAction->setChecked(FChecked);
@@ -18,60 +17,49 @@ TMenuItem::TMenuItem(TComponent *AOwner)
     });
 }
 
-TMenuItem::~TMenuItem()
-{
+TMenuItem::~TMenuItem() {
     MarkDestroying();
     while (!FItems.empty())
         delete FItems.back();
-    if (FParent)
-        FParent->Remove(this);
+    if (FParent) FParent->Remove(this);
     delete FMenu;
     delete FAction;
 }
 
-void TMenuItem::SetName(const String &name)
-{
+void TMenuItem::SetName(const String &name) {
     TComponent::SetName(name);
     FAction->setObjectName(name);
-    if (FMenu)
-        FMenu->setObjectName(name);
+    if (FMenu) FMenu->setObjectName(name);
 }
 
-void TMenuItem::SetCaption(const String &caption)
-{
+void TMenuItem::SetCaption(const String &caption) {
     FCaption = caption;
     FAction->setText(caption);
-    if (FMenu)
-        FMenu->setTitle(caption);
+    if (FMenu) FMenu->setTitle(caption);
 }
 
-void TMenuItem::SetChecked(bool checked)
-{
+void TMenuItem::SetChecked(bool checked) {
     FChecked = checked;
     FAction->setCheckable(checked || FAction->isCheckable());
     FAction->setChecked(checked);
 }
 
-void TMenuItem::SetEnabled(bool enabled)
-{
+void TMenuItem::SetEnabled(bool enabled) {
     FEnabled = enabled;
     FAction->setEnabled(enabled);
 }
 
-void TMenuItem::SetVisible(bool visible)
-{
+void TMenuItem::SetVisible(bool visible) {
     FVisible = visible;
     FAction->setVisible(visible);
 }
 
-int TMenuItem::IndexOf(const TMenuItem *item) const
-{
+int TMenuItem::IndexOf(const TMenuItem *item) const {
     auto it = std::find(FItems.begin(), FItems.end(), item);
     return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
 }
 
-QMenu *TMenuItem::SubMenu()
-{
+QMenu *TMenuItem::SubMenu() {
     if (!FMenu) {
         FMenu = new QMenu;
         FMenu->setTitle(FCaption);
@@ -81,12 +69,12 @@ QMenu *TMenuItem::SubMenu()
     return FMenu;
 }
 
-void TMenuItem::Add(TMenuItem *item) { Insert(Count(), item); }
+void TMenuItem::Add(TMenuItem *item) {
+    Insert(Count(), item);
+}
 
-void TMenuItem::Insert(int index, TMenuItem *item)
-{
-    if (item->FParent)
-        item->FParent->Remove(item);
+void TMenuItem::Insert(int index, TMenuItem *item) {
+    if (item->FParent) item->FParent->Remove(item);
     index = std::clamp(index, 0, Count());
     QMenu *menu = SubMenu();
     QAction *before = index < Count() ? FItems[index]->FAction : nullptr;
@@ -102,49 +90,38 @@ void TMenuItem::Insert(int index, TMenuItem *item)
         }
 }
 
-void TMenuItem::Remove(TMenuItem *item)
-{
+void TMenuItem::Remove(TMenuItem *item) {
     auto it = std::find(FItems.begin(), FItems.end(), item);
-    if (it == FItems.end())
-        return;
+    if (it == FItems.end()) return;
     FItems.erase(it);
     item->FParent = nullptr;
-    if (FMenu)
-        FMenu->removeAction(item->FAction);
+    if (FMenu) FMenu->removeAction(item->FAction);
 }
 
-void TMenuItem::Click()
-{
-    if (OnClick)
-        OnClick(this);
+void TMenuItem::Click() {
+    if (OnClick) OnClick(this);
 }
 
 TMainMenu::TMainMenu(TComponent *AOwner)
     : TComponent(AOwner)
     , FItems(new TMenuItem(nullptr))
-    , FBar(new QMenuBar)
-{
-}
+    , FBar(new QMenuBar) {}
 
-TMainMenu::~TMainMenu()
-{
+TMainMenu::~TMainMenu() {
     MarkDestroying();
     DetachFromForm();
     delete FItems;
     delete FBar;
 }
 
-QMenuBar *TMainMenu::AttachToForm(TForm *form)
-{
+QMenuBar *TMainMenu::AttachToForm(TForm *form) {
     FForm = form;
     Rebuild();
     return FBar;
 }
 
-void TMainMenu::DetachFromForm()
-{
-    if (!FForm)
-        return;
+void TMainMenu::DetachFromForm() {
+    if (!FForm) return;
     TForm *form = FForm;
     FForm = nullptr;
     form->MenuDestroyed();
@@ -152,8 +129,7 @@ void TMainMenu::DetachFromForm()
     FBar->setParent(nullptr);
 }
 
-void TMainMenu::Rebuild()
-{
+void TMainMenu::Rebuild() {
     FBar->clear();
     for (int i = 0; i < FItems->Count(); ++i) {
         TMenuItem *item = FItems->Items(i);

@@ -42,8 +42,12 @@ struct TRect {
     bool Contains(int x, int y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
     bool operator==(const TRect &) const = default;
 };
-inline TRect Rect(int l, int t, int r, int b) { return TRect{l, t, r, b}; }
-inline TRect Bounds(int l, int t, int w, int h) { return TRect{l, t, l + w, t + h}; }
+inline TRect Rect(int l, int t, int r, int b) {
+    return TRect{l, t, r, b};
+}
+inline TRect Bounds(int l, int t, int w, int h) {
+    return TRect{l, t, l + w, t + h};
+}
 
 enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 enum TTextLayout : uint8_t { tlTop, tlCenter, tlBottom };
@@ -94,7 +98,6 @@ using TMouseMoveEvent = std::function<void(TObject *Sender, TShiftState Shift, i
 using TKeyEvent = std::function<void(TObject *Sender, uint16_t &Key, TShiftState Shift)>;
 
 // Binds a member function to its object, the way the component library's method pointers do.
-template <class Obj, class... Args>
-auto Method(Obj *object, void (Obj::*method)(Args...)) {
+template <class Obj, class... Args> auto Method(Obj *object, void (Obj::*method)(Args...)) {
     return [object, method](Args... args) { (object->*method)(std::forward<Args>(args)...); };
 }

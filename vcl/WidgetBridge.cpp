@@ -7,50 +7,46 @@
 #include <QWidget>
 
 WidgetBridge::WidgetBridge(TWinControl *control)
-    : FControl(control)
-{
+    : FControl(control) {}
+
+void WidgetBridge::Watch(QObject *widget) {
+    widget->installEventFilter(this);
 }
 
-void WidgetBridge::Watch(QObject *widget) { widget->installEventFilter(this); }
-
-bool WidgetBridge::eventFilter(QObject *watched, QEvent *event)
-{
+bool WidgetBridge::eventFilter(QObject *watched, QEvent *event) {
     TWinControl *control = FControl;
-    if (!control || control->Destroying())
-        return false;
+    if (!control || control->Destroying()) return false;
     bool consumed = false;
     switch (event->type()) {
     case QEvent::Paint:
-        if (watched != control->ClientWidget())
-            return false;
+        // Wrapped Qt widgets draw themselves; only our own surfaces use the back buffer.
+        if (watched != control->ClientWidget() || !control->LayerPaints()) return false;
         SafeCall([&] { control->PaintHandler(static_cast<QPaintEvent *>(event)->rect()); });
         return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
-        if (watched != control->ClientWidget())
-            return false;
+        if (watched != control->ClientWidget()) return false;
         SafeCall([&] { consumed = control->MouseHandler(event); });
         return consumed;
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
         SafeCall([&] {
-            consumed = control->KeyDownHandler(key->key(), key->modifiers(), key->nativeVirtualKey());
+            consumed =
+                control->KeyDownHandler(key->key(), key->modifiers(), key->nativeVirtualKey());
         });
         return consumed;
     }
     case QEvent::Close:
-        if (watched != control->Widget())
-            return false;
+        if (watched != control->Widget()) return false;
         // The form decides: hide, end the program, or stay.
         event->ignore();
         SafeCall([&] { control->CloseRequested(); });
         return true;
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
-        if (watched != control->Widget())
-            return false;
+        if (watched != control->Widget()) return false;
         SafeCall([&] { control->ActivationChanged(event->type() == QEvent::WindowActivate); });
         return false;
     case QEvent::Resize:

@@ -10,26 +10,18 @@
 #include <algorithm>
 
 namespace {
-TShiftState ShiftFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
-{
+TShiftState ShiftFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
     TShiftState shift = 0;
-    if (modifiers & Qt::ShiftModifier)
-        shift |= ssShift;
-    if (modifiers & Qt::ControlModifier)
-        shift |= ssCtrl;
-    if (modifiers & Qt::AltModifier)
-        shift |= ssAlt;
-    if (buttons & Qt::LeftButton)
-        shift |= ssLeft;
-    if (buttons & Qt::RightButton)
-        shift |= ssRight;
-    if (buttons & Qt::MiddleButton)
-        shift |= ssMiddle;
+    if (modifiers & Qt::ShiftModifier) shift |= ssShift;
+    if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
+    if (modifiers & Qt::AltModifier) shift |= ssAlt;
+    if (buttons & Qt::LeftButton) shift |= ssLeft;
+    if (buttons & Qt::RightButton) shift |= ssRight;
+    if (buttons & Qt::MiddleButton) shift |= ssMiddle;
     return shift;
 }
 
-TMouseButton ButtonFromQt(Qt::MouseButton button)
-{
+TMouseButton ButtonFromQt(Qt::MouseButton button) {
     return button == Qt::RightButton ? mbRight : button == Qt::MiddleButton ? mbMiddle : mbLeft;
 }
 } // namespace
@@ -37,32 +29,28 @@ TMouseButton ButtonFromQt(Qt::MouseButton button)
 TWinControl::TWinControl(TComponent *AOwner)
     : TControl(AOwner)
     , FWidget(new QWidget)
-    , FPaintsItself(true)
-{
+    , FLayerPaints(true) {
     // Our back buffer covers every pixel, so Qt need not clear the background first.
     FWidget->setAttribute(Qt::WA_OpaquePaintEvent);
     Init();
     RegisterAccessibleWidget(FWidget, this);
 }
 
-TWinControl::TWinControl(TComponent *AOwner, QWidget *widget, bool paintsItself)
+TWinControl::TWinControl(TComponent *AOwner, QWidget *widget, bool layerPaints)
     : TControl(AOwner)
     , FWidget(widget)
-    , FPaintsItself(paintsItself)
-{
+    , FLayerPaints(layerPaints) {
     Init();
 }
 
-void TWinControl::Init()
-{
+void TWinControl::Init() {
     ControlStyle |= csAcceptsControls;
     FBridge = new WidgetBridge(this);
     FBridge->Watch(FWidget);
     FWidget->hide();
 }
 
-TWinControl::~TWinControl()
-{
+TWinControl::~TWinControl() {
     MarkDestroying();
     // Children first, while this control's widget still exists; each leaves the list.
     while (!FControls.empty())
@@ -72,18 +60,17 @@ TWinControl::~TWinControl()
     delete FBridge;
 }
 
-void TWinControl::WatchWidget(QWidget *widget) { FBridge->Watch(widget); }
-
-void TWinControl::SetName(const String &name)
-{
-    TControl::SetName(name);
-    FWidget->setObjectName(name);
-    if (NameIsAccessibleName())
-        FWidget->setAccessibleName(name);
+void TWinControl::WatchWidget(QWidget *widget) {
+    FBridge->Watch(widget);
 }
 
-void TWinControl::InsertControl(TControl *control)
-{
+void TWinControl::SetName(const String &name) {
+    TControl::SetName(name);
+    FWidget->setObjectName(name);
+    if (NameIsAccessibleName()) FWidget->setAccessibleName(name);
+}
+
+void TWinControl::InsertControl(TControl *control) {
     FControls.push_back(control);
     control->FParent = this;
     if (auto *win = dynamic_cast<TWinControl *>(control)) {
@@ -95,33 +82,26 @@ void TWinControl::InsertControl(TControl *control)
     AccessibleChildrenChanged(this);
 }
 
-void TWinControl::RemoveControl(TControl *control)
-{
+void TWinControl::RemoveControl(TControl *control) {
     FControls.erase(std::remove(FControls.begin(), FControls.end(), control), FControls.end());
-    if (FMouseCapture == control)
-        FMouseCapture = nullptr;
+    if (FMouseCapture == control) FMouseCapture = nullptr;
     control->FParent = nullptr;
     if (auto *win = dynamic_cast<TWinControl *>(control); win && !Destroying()) {
         win->FWidget->hide();
         win->FWidget->setParent(nullptr);
     }
-    if (!Destroying())
-        AccessibleChildrenChanged(this);
+    if (!Destroying()) AccessibleChildrenChanged(this);
 }
 
-void TWinControl::BringChildToFront(TControl *control)
-{
+void TWinControl::BringChildToFront(TControl *control) {
     auto it = std::find(FControls.begin(), FControls.end(), control);
-    if (it == FControls.end())
-        return;
+    if (it == FControls.end()) return;
     FControls.erase(it);
     FControls.push_back(control);
-    if (auto *win = dynamic_cast<TWinControl *>(control))
-        win->FWidget->raise();
+    if (auto *win = dynamic_cast<TWinControl *>(control)) win->FWidget->raise();
 }
 
-TControl *TWinControl::ControlAtPos(int x, int y, bool allowDisabled) const
-{
+TControl *TWinControl::ControlAtPos(int x, int y, bool allowDisabled) const {
     for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
         TControl *c = *it;
         if (dynamic_cast<TGraphicControl *>(c) && c->Visible() && (c->Enabled() || allowDisabled) &&
@@ -131,8 +111,7 @@ TControl *TWinControl::ControlAtPos(int x, int y, bool allowDisabled) const
     return nullptr;
 }
 
-void TWinControl::SetParent(TWinControl *parent)
-{
+void TWinControl::SetParent(TWinControl *parent) {
     TControl::SetParent(parent);
     if (!parent) {
         FWidget->hide();
@@ -140,69 +119,57 @@ void TWinControl::SetParent(TWinControl *parent)
     }
 }
 
-void TWinControl::SetBounds(int left, int top, int width, int height)
-{
+void TWinControl::SetBounds(int left, int top, int width, int height) {
     TControl::SetBounds(left, top, width, height);
 }
 
-void TWinControl::BoundsChanged()
-{
-    if (Parent())
-        FWidget->setGeometry(Left(), Top(), Width(), Height());
+void TWinControl::BoundsChanged() {
+    if (Parent()) FWidget->setGeometry(Left(), Top(), Width(), Height());
 }
 
-void TWinControl::VisibleChanged()
-{
-    if (Parent())
-        FWidget->setVisible(Visible());
+void TWinControl::VisibleChanged() {
+    if (Parent()) FWidget->setVisible(Visible());
     AccessibleChildrenChanged(Parent());
 }
 
-void TWinControl::EnabledChanged() { FWidget->setEnabled(Enabled()); }
+void TWinControl::EnabledChanged() {
+    FWidget->setEnabled(Enabled());
+}
 
-void TWinControl::ColorChanged()
-{
+void TWinControl::ColorChanged() {
     ApplyColorToWidget();
     Invalidate();
 }
 
-void TWinControl::FontChanged()
-{
+void TWinControl::FontChanged() {
     ApplyColorToWidget();
     Invalidate();
 }
 
-void TWinControl::ApplyColorToWidget() { FWidget->setFont(Font().ToQFont()); }
-
-void TWinControl::Invalidate()
-{
-    if (!Destroying())
-        ClientWidget()->update();
+void TWinControl::ApplyColorToWidget() {
+    FWidget->setFont(Font().ToQFont());
 }
 
-void TWinControl::InvalidateRect(const TRect &r)
-{
-    if (!Destroying())
-        ClientWidget()->update(QRect(r.Left, r.Top, r.Width(), r.Height()));
+void TWinControl::Invalidate() {
+    if (!Destroying()) ClientWidget()->update();
 }
 
-void TWinControl::SetTabOrder(int order)
-{
-    if (order == FTabOrder)
-        return;
+void TWinControl::InvalidateRect(const TRect &r) {
+    if (!Destroying()) ClientWidget()->update(QRect(r.Left, r.Top, r.Width(), r.Height()));
+}
+
+void TWinControl::SetTabOrder(int order) {
+    if (order == FTabOrder) return;
     FTabOrder = order;
-    if (Parent())
-        Parent()->UpdateTabChain();
+    if (Parent()) Parent()->UpdateTabChain();
 }
 
-void TWinControl::SetTabStop(bool tabStop)
-{
+void TWinControl::SetTabStop(bool tabStop) {
     FTabStop = tabStop;
     FWidget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
-void TWinControl::UpdateTabChain()
-{
+void TWinControl::UpdateTabChain() {
     std::vector<TWinControl *> ordered;
     for (TControl *c : FControls)
         if (auto *win = dynamic_cast<TWinControl *>(c); win && win->FTabOrder >= 0)
@@ -213,43 +180,40 @@ void TWinControl::UpdateTabChain()
         QWidget::setTabOrder(ordered[i - 1]->FWidget, ordered[i]->FWidget);
 }
 
-bool TWinControl::Focused() const { return FWidget->hasFocus(); }
+bool TWinControl::Focused() const {
+    return FWidget->hasFocus();
+}
 
-bool TWinControl::CanFocus() const
-{
+bool TWinControl::CanFocus() const {
     return Showing() && Enabled() && FWidget->focusPolicy() != Qt::NoFocus;
 }
 
-void TWinControl::SetFocus() { FWidget->setFocus(Qt::OtherFocusReason); }
+void TWinControl::SetFocus() {
+    FWidget->setFocus(Qt::OtherFocusReason);
+}
 
-void TWinControl::PaintWindow(TCanvas &canvas)
-{
+void TWinControl::PaintWindow(TCanvas &canvas) {
     canvas.Brush.Color = Color();
     canvas.Brush.Style = bsSolid;
     canvas.FillRect(ClientRect());
 }
 
-void TWinControl::PaintControls(TCanvas &canvas, const QRect &clip)
-{
+void TWinControl::PaintControls(TCanvas &canvas, const QRect &clip) {
     for (TControl *c : FControls) {
         auto *graphic = dynamic_cast<TGraphicControl *>(c);
-        if (!graphic || !graphic->Visible())
-            continue;
+        if (!graphic || !graphic->Visible()) continue;
         const QRect bounds(c->Left(), c->Top(), c->Width(), c->Height());
         const QRect area = bounds & clip;
-        if (area.isEmpty())
-            continue;
+        if (area.isEmpty()) continue;
         graphic->PaintOn(TCanvas(canvas.Target(), bounds.topLeft(), area));
     }
 }
 
-void TWinControl::PaintHandler(const QRect &rect)
-{
+void TWinControl::PaintHandler(const QRect &rect) {
     QWidget *client = ClientWidget();
     if (FBackBuffer.size() != client->size())
         FBackBuffer = QImage(client->size(), QImage::Format_RGB32);
-    if (FBackBuffer.isNull())
-        return;
+    if (FBackBuffer.isNull()) return;
     TCanvas canvas(&FBackBuffer, QPoint(0, 0), rect);
     canvas.Font = Font();
     PaintWindow(canvas);
@@ -258,8 +222,7 @@ void TWinControl::PaintHandler(const QRect &rect)
     painter.drawImage(rect, FBackBuffer, rect);
 }
 
-bool TWinControl::MouseHandler(QEvent *event)
-{
+bool TWinControl::MouseHandler(QEvent *event) {
     auto *mouse = static_cast<QMouseEvent *>(event);
     const QPoint pos = mouse->position().toPoint();
     const TShiftState shift = ShiftFromQt(mouse->modifiers(), mouse->buttons());
@@ -272,46 +235,43 @@ bool TWinControl::MouseHandler(QEvent *event)
         if (!target) {
             // Disabled windowless children swallow the press, as their parent does not act
             // on it either.
-            if (ControlAtPos(pos.x(), pos.y(), true))
-                return true;
+            if (ControlAtPos(pos.x(), pos.y(), true)) return true;
             target = this;
         }
         const bool doubleClick =
             event->type() == QEvent::MouseButtonDblClick && (target->ControlStyle & csDoubleClicks);
-        const QPoint local = pos - QPoint(target == this ? 0 : target->Left(), target == this ? 0 : target->Top());
+        const QPoint local =
+            pos - QPoint(target == this ? 0 : target->Left(), target == this ? 0 : target->Top());
         FMouseCapture = target;
         FCaptureIsDoubleClick = doubleClick;
         target->MouseDown(button, shift | (doubleClick ? ssDouble : 0), local.x(), local.y());
         // A double-click raises DblClick instead of a second Click.
-        if (doubleClick && button == mbLeft)
-            target->DblClick();
-        return target != this || PaintsItself();
+        if (doubleClick && button == mbLeft) target->DblClick();
+        return target != this || LayerPaints();
     }
     case QEvent::MouseButtonRelease: {
         TControl *target = FMouseCapture;
         const bool wasDoubleClick = FCaptureIsDoubleClick;
         FMouseCapture = nullptr;
         FCaptureIsDoubleClick = false;
-        if (!target)
-            return false;
+        if (!target) return false;
         const QPoint origin = target == this ? QPoint() : QPoint(target->Left(), target->Top());
         const QPoint local = pos - origin;
         const bool inside = local.x() >= 0 && local.y() >= 0 && local.x() < target->Width() &&
                             local.y() < target->Height();
         if (button == mbLeft && inside && !wasDoubleClick && target->Enabled() &&
-            (target->ControlStyle & csClickEvents) && (target != this || PaintsItself()))
+            (target->ControlStyle & csClickEvents) && (target != this || LayerPaints()))
             target->Click();
         // The click may have destroyed or moved things; the target is still alive only if
         // it is still our child (or ourselves).
         if (target == this ||
             std::find(FControls.begin(), FControls.end(), target) != FControls.end())
             target->MouseUp(button, shift, local.x(), local.y());
-        return target != this || PaintsItself();
+        return target != this || LayerPaints();
     }
     case QEvent::MouseMove: {
         TControl *target = FMouseCapture ? FMouseCapture : ControlAtPos(pos.x(), pos.y());
-        if (!target)
-            target = this;
+        if (!target) target = this;
         const QPoint origin = target == this ? QPoint() : QPoint(target->Left(), target->Top());
         target->MouseMove(shift, pos.x() - origin.x(), pos.y() - origin.y());
         return false;
@@ -321,19 +281,15 @@ bool TWinControl::MouseHandler(QEvent *event)
     }
 }
 
-bool TWinControl::KeyDownHandler(int qtKey, int qtModifiers, int nativeVirtualKey)
-{
+bool TWinControl::KeyDownHandler(int qtKey, int qtModifiers, int nativeVirtualKey) {
     uint16_t key = VirtualKeyFromQt(qtKey);
-    if (key == 0)
-        return false;
+    if (key == 0) return false;
     const uint16_t original = key;
     KeyDown(key, ShiftFromQt(Qt::KeyboardModifiers(qtModifiers), Qt::NoButton));
     // A handler that clears the key takes it away from the control.
     return key == 0 && original != 0;
 }
 
-void TWinControl::KeyDown(uint16_t &key, TShiftState shift)
-{
-    if (OnKeyDown)
-        OnKeyDown(this, key, shift);
+void TWinControl::KeyDown(uint16_t &key, TShiftState shift) {
+    if (OnKeyDown) OnKeyDown(this, key, shift);
 }

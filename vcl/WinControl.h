@@ -66,9 +66,9 @@ public:
     const QImage &BackBuffer() const { return FBackBuffer; }
 
 protected:
-    // Windowed controls that wrap a standard Qt widget hand it in here; paintsItself is
+    // Windowed controls that wrap a standard Qt widget hand it in here; layerPaints is
     // set by those whose client area the layer paints (forms).
-    TWinControl(TComponent *AOwner, QWidget *widget, bool paintsItself = false);
+    TWinControl(TComponent *AOwner, QWidget *widget, bool layerPaints = false);
 
     // Paints the control's own surface before its windowless children.
     virtual void PaintWindow(TCanvas &canvas);
@@ -79,7 +79,7 @@ protected:
     // Forwards a further widget's events (a form's client area) to this control.
     void WatchWidget(QWidget *widget);
     // Whether this control paints its own surface (false for wrapped Qt widgets).
-    bool PaintsItself() const { return FPaintsItself; }
+    bool LayerPaints() const { return FLayerPaints; }
 
     void BoundsChanged() override;
     void VisibleChanged() override;
@@ -91,6 +91,7 @@ protected:
 
 private:
     friend class TControl;
+    friend class WidgetBridge;
     void InsertControl(TControl *control);
     void BringChildToFront(TControl *control);
     void RemoveControl(TControl *control);
@@ -100,7 +101,7 @@ private:
 
     QWidget *FWidget = nullptr;
     WidgetBridge *FBridge = nullptr;
-    bool FPaintsItself = false;
+    bool FLayerPaints = false;
     std::vector<TControl *> FControls;
     QImage FBackBuffer;
     TControl *FMouseCapture = nullptr;
