@@ -11,8 +11,7 @@ constexpr uint32_t kJumperAddressMask = 0x3E0;
 constexpr uint16_t kDriverProbePort = 0x61;
 } // namespace
 
-String StripLeadingZeros(const String &text)
-{
+String StripLeadingZeros(const String &text) {
     qsizetype first = 0;
     while (first < text.size() && text[first] == u'0')
         ++first;
@@ -20,26 +19,25 @@ String StripLeadingZeros(const String &text)
 }
 
 TMainForm::TMainForm(TComponent *AOwner)
-    : TForm(AOwner)
-{
+    : TForm(AOwner) {
     LoadLayout();
+    OnCloseQuery = Method(this, &TMainForm::FormCloseQuery);
 }
 
-void TMainForm::FormCreate(TObject *)
-{
+void TMainForm::FormCreate(TObject *) {
     // Selecting from code raises no change event; the stored jumpers already match.
     ClockCombo->SetItemIndex(0);
     DFCombo->SetItemIndex(0);
+    TFont ditto = DittoLabel->Font();
+    ditto.Style = fsBold;
+    DittoLabel->SetFont(ditto);
     ProbePortDriver();
 }
 
-void TMainForm::ProbePortDriver()
-{
-    if (InPortB(kDriverProbePort) != kDriverMissing)
-        return;
+void TMainForm::ProbePortDriver() {
+    if (InPortB(kDriverProbePort) != kDriverMissing) return;
     const String problem = QString::fromStdString(CurrentPortBackend().Problem());
-    if (!problem.isEmpty())
-        QTextStream(stderr) << "Settings: " << problem << Qt::endl;
+    if (!problem.isEmpty()) QTextStream(stderr) << "Settings: " << problem << Qt::endl;
     // The answer does not matter: the program starts the same way after either button.
     Application->MessageBox(QStringLiteral("ORVANTNT.SYS not detected. Please copy ORVANTNT.SYS "
                                            "into [NT]/system32/drivers and re-run this setup "
@@ -47,14 +45,15 @@ void TMainForm::ProbePortDriver()
                             QStringLiteral("Warning"), MB_OKCANCEL, problem);
 }
 
-void TMainForm::Exit2Click(TObject *) { Close(); }
+void TMainForm::Exit2Click(TObject *) {
+    Close();
+}
 
 // The help windows are built by the setup supporter; until they exist these do nothing.
 void TMainForm::Howtousethisprogram1Click(TObject *) {}
 void TMainForm::TechnicalSupport1Click(TObject *) {}
 
-void TMainForm::BaseEditChange(TObject *)
-{
+void TMainForm::BaseEditChange(TObject *) {
     const std::optional<uint32_t> typedValue = TryReadHex(BaseEdit->Text());
     if (!typedValue) {
         // Shown only by the colour; jumpers and feedback keep the last readable address.
@@ -77,30 +76,30 @@ void TMainForm::BaseEditChange(TObject *)
     BaseJumper9B->SetClosed(BaseJumper9A->Closed());
 }
 
-void TMainForm::BaseJumperClick(TObject *)
-{
+void TMainForm::BaseJumperClick(TObject *) {
     const TTwoJumper *jumpers[] = {BaseJumper5A, BaseJumper6A, BaseJumper7A, BaseJumper8A,
                                    BaseJumper9A};
     uint32_t address = 0;
     for (int bit = 5; bit <= 9; ++bit)
-        if (!jumpers[bit - 5]->Closed())
-            address |= 1u << bit;
+        if (!jumpers[bit - 5]->Closed()) address |= 1u << bit;
     // Always a new text, so BaseEditChange runs and brings the copies and colour along.
     BaseEdit->SetText(HexText(address, 1));
 }
 
-void TMainForm::ClockJumperClick(TObject *) { ClockCombo->SetItemIndex(ClockJumper->Closed() ? 1 : 0); }
+void TMainForm::ClockJumperClick(TObject *) {
+    ClockCombo->SetItemIndex(ClockJumper->Closed() ? 1 : 0);
+}
 
-void TMainForm::ClockComboChange(TObject *) { ClockJumper->SetClosed(ClockCombo->ItemIndex() != 0); }
+void TMainForm::ClockComboChange(TObject *) {
+    ClockJumper->SetClosed(ClockCombo->ItemIndex() != 0);
+}
 
-void TMainForm::DFJumperAClick(TObject *)
-{
+void TMainForm::DFJumperAClick(TObject *) {
     DFCombo->SetItemIndex(DFJumperA->Closed() ? 1 : 0);
     DFJumperB->SetClosed(DFJumperA->Closed());
 }
 
-void TMainForm::DFComboChange(TObject *)
-{
+void TMainForm::DFComboChange(TObject *) {
     DFJumperA->SetClosed(DFCombo->ItemIndex() != 0);
     DFJumperB->SetClosed(DFJumperA->Closed());
 }

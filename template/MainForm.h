@@ -6,6 +6,8 @@
 #include "Menus.h"
 #include "StdCtrls.h"
 #include "TwoJumper.h"
+#include "UpDown.h"
+#include <array>
 
 class TMainForm : public TForm {
 public:
@@ -37,7 +39,44 @@ public:
     TTwoJumper *BaseJumper5A = nullptr;
     TLabel *Label1 = nullptr;
     TTwoJumper *ClockJumper = nullptr;
+    TPanel *COMBasePanel = nullptr;
+    TLabel *Label3 = nullptr;
+    TLabel *Label4 = nullptr;
+    TLabel *Label5 = nullptr;
+    TLabel *Label6 = nullptr;
+    TLabel *Label7 = nullptr;
+    TLabel *Label8 = nullptr;
+    TLabel *Label9 = nullptr;
+    TLabel *Label10 = nullptr;
+    TEdit *BaseEditA = nullptr;
+    TUpDown *BaseUDA = nullptr;
+    TEdit *BaseEditB = nullptr;
+    TUpDown *BaseUDB = nullptr;
+    TEdit *BaseEditC = nullptr;
+    TUpDown *BaseUDC = nullptr;
+    TEdit *BaseEditD = nullptr;
+    TUpDown *BaseUDD = nullptr;
+    TEdit *BaseEditE = nullptr;
+    TUpDown *BaseUDE = nullptr;
+    TEdit *BaseEditF = nullptr;
+    TUpDown *BaseUDF = nullptr;
+    TEdit *BaseEditG = nullptr;
+    TUpDown *BaseUDG = nullptr;
+    TEdit *BaseEditH = nullptr;
+    TUpDown *BaseUDH = nullptr;
+    TButton *Button1 = nullptr;
     TComboBox *ClockCombo = nullptr;
+    TComboBox *IRQComboA = nullptr;
+    TComboBox *IRQComboB = nullptr;
+    TComboBox *IRQComboC = nullptr;
+    TComboBox *IRQComboD = nullptr;
+    TComboBox *IRQComboEFGH = nullptr;
+    TLabel *Label16 = nullptr;
+    TLabel *Label17 = nullptr;
+    TLabel *Label18 = nullptr;
+    TLabel *Label19 = nullptr;
+    TButton *Button2 = nullptr;
+    TLabel *DittoLabel = nullptr;
     TPanel *DFPanel = nullptr;
     TTwoJumper *DFJumperA = nullptr;
     TTwoJumper *BaseJumper9B = nullptr;
@@ -54,15 +93,42 @@ public:
     void BaseEditChange(TObject *Sender);
     void BaseJumperClick(TObject *Sender);
     void FormCreate(TObject *Sender);
+    void Button1Click(TObject *Sender);
+    void BaseUDChangingEx(TObject *Sender, bool &AllowChange, int16_t NewValue,
+                          TUpDownDirection Direction);
+    void COMBasePanelEnter(TObject *Sender);
+    void BaseEditKeyDown(TObject *Sender, uint16_t &Key, TShiftState Shift);
+    void Button2Click(TObject *Sender);
     void ClockJumperClick(TObject *Sender);
     void ClockComboChange(TObject *Sender);
     void DFJumperAClick(TObject *Sender);
     void DFComboChange(TObject *Sender);
 
+    // Whether Button2Click is writing the card's registers right now.
+    bool WritingRegisters() const { return FWritingRegisters; }
+
 private:
     void LoadLayout();
+    void LoadPortResourcesLayout();
     void ProbePortDriver();
+    void FormCloseQuery(TObject *Sender, bool &CanClose);
+
+    std::array<TEdit *, 8> PortBaseEdits() const;
+    std::array<TUpDown *, 8> PortSpinners() const;
+    void LinkBaseEditsToSpinners();
+    // Inverts the visibility of every control on COMBasePanel: entry view <-> grid view.
+    void ToggleCOMBaseView();
+    bool CheckSetting(const String &text, const String &what);
+    int AskOnPanel(const String &text, const String &caption, uint32_t flags,
+                   const String &informative = {});
+    void ReportWrittenResources(const std::array<uint8_t, 13> &written);
+
+    bool FWritingRegisters = false;
+    bool FCloseAfterWriting = false;
 };
+
+// The control base address of the register reads and writes, set by Button1Click.
+extern uint16_t ConfigBase;
 
 // The text without every leading '0'; a text of zeros only gives the empty text.
 String StripLeadingZeros(const String &text);

@@ -6,8 +6,7 @@
 namespace {
 template <class T>
 T *Place(TComponent *owner, TWinControl *parent, const char *name, int left, int top, int width,
-         int height)
-{
+         int height) {
     auto *control = new T(owner);
     control->SetName(QString::fromLatin1(name));
     control->SetBounds(left, top, width, height);
@@ -16,8 +15,7 @@ T *Place(TComponent *owner, TWinControl *parent, const char *name, int left, int
 }
 
 TPanel *PlacePanel(TComponent *owner, TWinControl *parent, const char *name, int left, int top,
-                   int width, int height, int tabOrder)
-{
+                   int width, int height, int tabOrder) {
     auto *panel = Place<TPanel>(owner, parent, name, left, top, width, height);
     panel->SetBevelOuter(bvNone);
     panel->ShowCaption = false;
@@ -29,8 +27,7 @@ TPanel *PlacePanel(TComponent *owner, TWinControl *parent, const char *name, int
 
 TLabel *PlaceLabel(TComponent *owner, TWinControl *parent, const char *name, int left, int top,
                    int width, int height, const char *caption, TAlignment alignment,
-                   TTextLayout layout, bool autoSize = false)
-{
+                   TTextLayout layout, bool autoSize = false) {
     auto *label = Place<TLabel>(owner, parent, name, left, top, width, height);
     label->SetAutoSize(autoSize);
     label->SetAlignment(alignment);
@@ -39,10 +36,9 @@ TLabel *PlaceLabel(TComponent *owner, TWinControl *parent, const char *name, int
     return label;
 }
 
-TTwoJumper *PlaceJumper(TComponent *owner, TWinControl *parent, const char *name, int left,
-                        int top, int width, int height, TOrientationType orientation, bool closed,
-                        bool enabled, TNotifyEvent onClick)
-{
+TTwoJumper *PlaceJumper(TComponent *owner, TWinControl *parent, const char *name, int left, int top,
+                        int width, int height, TOrientationType orientation, bool closed,
+                        bool enabled, TNotifyEvent onClick) {
     auto *jumper = Place<TTwoJumper>(owner, parent, name, left, top, width, height);
     jumper->SetOrientation(orientation);
     jumper->SetClosed(closed);
@@ -52,8 +48,7 @@ TTwoJumper *PlaceJumper(TComponent *owner, TWinControl *parent, const char *name
 }
 
 TComboBox *PlaceCombo(TComponent *owner, TWinControl *parent, const char *name, int left, int top,
-                      int width, int height, int tabOrder, const QStringList &items)
-{
+                      int width, int height, int tabOrder, const QStringList &items) {
     auto *combo = Place<TComboBox>(owner, parent, name, left, top, width, height);
     combo->SetStyle(csDropDownList);
     combo->ItemHeight = 13;
@@ -63,8 +58,7 @@ TComboBox *PlaceCombo(TComponent *owner, TWinControl *parent, const char *name, 
 }
 
 TMenuItem *MenuEntry(TComponent *owner, TMenuItem *parent, const char *name, const char *caption,
-                     TNotifyEvent onClick = {})
-{
+                     TNotifyEvent onClick = {}) {
     auto *item = new TMenuItem(owner);
     item->SetName(QString::fromLatin1(name));
     item->SetCaption(QString::fromLatin1(caption));
@@ -74,8 +68,7 @@ TMenuItem *MenuEntry(TComponent *owner, TMenuItem *parent, const char *name, con
 }
 } // namespace
 
-void TMainForm::LoadLayout()
-{
+void TMainForm::LoadLayout() {
     BeginLoading();
     SetName(QStringLiteral("MainForm"));
     SetCaption(QStringLiteral("Setup"));
@@ -96,9 +89,9 @@ void TMainForm::LoadLayout()
                              taLeftJustify, tlCenter);
     ClockJumper = PlaceJumper(this, ClockPanel, "ClockJumper", 56, 8, 18, 34, otLeft, false, true,
                               Method(this, &TMainForm::ClockJumperClick));
-    ClockCombo = PlaceCombo(this, ClockPanel, "ClockCombo", 8, 48, 169, 21, 0,
-                            {QStringLiteral("X1 (up to 115,200 baud)"),
-                             QStringLiteral("X8 (up to 921,600 baud)")});
+    ClockCombo = PlaceCombo(
+        this, ClockPanel, "ClockCombo", 8, 48, 169, 21, 0,
+        {QStringLiteral("X1 (up to 115,200 baud)"), QStringLiteral("X8 (up to 921,600 baud)")});
     ClockCombo->OnChange = Method(this, &TMainForm::ClockComboChange);
 
     BasePanel = PlacePanel(this, this, "BasePanel", 24, 424, 185, 145, 2);
@@ -112,11 +105,16 @@ void TMainForm::LoadLayout()
                                baseJumperClick);
     BaseJumper6A = PlaceJumper(this, BasePanel, "BaseJumper6A", 120, 96, 34, 18, otUp, true, true,
                                baseJumperClick);
-    BaseLabel5 = PlaceLabel(this, BasePanel, "BaseLabel5", 48, 17, 65, 17, "DF", taRightJustify, tlCenter);
-    BaseLabel6 = PlaceLabel(this, BasePanel, "BaseLabel6", 48, 37, 65, 17, "A9", taRightJustify, tlCenter);
-    BaseLabel7 = PlaceLabel(this, BasePanel, "BaseLabel7", 48, 57, 65, 17, "A8", taRightJustify, tlCenter);
-    BaseLabel8 = PlaceLabel(this, BasePanel, "BaseLabel8", 48, 77, 65, 17, "A7", taRightJustify, tlCenter);
-    BaseLabel9 = PlaceLabel(this, BasePanel, "BaseLabel9", 48, 97, 65, 17, "A6", taRightJustify, tlCenter);
+    BaseLabel5 =
+        PlaceLabel(this, BasePanel, "BaseLabel5", 48, 17, 65, 17, "DF", taRightJustify, tlCenter);
+    BaseLabel6 =
+        PlaceLabel(this, BasePanel, "BaseLabel6", 48, 37, 65, 17, "A9", taRightJustify, tlCenter);
+    BaseLabel7 =
+        PlaceLabel(this, BasePanel, "BaseLabel7", 48, 57, 65, 17, "A8", taRightJustify, tlCenter);
+    BaseLabel8 =
+        PlaceLabel(this, BasePanel, "BaseLabel8", 48, 77, 65, 17, "A7", taRightJustify, tlCenter);
+    BaseLabel9 =
+        PlaceLabel(this, BasePanel, "BaseLabel9", 48, 97, 65, 17, "A6", taRightJustify, tlCenter);
     BaseLabelFeedback =
         PlaceLabel(this, BasePanel, "BaseLabelFeedback", 16, 80, 65, 17, "", taCenter, tlTop);
     BaseJumper5A = PlaceJumper(this, BasePanel, "BaseJumper5A", 120, 116, 34, 18, otUp, true, true,
@@ -126,6 +124,8 @@ void TMainForm::LoadLayout()
     BaseEdit->SetTabOrder(0);
     BaseEdit->SetText(QStringLiteral("300"));
     BaseEdit->OnChange = Method(this, &TMainForm::BaseEditChange);
+
+    LoadPortResourcesLayout();
 
     DFPanel = PlacePanel(this, this, "DFPanel", 608, 416, 185, 90, 4);
     DFJumperA = PlaceJumper(this, DFPanel, "DFJumperA", 80, 60, 18, 34, otLeft, false, true,
@@ -137,7 +137,8 @@ void TMainForm::LoadLayout()
     Label21 = PlaceLabel(this, DFPanel, "Label21", 64, 45, 17, 17, "A9", taRightJustify, tlCenter);
     BaseJumper8B = PlaceJumper(this, DFPanel, "BaseJumper8B", 48, 60, 18, 34, otLeft, false, false,
                                baseJumperClick);
-    Label22 = PlaceLabel(this, DFPanel, "Label22", 50, 48, 13, 13, "A8", taLeftJustify, tlTop, true);
+    Label22 =
+        PlaceLabel(this, DFPanel, "Label22", 50, 48, 13, 13, "A8", taLeftJustify, tlTop, true);
     DFCombo = PlaceCombo(this, DFPanel, "DFCombo", 8, 8, 169, 21, 0,
                          {QStringLiteral("Enable Ports"), QStringLiteral("Disable Ports")});
     DFCombo->OnChange = Method(this, &TMainForm::DFComboChange);
@@ -147,10 +148,95 @@ void TMainForm::LoadLayout()
     File1 = MenuEntry(this, MainMenu1->Items(), "File1", "&File");
     Exit2 = MenuEntry(this, File1, "Exit2", "&Exit", Method(this, &TMainForm::Exit2Click));
     Help1 = MenuEntry(this, MainMenu1->Items(), "Help1", "&Help");
-    Howtousethisprogram1 = MenuEntry(this, Help1, "Howtousethisprogram1", "H&ow to use this program",
-                                     Method(this, &TMainForm::Howtousethisprogram1Click));
+    Howtousethisprogram1 =
+        MenuEntry(this, Help1, "Howtousethisprogram1", "H&ow to use this program",
+                  Method(this, &TMainForm::Howtousethisprogram1Click));
     TechnicalSupport1 = MenuEntry(this, Help1, "TechnicalSupport1", "&Technical Support",
                                   Method(this, &TMainForm::TechnicalSupport1Click));
     SetMenu(MainMenu1);
     EndLoading();
+}
+
+void TMainForm::LoadPortResourcesLayout() {
+    COMBasePanel = PlacePanel(this, this, "COMBasePanel", 536, 8, 265, 161, 3);
+    COMBasePanel->OnEnter = Method(this, &TMainForm::COMBasePanelEnter);
+
+    // Everything but Button1 waits hidden for the grid view.
+    auto gridLabel = [this](const char *name, int left, int top, int width, int height,
+                            const char *caption, TTextLayout layout = tlCenter) {
+        TLabel *label = PlaceLabel(this, COMBasePanel, name, left, top, width, height, caption,
+                                   taCenter, layout);
+        label->SetVisible(false);
+        return label;
+    };
+    Label3 = gridLabel("Label3", 0, 22, 33, 21, "A");
+    Label4 = gridLabel("Label4", 0, 48, 33, 21, "B");
+    Label5 = gridLabel("Label5", 0, 74, 33, 21, "C");
+    Label6 = gridLabel("Label6", 0, 100, 33, 21, "D");
+    Label7 = gridLabel("Label7", 128, 22, 33, 21, "E");
+    Label8 = gridLabel("Label8", 128, 48, 33, 21, "F");
+    Label9 = gridLabel("Label9", 128, 74, 33, 21, "G");
+    Label10 = gridLabel("Label10", 128, 100, 33, 21, "H");
+    Label16 = gridLabel("Label16", 32, 4, 57, 17, "I/O Addr.");
+    Label17 = gridLabel("Label17", 88, 4, 41, 17, "IRQ");
+    Label18 = gridLabel("Label18", 160, 4, 57, 17, "I/O Addr.");
+    Label19 = gridLabel("Label19", 216, 4, 41, 17, "IRQ");
+    // A vertical ditto mark under the E-H list.
+    DittoLabel = gridLabel("DittoLabel", 216, 48, 41, 73, ".\n.\n.", tlTop);
+
+    const TUDChangingEventEx spinnerChanging = Method(this, &TMainForm::BaseUDChangingEx);
+    const TKeyEvent baseKeyDown = Method(this, &TMainForm::BaseEditKeyDown);
+    auto portBase = [&](const char *editName, const char *spinnerName, int left, int top,
+                        int tabOrder, TEdit *&edit, TUpDown *&spinner) {
+        edit = Place<TEdit>(this, COMBasePanel, editName, left, top, 41, 21);
+        edit->SetReadOnly(true);
+        edit->SetTabOrder(tabOrder);
+        edit->OnKeyDown = baseKeyDown;
+        edit->SetVisible(false);
+        spinner = Place<TUpDown>(this, COMBasePanel, spinnerName, left + 40, top - 2, 15, 25);
+        spinner->SetMin(256);
+        spinner->SetMax(1016);
+        spinner->SetIncrement(8);
+        spinner->SetPosition(256);
+        spinner->Thousands = false;
+        spinner->SetWrap(false);
+        spinner->SetTabOrder(tabOrder + 1);
+        spinner->OnChangingEx = spinnerChanging;
+        spinner->SetVisible(false);
+    };
+    portBase("BaseEditA", "BaseUDA", 32, 22, 0, BaseEditA, BaseUDA);
+    portBase("BaseEditB", "BaseUDB", 32, 48, 2, BaseEditB, BaseUDB);
+    portBase("BaseEditC", "BaseUDC", 32, 74, 4, BaseEditC, BaseUDC);
+    portBase("BaseEditD", "BaseUDD", 32, 100, 6, BaseEditD, BaseUDD);
+    portBase("BaseEditE", "BaseUDE", 160, 22, 8, BaseEditE, BaseUDE);
+    portBase("BaseEditF", "BaseUDF", 160, 48, 10, BaseEditF, BaseUDF);
+    portBase("BaseEditG", "BaseUDG", 160, 74, 12, BaseEditG, BaseUDG);
+    portBase("BaseEditH", "BaseUDH", 160, 100, 14, BaseEditH, BaseUDH);
+
+    const QStringList irqItems{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                               QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
+                               QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                               QStringLiteral("F")};
+    auto irqList = [&](const char *name, int left, int top, int tabOrder) {
+        TComboBox *list =
+            PlaceCombo(this, COMBasePanel, name, left, top, 41, 21, tabOrder, irqItems);
+        list->SetDropDownCount(10);
+        list->SetVisible(false);
+        return list;
+    };
+    IRQComboA = irqList("IRQComboA", 88, 22, 17);
+    IRQComboB = irqList("IRQComboB", 88, 48, 18);
+    IRQComboC = irqList("IRQComboC", 88, 74, 19);
+    IRQComboD = irqList("IRQComboD", 88, 100, 20);
+    IRQComboEFGH = irqList("IRQComboEFGH", 216, 22, 21);
+
+    Button1 = Place<TButton>(this, COMBasePanel, "Button1", 40, 56, 185, 25);
+    Button1->SetCaption(QStringLiteral("Configure Port Resources..."));
+    Button1->SetTabOrder(16);
+    Button1->OnClick = Method(this, &TMainForm::Button1Click);
+    Button2 = Place<TButton>(this, COMBasePanel, "Button2", 40, 128, 185, 25);
+    Button2->SetCaption(QStringLiteral("Use These Resources"));
+    Button2->SetTabOrder(22);
+    Button2->OnClick = Method(this, &TMainForm::Button2Click);
+    Button2->SetVisible(false);
 }

@@ -1,9 +1,14 @@
 #include "Application.h"
 
 #include "Form.h"
+#include "WinControl.h"
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <cstdint>
 
 TApplication *Application = nullptr;
 
@@ -16,6 +21,8 @@ TApplication::TApplication(int &argc, char **argv)
                                                    : QCoreApplication::applicationFilePath());
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      QCoreApplication::instance(), [this] { DoIdle(); });
+    QObject::connect(qApp, &QApplication::focusChanged, qApp,
+                     [](QWidget *from, QWidget *to) { TWinControl::FocusMoved(from, to); });
 }
 
 TApplication::~TApplication() {
@@ -25,6 +32,7 @@ TApplication::~TApplication() {
         delete Components(ComponentCount() - 1);
     QObject::disconnect(QAbstractEventDispatcher::instance(), nullptr, QCoreApplication::instance(),
                         nullptr);
+    QObject::disconnect(qApp, &QApplication::focusChanged, qApp, nullptr);
     Application = nullptr;
     FOwnQApplication.reset();
 }
@@ -65,6 +73,15 @@ void TApplication::Terminate() {
 
 void TApplication::ProcessMessages() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::WaitForMessages(uint32_t maxWaitMs) {
+    // A precise timer bounds the wait; any other event ends it sooner.
+    QTimer wakeUp;
+    wakeUp.setSingleShot(true);
+    wakeUp.setTimerType(Qt::PreciseTimer);
+    wakeUp.start(static_cast<int>(std::min<uint32_t>(maxWaitMs, INT32_MAX)));
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 void TApplication::HandleException(const std::exception &error) {

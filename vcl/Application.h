@@ -38,6 +38,9 @@ public:
     bool Terminated() const { return FTerminated; }
     // Handles every event that is waiting, then returns.
     void ProcessMessages();
+    // Handles the events that arrive within maxWaitMs, returning after the first batch
+    // or when the time is up; sleeps rather than spins while nothing arrives.
+    void WaitForMessages(uint32_t maxWaitMs);
 
     TForm *MainForm() const { return FMainForm; }
     int FormCount() const { return static_cast<int>(FForms.size()); }

@@ -243,7 +243,14 @@ bool TForm::Active() const {
     return Widget()->isActiveWindow();
 }
 
+bool TForm::CloseQuery() {
+    bool canClose = true;
+    if (OnCloseQuery) OnCloseQuery(this, canClose);
+    return canClose;
+}
+
 void TForm::Close() {
+    if (!CloseQuery()) return;
     const bool isMain = Application && Application->MainForm() == this;
     TCloseAction action = isMain ? caFree : caHide;
     if (OnClose) OnClose(this, action);

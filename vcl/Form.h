@@ -14,6 +14,7 @@ enum TWindowState : uint8_t { wsNormal, wsMinimized, wsMaximized };
 enum TFormStyle : uint8_t { fsNormal, fsStayOnTop };
 enum TCloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject *Sender, TCloseAction &Action)>;
+using TCloseQueryEvent = std::function<void(TObject *Sender, bool &CanClose)>;
 
 struct FrameMetrics {
     int Left = 0;
@@ -51,8 +52,10 @@ public:
 
     void Show();
     void Hide();
-    // The normal close: OnClose decides; the main form ends the program, others hide.
+    // The normal close: OnCloseQuery may refuse, then OnClose decides; the main form ends
+    // the program, others hide.
     void Close();
+    bool CloseQuery();
     bool Active() const;
 
     // Runs OnCreate once the whole form exists (the application calls it after creating).
@@ -62,6 +65,7 @@ public:
 
     TNotifyEvent OnCreate;
     TCloseEvent OnClose;
+    TCloseQueryEvent OnCloseQuery;
     TNotifyEvent OnActivate;
     TNotifyEvent OnDeactivate;
 

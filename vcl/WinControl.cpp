@@ -1,6 +1,7 @@
 #include "WinControl.h"
 
 #include "Accessibility.h"
+#include "Application.h"
 #include "GraphicControl.h"
 #include "KeyCodes.h"
 #include "WidgetBridge.h"
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 TShiftState ShiftFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
@@ -19,6 +21,22 @@ TShiftState ShiftFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons button
     if (buttons & Qt::RightButton) shift |= ssRight;
     if (buttons & Qt::MiddleButton) shift |= ssMiddle;
     return shift;
+}
+
+std::unordered_map<const QWidget *, TWinControl *> &ControlsByWidget() {
+    static std::unordered_map<const QWidget *, TWinControl *> controls;
+    return controls;
+}
+
+// The controls whose widgets contain the widget, innermost first. Forms are left out:
+// their activation is a window matter, not a focus entry.
+std::vector<TWinControl *> ContainingControls(QWidget *widget) {
+    std::vector<TWinControl *> chain;
+    for (QWidget *w = widget; w; w = w->parentWidget())
+        if (TWinControl *control = TWinControl::FromWidget(w);
+            control && !control->Widget()->isWindow() && !control->Destroying())
+            chain.push_back(control);
+    return chain;
 }
 
 TMouseButton ButtonFromQt(Qt::MouseButton button) {
@@ -44,6 +62,7 @@ TWinControl::TWinControl(TComponent *AOwner, QWidget *widget, bool layerPaints)
 }
 
 void TWinControl::Init() {
+    ControlsByWidget()[FWidget] = this;
     ControlStyle |= csAcceptsControls;
     FBridge = new WidgetBridge(this);
     FBridge->Watch(FWidget);
@@ -55,6 +74,7 @@ TWinControl::~TWinControl() {
     // Children first, while this control's widget still exists; each leaves the list.
     while (!FControls.empty())
         delete FControls.back();
+    ControlsByWidget().erase(FWidget);
     FBridge->Detach();
     delete FWidget;
     delete FBridge;
@@ -292,4 +312,29 @@ bool TWinControl::KeyDownHandler(int qtKey, int qtModifiers, int nativeVirtualKe
 
 void TWinControl::KeyDown(uint16_t &key, TShiftState shift) {
     if (OnKeyDown) OnKeyDown(this, key, shift);
+}
+
+TWinControl *TWinControl::FromWidget(const QWidget *widget) {
+    const auto found = ControlsByWidget().find(widget);
+    return found == ControlsByWidget().end() ? nullptr : found->second;
+}
+
+void TWinControl::FocusMoved(QWidget *from, QWidget *to) {
+    const std::vector<TWinControl *> left = ContainingControls(from);
+    const std::vector<TWinControl *> entered = ContainingControls(to);
+    auto contains = [](const std::vector<TWinControl *> &chain, TWinControl *control) {
+        return std::find(chain.begin(), chain.end(), control) != chain.end();
+    };
+    for (TWinControl *control : left)
+        if (!contains(entered, control)) SafeCall([control] { control->DoExit(); });
+    for (auto it = entered.rbegin(); it != entered.rend(); ++it)
+        if (!contains(left, *it)) SafeCall([control = *it] { control->DoEnter(); });
+}
+
+void TWinControl::DoEnter() {
+    if (OnEnter) OnEnter(this);
+}
+
+void TWinControl::DoExit() {
+    if (OnExit) OnExit(this);
 }

@@ -51,6 +51,12 @@ public:
     TNotifyEvent OnExit;
     TKeyEvent OnKeyDown;
 
+    // The control whose widget this is, or null.
+    static TWinControl *FromWidget(const QWidget *widget);
+    // The keyboard focus moved between widgets: controls that now contain the focus and
+    // did not before get OnEnter, outermost first; those left get OnExit, innermost first.
+    static void FocusMoved(QWidget *from, QWidget *to);
+
     // Called by the widget bridge; public so that the bridge stays a thin forwarder.
     void PaintHandler(const QRect &rect);
     // Returns true when the event was consumed.
@@ -86,6 +92,8 @@ protected:
     void EnabledChanged() override;
     void ColorChanged() override;
     void FontChanged() override;
+    virtual void DoEnter();
+    virtual void DoExit();
     // Applies Color and Font to the wrapped widget's palette and font.
     virtual void ApplyColorToWidget();
 
