@@ -1,6 +1,7 @@
 #pragma once
 // TMainForm: the card's main window, its stored layout and the handlers of its controls.
 
+#include "ConfigRegisters.h"
 #include "ExtCtrls.h"
 #include "Form.h"
 #include "Menus.h"
@@ -129,6 +130,10 @@ private:
 
 // The control base address of the register reads and writes, set by Button1Click.
 extern uint16_t ConfigBase;
+
+// Register writes paced by the system clock, with the program's messages handled in
+// every wait.
+RegisterPacing ApplicationRegisterPacing();
 
 // The text without every leading '0'; a text of zeros only gives the empty text.
 String StripLeadingZeros(const String &text);

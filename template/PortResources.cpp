@@ -23,11 +23,6 @@ template <class T> T *LinkedControl(const TComponent *control) {
     return dynamic_cast<T *>(reinterpret_cast<TComponent *>(control->Tag));
 }
 
-RegisterPacing ApplicationPacing() {
-    return {GetTickCount, [] { Application->ProcessMessages(); },
-            [](uint32_t maxWaitMs) { Application->WaitForMessages(maxWaitMs); }};
-}
-
 // Keeps both buttons off while the registers are written, whatever way the write ends.
 class WriteInProgress {
 public:
@@ -51,6 +46,11 @@ private:
     std::array<TButton *, 2> FButtons;
 };
 } // namespace
+
+RegisterPacing ApplicationRegisterPacing() {
+    return {GetTickCount, [] { Application->ProcessMessages(); },
+            [](uint32_t maxWaitMs) { Application->WaitForMessages(maxWaitMs); }};
+}
 
 std::array<TEdit *, 8> TMainForm::PortBaseEdits() const {
     return {BaseEditA, BaseEditB, BaseEditC, BaseEditD, BaseEditE, BaseEditF, BaseEditG, BaseEditH};
@@ -196,7 +196,7 @@ void TMainForm::Button2Click(TObject *) {
     }
     {
         const WriteInProgress writing(FWritingRegisters, Button1, Button2);
-        WriteConfigRegisters(ports, ConfigBase, values, ApplicationPacing());
+        WriteConfigRegisters(ports, ConfigBase, values, ApplicationRegisterPacing());
     }
     if (FCloseAfterWriting) {
         // The window was closed while the registers were written; the card is complete now.

@@ -1,0 +1,78 @@
+// The 13 paced register writes against the simulated card, with the real clock and the
+// program's real message handling: how long the whole sequence takes (it cannot be under
+// 130 ms) and the longest stretch in which no messages could be handled.
+
+#include "Application.h"
+#include "CardSimulator.h"
+#include "ConfigRegisters.h"
+#include "MainForm.h"
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+struct SequenceFigures {
+    double totalMs = 0;
+    double maxGapMs = 0;
+};
+
+SequenceFigures RunSequence(CardSimulator &card) {
+    const RegisterPacing real = ApplicationRegisterPacing();
+    Clock::time_point lastHandled = Clock::now();
+    double maxGap = 0;
+    // A gap runs from the end of one round of message handling to the start of the next.
+    auto handling = [&](auto &&round) {
+        maxGap = std::max(maxGap, Milliseconds(Clock::now() - lastHandled));
+        round();
+        lastHandled = Clock::now();
+    };
+    const RegisterPacing measured{
+        real.Tick, [&] { handling(real.ProcessMessages); },
+        [&](uint32_t maxWaitMs) { handling([&] { real.WaitForMessages(maxWaitMs); }); }};
+
+    const ConfigRegisterValues values{0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66,
+                                      0x67, 4,    3,    10,   11,   5};
+    const Clock::time_point start = Clock::now();
+    lastHandled = start;
+    WriteConfigRegisters(card, 0x300, values, measured);
+    return {Milliseconds(Clock::now() - start), maxGap};
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+} // namespace
+
+int main(int argc, char *argv[]) {
+    TApplication application(argc, argv);
+    QTemporaryDir folder;
+    // The simulator rewrites its state file after every write, as when trying the program.
+    CardSimulator card({folder.filePath(QStringLiteral("card.txt")).toStdString(), {}, {}});
+
+    constexpr int kSequences = 25;
+    std::vector<double> totals, gaps;
+    RunSequence(card); // warm-up
+    for (int i = 0; i < kSequences; ++i) {
+        const SequenceFigures figures = RunSequence(card);
+        totals.push_back(figures.totalMs);
+        gaps.push_back(figures.maxGapMs);
+    }
+    std::printf("write_sequence_ms: %.1f ms\n", Median(totals));
+    std::printf("write_sequence_worst_ms: %.1f ms\n",
+                *std::max_element(totals.begin(), totals.end()));
+    std::printf("write_sequence_max_gap_ms: %.2f ms\n", Median(gaps));
+    std::printf("write_sequence_max_gap_worst_ms: %.2f ms\n",
+                *std::max_element(gaps.begin(), gaps.end()));
+    return 0;
+}
