@@ -1,0 +1,422 @@
+// The port resources panel: reading the ports' bases from the card, choosing bases and
+// IRQs, the checks before writing, the paced write itself and what it reports.
+
+#include "WidgetTestSupport.h"
+
+#include "KeyCodes.h"
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+namespace {
+
+// The simulated card behind InPortB/OutPortB, recording every port operation.
+class RecordedCard : public PortBackend {
+public:
+    struct Operation {
+        bool Out = false;
+        uint32_t Port = 0;
+        unsigned Value = 0;
+    };
+    uint16_t In(uint32_t port) override {
+        const uint16_t value = Card.In(port);
+        Log.push_back({false, port, value});
+        return value;
+    }
+    void Out(uint32_t port, uint8_t value) override {
+        Card.Out(port, value);
+        Log.push_back({true, port, value});
+    }
+    std::string Problem() const override { return Card.Problem(); }
+    int DataWrites() const {
+        int writes = 0;
+        for (const Operation &op : Log)
+            writes += op.Out && (op.Port & 0xF) == 2;
+        return writes;
+    }
+
+    CardSimulator Card;
+    std::vector<Operation> Log;
+};
+
+// A card whose driver disappears: every read gives the missing-driver value.
+class MissingDriverCard : public RecordedCard {
+public:
+    uint16_t In(uint32_t port) override {
+        Log.push_back({false, port, kDriverMissing});
+        return kDriverMissing;
+    }
+};
+
+const ConfigRegisterValues kBlankCard{0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66,
+                                      0x67, 0,    0,    0,    0,    0};
+
+class PortResourcesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        auto card = std::make_unique<RecordedCard>();
+        Card = card.get();
+        Backend = std::make_unique<ScopedPortBackend>(std::move(card));
+        Application->CreateForm(Form);
+        Form->COMBasePanel->SetVisible(true);
+        Form->Show();
+        Card->Log.clear(); // the start-up probe
+    }
+    void TearDown() override {
+        delete Form;
+        Backend.reset();
+    }
+
+    std::array<TEdit *, 8> Edits() const {
+        return {Form->BaseEditA, Form->BaseEditB, Form->BaseEditC, Form->BaseEditD,
+                Form->BaseEditE, Form->BaseEditF, Form->BaseEditG, Form->BaseEditH};
+    }
+    std::array<TUpDown *, 8> Spinners() const {
+        return {Form->BaseUDA, Form->BaseUDB, Form->BaseUDC, Form->BaseUDD,
+                Form->BaseUDE, Form->BaseUDF, Form->BaseUDG, Form->BaseUDH};
+    }
+    std::array<TComboBox *, 5> IRQLists() const {
+        return {Form->IRQComboA, Form->IRQComboB, Form->IRQComboC, Form->IRQComboD,
+                Form->IRQComboEFGH};
+    }
+    bool InGridView() const { return !Form->Button1->Visible() && Form->Button2->Visible(); }
+
+    // Button1 pressed by the mouse, the access question answered with `answer`.
+    std::vector<MessageBoxRecord> ClickConfigure(int answer = IDOK) {
+        MessageBoxLog boxes(answer);
+        QTest::mouseClick(Form->Button1->Widget(), Qt::LeftButton);
+        return boxes.Boxes;
+    }
+    // Moves a port's spinner away and back, which shows the address in its edit.
+    void ChooseBase(int port, int16_t base) {
+        TUpDown *spinner = Spinners()[port];
+        spinner->SetPosition(static_cast<int16_t>(base == 1016 ? base - 8 : base + 8));
+        spinner->SetPosition(base);
+    }
+    void ChooseExample() {
+        for (int port = 0; port < 8; ++port)
+            ChooseBase(port, static_cast<int16_t>(0x300 + 8 * port));
+        const int irqItems[] = {2, 1, 6, 7, 3}; // "4", "3", "A", "B", "5"
+        for (int i = 0; i < 5; ++i)
+            IRQLists()[i]->SetItemIndex(irqItems[i]);
+    }
+    // Button2 pressed, every box answered with `answer`.
+    std::vector<MessageBoxRecord> ClickUse(int answer = IDOK) {
+        MessageBoxLog boxes(answer);
+        QTest::mouseClick(Form->Button2->Widget(), Qt::LeftButton);
+        return boxes.Boxes;
+    }
+    ConfigRegisterValues Registers() const {
+        ConfigRegisterValues values{};
+        for (int i = 0; i < kConfigRegisterCount; ++i)
+            values[i] = Card->Card.Register(i + 1);
+        return values;
+    }
+
+    RecordedCard *Card = nullptr;
+    std::unique_ptr<ScopedPortBackend> Backend;
+    TMainForm *Form = nullptr;
+};
+
+TEST_F(PortResourcesTest, ConfigureReadsTheRegistersAtTheTypedBase) {
+    struct Case {
+        const char *name;
+        const char *base;
+        uint32_t indexPort;
+    };
+    const Case cases[] = {
+        {"jumper address", "300", 0x301},
+        {"not reduced to the jumpers", "1300", 0x1301},
+        {"low 16 bits of a longer value", "12300", 0x2301},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Form->BaseEdit->SetText(QString::fromLatin1(c.base));
+        const auto boxes = ClickConfigure();
+
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Caption, "Access Warning");
+        EXPECT_EQ(boxes[0].Flags, MB_OKCANCEL | MB_ICONQUESTION);
+        EXPECT_EQ(ConfigBase, (c.indexPort - 1) & 0xFFFF);
+        ASSERT_EQ(Card->Log.size(), 16u);
+        for (uint32_t i = 0; i < 8; ++i) {
+            EXPECT_TRUE(Card->Log[2 * i].Out);
+            EXPECT_EQ(Card->Log[2 * i].Port, c.indexPort);
+            EXPECT_EQ(Card->Log[2 * i].Value, i + 1);
+            EXPECT_FALSE(Card->Log[2 * i + 1].Out);
+            EXPECT_EQ(Card->Log[2 * i + 1].Port, c.indexPort + 1);
+        }
+        EXPECT_TRUE(InGridView());
+        for (TEdit *edit : Edits())
+            EXPECT_EQ(edit->Text(), "***");
+        for (TComboBox *list : IRQLists())
+            EXPECT_EQ(list->ItemIndex(), -1);
+    }
+}
+
+TEST_F(PortResourcesTest, RegisterValuesPlaceTheSpinners) {
+    struct Case {
+        const char *name;
+        uint8_t reg;
+        int16_t position;
+        const char *afterUp, *afterUpDown;
+    };
+    const Case cases[] = {
+        {"in range", 0x60, 768, "308", "300"},
+        {"zero goes to the lowest base", 0x00, 256, "108", "100"},
+        {"0x80 goes to the highest base", 0x80, 1016, "3F8", "3F0"},
+        {"0xFF goes to the highest base", 0xFF, 1016, "3F8", "3F0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Card->Card.Out(0x301, 1);
+        Card->Card.Out(0x302, c.reg);
+        ClickConfigure();
+        EXPECT_EQ(Form->BaseUDA->Position(), c.position);
+        EXPECT_EQ(Form->BaseEditA->Text(), "***");
+        Form->BaseUDA->Step(updUp);
+        EXPECT_EQ(Form->BaseEditA->Text(), c.afterUp);
+        Form->BaseUDA->Step(updDown);
+        EXPECT_EQ(Form->BaseEditA->Text(), c.afterUpDown);
+    }
+}
+
+TEST_F(PortResourcesTest, KeysInABaseEditStepItsSpinnerWithinTheRange) {
+    struct Case {
+        const char *name;
+        int16_t start;
+        Qt::Key key;
+        const char *text;
+        int16_t position;
+    };
+    const Case cases[] = {
+        {"page up", 768, Qt::Key_PageUp, "320", 800},
+        {"page down", 768, Qt::Key_PageDown, "2E0", 736},
+        {"up", 768, Qt::Key_Up, "308", 776},
+        {"down", 768, Qt::Key_Down, "2F8", 760},
+        {"up at the top", 1016, Qt::Key_Up, "3F8", 1016},
+        {"page up at the top", 1016, Qt::Key_PageUp, "3F8", 1016},
+        {"page down at the bottom", 256, Qt::Key_PageDown, "100", 256},
+        {"down at the bottom", 256, Qt::Key_Down, "100", 256},
+        {"page up near the top", 1000, Qt::Key_PageUp, "3F8", 1016},
+        {"other keys do nothing", 768, Qt::Key_Right, "***", 768},
+    };
+    ClickConfigure();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Form->BaseUDC->SetPosition(c.start);
+        Form->BaseEditC->SetText(QStringLiteral("***"));
+        QTest::keyClick(Form->BaseEditC->Widget(), c.key);
+        EXPECT_EQ(Form->BaseEditC->Text(), c.text);
+        EXPECT_EQ(Form->BaseUDC->Position(), c.position);
+    }
+}
+
+TEST_F(PortResourcesTest, UnreadableBaseIsReportedByTheErrorHandler) {
+    Form->BaseEdit->SetText(QStringLiteral("xyz"));
+    const auto boxes = ClickConfigure();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].Text, "\"xyz\" is not a valid hexadecimal value.");
+    EXPECT_EQ(boxes[1].Caption, Application->Title());
+    EXPECT_EQ(boxes[1].Flags, MB_OK | MB_ICONERROR);
+    EXPECT_TRUE(Form->Button1->Visible());
+    EXPECT_FALSE(Form->Button2->Visible());
+    EXPECT_TRUE(Card->Log.empty());
+}
+
+TEST_F(PortResourcesTest, CancelledQuestionsTouchNothing) {
+    ClickConfigure(IDCANCEL);
+    EXPECT_TRUE(Card->Log.empty());
+    EXPECT_TRUE(Form->Button1->Visible());
+
+    ClickConfigure();
+    ChooseExample();
+    Card->Log.clear();
+    const auto boxes = ClickUse(IDCANCEL);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Caption, "Confirmation");
+    EXPECT_TRUE(Card->Log.empty());
+    EXPECT_TRUE(InGridView());
+    EXPECT_EQ(Form->BaseEditH->Text(), "338");
+    EXPECT_EQ(Form->IRQComboEFGH->Text(), "5");
+}
+
+TEST_F(PortResourcesTest, FirstInvalidSettingIsReportedAndNothingIsWritten) {
+    struct Case {
+        const char *name;
+        std::function<void(TMainForm &)> undo;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"port C untouched",
+         [](TMainForm &form) {
+             for (TEdit *edit : {form.BaseEditC, form.BaseEditD, form.BaseEditE, form.BaseEditF,
+                                 form.BaseEditG, form.BaseEditH})
+                 edit->SetText(QStringLiteral("***"));
+         },
+         "Error: base address for port C is invalid."},
+        {"E-H list without selection", [](TMainForm &form) { form.IRQComboEFGH->SetItemIndex(-1); },
+         "Error: IRQ for ports E, F, G, & H is invalid."},
+        {"bases come before the lists",
+         [](TMainForm &form) {
+             form.IRQComboA->SetItemIndex(-1);
+             form.BaseEditH->SetText(QStringLiteral("***"));
+         },
+         "Error: base address for port H is invalid."},
+        {"list B before list D",
+         [](TMainForm &form) {
+             form.IRQComboD->SetItemIndex(-1);
+             form.IRQComboB->SetItemIndex(-1);
+         },
+         "Error: IRQ for port B is invalid."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ClickConfigure();
+        ChooseExample();
+        c.undo(*Form);
+        Card->Log.clear();
+        const auto boxes = ClickUse();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, c.message);
+        EXPECT_EQ(boxes[0].Caption, "Invalid Setting");
+        EXPECT_EQ(boxes[0].Flags, MB_ICONWARNING);
+        EXPECT_EQ(boxes[0].Owner, Form->COMBasePanel->Widget()->window()->objectName());
+        EXPECT_TRUE(Card->Log.empty());
+        EXPECT_TRUE(InGridView());
+    }
+}
+
+TEST_F(PortResourcesTest, ExampleIsWrittenAndReportedAsSuccess) {
+    ClickConfigure();
+    ChooseExample();
+    const auto boxes = ClickUse();
+
+    EXPECT_EQ(Registers(), (ConfigRegisterValues{0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 4,
+                                                 3, 10, 11, 5}));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].Caption, "Confirmation");
+    EXPECT_EQ(boxes[0].Flags, MB_OKCANCEL | MB_ICONQUESTION);
+    EXPECT_EQ(boxes[1].Caption, "Success");
+    EXPECT_EQ(boxes[1].Flags, MB_ICONINFORMATION);
+    EXPECT_TRUE(Form->Button1->Visible());
+    EXPECT_FALSE(Form->Button2->Visible());
+    EXPECT_FALSE(Form->BaseEditA->Visible());
+    EXPECT_TRUE(Form->Button2->Enabled());
+}
+
+TEST_F(PortResourcesTest, SpinnersGiveTheWrittenBasesNotTheEdits) {
+    ClickConfigure();
+    ChooseExample();
+    Form->BaseEditA->SetText(QStringLiteral("3F8"));
+    ClickUse();
+    EXPECT_EQ(Registers()[0], 0x60);
+}
+
+// A click on either button while the registers are being written starts nothing.
+TEST_F(PortResourcesTest, SecondClickDuringTheWriteStartsNoSecondSequence) {
+    ClickConfigure();
+    ChooseExample();
+    bool buttonsWereOff = false;
+    QTimer::singleShot(40, [this, &buttonsWereOff] {
+        buttonsWereOff = !Form->Button1->Enabled() && !Form->Button2->Enabled();
+        QTest::mouseClick(Form->Button2->Widget(), Qt::LeftButton);
+        Form->Button2Click(Form->Button2);
+        Form->Button1Click(Form->Button1);
+    });
+    const auto boxes = ClickUse();
+    EXPECT_TRUE(buttonsWereOff);
+    EXPECT_EQ(Card->DataWrites(), 13 + 0);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].Caption, "Success");
+}
+
+TEST_F(PortResourcesTest, WriteClosedMidSequenceFinishesTheCardThenCloses) {
+    ClickConfigure();
+    ChooseExample();
+    QTimer::singleShot(40, [this] { Form->Exit2->Click(); });
+    const auto boxes = ClickUse();
+    EXPECT_EQ(Registers(), (ConfigRegisterValues{0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 4,
+                                                 3, 10, 11, 5}));
+    ASSERT_EQ(boxes.size(), 1u) << "only the confirmation: no box after the window closed";
+    EXPECT_FALSE(Form->Widget()->isVisible());
+    EXPECT_TRUE(Application->Terminated());
+}
+
+TEST_F(PortResourcesTest, SpinnersWorkWithoutTheFocusEverEnteringThePanel) {
+    MessageBoxLog boxes(IDOK);
+    Form->Button1Click(Form->Button1);
+    Form->BaseUDA->Step(updUp);
+    EXPECT_EQ(Form->BaseEditA->Text(), "308");
+    // A spinner or edit without a partner does nothing rather than crash.
+    Form->BaseUDB->Tag = 0;
+    Form->BaseEditB->Tag = 0;
+    Form->BaseUDB->Step(updUp);
+    uint16_t key = VK_UP;
+    Form->BaseEditKeyDown(Form->BaseEditB, key, 0);
+    EXPECT_EQ(Form->BaseEditB->Text(), "***");
+}
+
+TEST_F(PortResourcesTest, MissingDriverWritesNothingAndSaysSo) {
+    ClickConfigure();
+    ChooseExample();
+    Backend.reset();
+    auto missing = std::make_unique<MissingDriverCard>();
+    Card = missing.get();
+    Backend = std::make_unique<ScopedPortBackend>(std::move(missing));
+
+    const auto boxes = ClickUse();
+    EXPECT_EQ(Card->DataWrites(), 0);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].Caption, "Warning");
+    EXPECT_EQ(boxes[1].Flags, MB_ICONWARNING);
+    EXPECT_TRUE(InGridView());
+}
+
+TEST_F(PortResourcesTest, BasesTheCardDidNotKeepAreNamed) {
+    // No card answers at 0x200: the writes go nowhere and read back as 0xFF.
+    Form->BaseEdit->SetText(QStringLiteral("200"));
+    ClickConfigure();
+    ChooseExample();
+    const auto boxes = ClickUse();
+    EXPECT_EQ(Registers(), kBlankCard);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].Caption, "Warning");
+    EXPECT_TRUE(boxes[1].Text.contains("ports A, B, C, D, E, F, G, H"))
+        << boxes[1].Text.toStdString();
+}
+
+} // namespace
+
+namespace {
+TEST_F(PortResourcesTest, FocusEnteringThePanelFromOutsideRaisesItsEnterOnce) {
+    QApplication::setActiveWindow(Form->Widget());
+    int entries = 0;
+    Form->COMBasePanel->OnEnter = [&](TObject *sender) {
+        ++entries;
+        Form->COMBasePanelEnter(sender);
+    };
+    Form->BaseEdit->SetFocus(); // outside the panel
+    // The press moves the focus into the panel before the click asks its question.
+    std::vector<MessageBoxRecord> boxes = ClickConfigure(IDCANCEL);
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(Form->BaseUDA->Tag,
+              reinterpret_cast<intptr_t>(static_cast<TComponent *>(Form->BaseEditA)));
+    EXPECT_EQ(Form->BaseEditH->Tag,
+              reinterpret_cast<intptr_t>(static_cast<TComponent *>(Form->BaseUDH)));
+    ClickConfigure(IDOK);
+    Form->IRQComboA->SetFocus(); // within the panel
+    EXPECT_EQ(entries, 1);
+    Form->BaseEdit->SetFocus();
+    Form->IRQComboB->SetFocus();
+    EXPECT_EQ(entries, 2);
+}
+} // namespace
