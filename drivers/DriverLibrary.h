@@ -1,0 +1,108 @@
+#pragma once
+// The maker's card-enumeration library, bound while the program runs rather than linked,
+// so that the program starts and works where the library is not installed. Only the
+// card search calls into it, and only through GetNumCards.
+//
+// The slots InPortB and OutPortB are the library's own; the program's port I/O is
+// PortIO.h and never goes through these.
+
+#include <cstdint>
+
+// The library is found by the system's standard search (LD_LIBRARY_PATH, then the
+// system's library folders) under this one name.
+inline constexpr const char *kDriverLibraryFileName = "ORVANTWDM.dll";
+
+// Returns the number of cards the library finds; 0 or less means none.
+using GetNumCardsProc = int32_t (*)();
+// Entry points the program never calls: they are bound only so that the set is complete,
+// and their parameters are the library's business.
+using DriverProc = void (*)();
+
+// One slot per entry point, named after it; null until a binding finds it.
+struct DriverLibrarySlots {
+    GetNumCardsProc GetNumCards = nullptr;
+    DriverProc QueryCardInfo = nullptr;
+    DriverProc QueryBARBase = nullptr;
+    DriverProc WaitForIRQ = nullptr;
+    DriverProc COSWaitForIRQ = nullptr;
+    DriverProc WDGHandleIRQ = nullptr;
+    DriverProc AbortRequest = nullptr;
+    DriverProc CloseCard = nullptr;
+    DriverProc WDGInit = nullptr;
+    DriverProc WDGSetTimeout = nullptr;
+    DriverProc WDGSetResetDuration = nullptr;
+    DriverProc WDGPet = nullptr;
+    DriverProc WDGReadTemp = nullptr;
+    DriverProc WDGReadStatus = nullptr;
+    DriverProc WDGStart = nullptr;
+    DriverProc WDGStop = nullptr;
+    DriverProc EmergencyReboot = nullptr;
+    DriverProc InPortB = nullptr;
+    DriverProc OutPortB = nullptr;
+    DriverProc InPort = nullptr;
+    DriverProc OutPort = nullptr;
+    DriverProc InPortL = nullptr;
+    DriverProc OutPortL = nullptr;
+    DriverProc InPortDWord = nullptr;
+    DriverProc OutPortDWord = nullptr;
+    DriverProc RelInPortB = nullptr;
+    DriverProc RelOutPortB = nullptr;
+    DriverProc RelInPort = nullptr;
+    DriverProc RelOutPort = nullptr;
+    DriverProc RelInPortL = nullptr;
+    DriverProc RelOutPortL = nullptr;
+    DriverProc RelInPortDWord = nullptr;
+    DriverProc RelOutPortDWord = nullptr;
+};
+
+inline constexpr int kDriverEntryPointCount = 33;
+
+// Calls visit(name, slot) for every slot with the exact name the library exports, in the
+// order the binding looks them up.
+template <typename Slots, typename Visit>
+void ForEachDriverEntryPoint(Slots &slots, Visit &&visit) {
+    visit("GetNumCards", slots.GetNumCards);
+    visit("QueryCardInfo", slots.QueryCardInfo);
+    visit("QueryBARBase", slots.QueryBARBase);
+    visit("WaitForIRQ", slots.WaitForIRQ);
+    visit("COSWaitForIRQ", slots.COSWaitForIRQ);
+    visit("WDGHandleIRQ", slots.WDGHandleIRQ);
+    visit("AbortRequest", slots.AbortRequest);
+    visit("CloseCard", slots.CloseCard);
+    visit("WDGInit", slots.WDGInit);
+    visit("WDGSetTimeout", slots.WDGSetTimeout);
+    visit("WDGSetResetDuration", slots.WDGSetResetDuration);
+    visit("WDGPet", slots.WDGPet);
+    visit("WDGReadTemp", slots.WDGReadTemp);
+    visit("WDGReadStatus", slots.WDGReadStatus);
+    visit("WDGStart", slots.WDGStart);
+    visit("WDGStop", slots.WDGStop);
+    visit("EmergencyReboot", slots.EmergencyReboot);
+    visit("InPortB", slots.InPortB);
+    visit("OutPortB", slots.OutPortB);
+    visit("InPort", slots.InPort);
+    visit("OutPort", slots.OutPort);
+    visit("InPortL", slots.InPortL);
+    visit("OutPortL", slots.OutPortL);
+    visit("InPortDWord", slots.InPortDWord);
+    visit("OutPortDWord", slots.OutPortDWord);
+    visit("RelInPortB", slots.RelInPortB);
+    visit("RelOutPortB", slots.RelOutPortB);
+    visit("RelInPort", slots.RelInPort);
+    visit("RelOutPort", slots.RelOutPort);
+    visit("RelInPortL", slots.RelInPortL);
+    visit("RelOutPortL", slots.RelOutPortL);
+    visit("RelInPortDWord", slots.RelInPortDWord);
+    visit("RelOutPortDWord", slots.RelOutPortDWord);
+}
+
+// The program's one binding. Use the slots only while DriverLibraryBound is true.
+extern DriverLibrarySlots DriverLibrary;
+// True once a binding found all the entry points; never goes back to false.
+extern bool DriverLibraryBound;
+
+// Loads the library and fills every slot, unless already bound. While not bound each call
+// tries again: a missing library leaves everything as it was; a library without some
+// entry point refills the slots (null for the missing ones) and stays unbound. The
+// library is never unloaded, so a filled slot stays valid. Silent on every failure.
+void BindDriverLibrary();
