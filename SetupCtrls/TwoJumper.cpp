@@ -5,82 +5,67 @@
 #include "WinControl.h"
 
 namespace {
-bool Vertical(TOrientationType o) { return o == otUp || o == otDown; }
+bool Vertical(TOrientationType o) {
+    return o == otUp || o == otDown;
+}
 } // namespace
 
 TTwoJumper::TTwoJumper(TComponent *AOwner)
     : TGraphicControl(AOwner)
     , FOrientedBitmap(std::make_unique<TBitmap>())
-    , FUprightBitmap(std::make_unique<TBitmap>())
-{
+    , FUprightBitmap(std::make_unique<TBitmap>()) {
     SetBounds(0, 0, 34, 18);
 }
 
 TTwoJumper::~TTwoJumper() = default;
 
-TJumperHost *TTwoJumper::InformationPanel() const
-{
+TJumperHost *TTwoJumper::InformationPanel() const {
     TWinControl *parent = Parent();
-    if (!parent || parent->ClassName() != QStringLiteral("TRadioPanel"))
-        return nullptr;
+    if (!parent || parent->ClassName() != QStringLiteral("TRadioPanel")) return nullptr;
     return dynamic_cast<TJumperHost *>(parent);
 }
 
-void TTwoJumper::SetClosed(bool closed)
-{
-    if (closed == FClosed)
-        return;
+void TTwoJumper::SetClosed(bool closed) {
+    if (closed == FClosed) return;
     FClosed = closed;
     Invalidate();
     NotifyAccessibleChange();
 }
 
-void TTwoJumper::SetBaseColor(TColor color)
-{
-    if (color == FBaseColor)
-        return;
+void TTwoJumper::SetBaseColor(TColor color) {
+    if (color == FBaseColor) return;
     FBaseColor = color;
     Invalidate();
 }
 
-void TTwoJumper::SetPinColor(TColor color)
-{
-    if (color == FPinColor)
-        return;
+void TTwoJumper::SetPinColor(TColor color) {
+    if (color == FPinColor) return;
     FPinColor = color;
     Invalidate();
 }
 
-void TTwoJumper::SetJumperColor(TColor color)
-{
-    if (color == FJumperColor)
-        return;
+void TTwoJumper::SetJumperColor(TColor color) {
+    if (color == FJumperColor) return;
     FJumperColor = color;
     Invalidate();
 }
 
-void TTwoJumper::SetBorderStyle(TBorderStyle style)
-{
-    if (style == FBorderStyle)
-        return;
+void TTwoJumper::SetBorderStyle(TBorderStyle style) {
+    if (style == FBorderStyle) return;
     FBorderStyle = style;
     Invalidate();
 }
 
-void TTwoJumper::SetOrientation(TOrientationType orientation)
-{
-    if (orientation == FOrientation)
-        return;
+void TTwoJumper::SetOrientation(TOrientationType orientation) {
+    if (orientation == FOrientation) return;
     // Width and height change places at the next paint, and only once the jumper has
     // been painted: a stored layout already gives the turned size.
-    if (Vertical(orientation) != Vertical(FOrientation))
-        FSwapPending = true;
+    if (Vertical(orientation) != Vertical(FOrientation)) FSwapPending = true;
     FOrientation = orientation;
     Invalidate();
 }
 
-void TTwoJumper::DrawUpright(int W, int H)
-{
+void TTwoJumper::DrawUpright(int W, int H) {
     TBitmap &upright = *FUprightBitmap;
     upright.SetSize(W, H);
     TCanvas &canvas = upright.Canvas();
@@ -116,8 +101,7 @@ void TTwoJumper::DrawUpright(int W, int H)
     canvas.Brush = savedBrush;
 }
 
-void TTwoJumper::TurnIntoOriented()
-{
+void TTwoJumper::TurnIntoOriented() {
     const TBitmap &upright = *FUprightBitmap;
     const int W = upright.Width();
     const int H = upright.Height();
@@ -131,18 +115,24 @@ void TTwoJumper::TurnIntoOriented()
         for (int x = 0; x < W; ++x) {
             int tx = x, ty = y;
             switch (FOrientation) {
-            case otUp: break;
-            case otDown: tx = W - 1 - x, ty = H - 1 - y; break;
-            case otLeft: tx = y, ty = W - 1 - x; break;   // top edge becomes the left edge
-            case otRight: tx = H - 1 - y, ty = x; break;  // top edge becomes the right edge
+            case otUp:
+                break;
+            case otDown:
+                tx = W - 1 - x, ty = H - 1 - y;
+                break;
+            case otLeft:
+                tx = y, ty = W - 1 - x;
+                break; // top edge becomes the left edge
+            case otRight:
+                tx = H - 1 - y, ty = x;
+                break; // top edge becomes the right edge
             }
             reinterpret_cast<uint32_t *>(oriented.ScanLine(ty))[tx] = source[x];
         }
     }
 }
 
-void TTwoJumper::Paint()
-{
+void TTwoJumper::Paint() {
     if (Vertical(FOrientation))
         DrawUpright(Width(), Height());
     else
@@ -163,8 +153,7 @@ void TTwoJumper::Paint()
     FPaintedOnce = true;
 }
 
-void TTwoJumper::Click()
-{
+void TTwoJumper::Click() {
     FClosed = !FClosed;
     Invalidate();
     NotifyAccessibleChange();

@@ -4,6 +4,7 @@
 #include "WinControl.h"
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCursor>
 #include <QFileInfo>
 #include <QTimer>
 #include <QWidget>
@@ -103,7 +104,40 @@ void TApplication::DoIdle() {
         bool done = true;
         if (OnIdle) OnIdle(this, done);
     });
+    DoMouseIdle(QCursor::pos());
     FInIdle = false;
 }
 
-void TApplication::ControlDestroyed(TControl *) {}
+TControl *TApplication::ControlAtScreenPoint(const QPoint &globalPos) {
+    for (QWidget *widget = QApplication::widgetAt(globalPos); widget;
+         widget = widget->parentWidget()) {
+        if (TWinControl *control = TWinControl::FromWidget(widget)) {
+            const QPoint local = control->ClientWidget()->mapFromGlobal(globalPos);
+            if (TControl *child = control->ControlAtPos(local.x(), local.y(), true)) return child;
+            return control;
+        }
+        // A window that is not ours (a message box) hides what lies beneath it.
+        if (widget->isWindow()) return nullptr;
+    }
+    return nullptr;
+}
+
+QPoint TApplication::CursorPos() const {
+    return FCursorPos ? *FCursorPos : QCursor::pos();
+}
+
+void TApplication::DoMouseIdle(const QPoint &globalPos) {
+    FCursorPos = globalPos;
+    TControl *current = ControlAtScreenPoint(globalPos);
+    if (current == FMouseControl) return;
+    TControl *previous = FMouseControl;
+    FMouseControl = current;
+    if (previous) SafeCall([previous] { previous->Perform(CM_MOUSELEAVE, 0, 0); });
+    // The leave handler may have closed the window under the pointer.
+    if (FMouseControl == current && current)
+        SafeCall([current] { current->Perform(CM_MOUSEENTER, 0, 0); });
+}
+
+void TApplication::ControlDestroyed(TControl *control) {
+    if (FMouseControl == control) FMouseControl = nullptr;
+}

@@ -7,7 +7,9 @@
 #include "Component.h"
 #include "Dialogs.h"
 #include "SysUtils.h"
+#include <QPoint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QApplication;
@@ -60,6 +62,14 @@ public:
     TIdleEvent OnIdle;
     // Runs when the event queue is empty: the idle event, then the pointer check.
     void DoIdle();
+    // The pointer check: when the control under the screen point differs from the last
+    // one, the old one gets CM_MOUSELEAVE and then the new one CM_MOUSEENTER.
+    void DoMouseIdle(const QPoint &globalPos);
+    // The control under a screen point: a windowless child where there is one (disabled
+    // ones too), else the windowed control; null outside the program's windows.
+    static TControl *ControlAtScreenPoint(const QPoint &globalPos);
+    // The pointer's screen position as the last pointer check saw it.
+    QPoint CursorPos() const;
 
     // Layer bookkeeping.
     void RegisterForm(TForm *form);
@@ -77,6 +87,8 @@ private:
     String FTitle;
     bool FTerminated = false;
     bool FInIdle = false;
+    TControl *FMouseControl = nullptr;
+    std::optional<QPoint> FCursorPos;
 };
 
 // The one application object, set while it exists.

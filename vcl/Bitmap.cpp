@@ -1,5 +1,6 @@
 #include "Bitmap.h"
 
+#include <QByteArray>
 #include <QPainter>
 
 TBitmap::TBitmap(int width, int height) {
@@ -17,6 +18,10 @@ void TBitmap::SetSize(int width, int height) {
         painter.drawImage(0, 0, FImage);
     }
     FImage = std::move(image);
+    ResetCanvas();
+}
+
+void TBitmap::ResetCanvas() {
     const TPen pen = FCanvas.Pen;
     const TBrush brush = FCanvas.Brush;
     const TFont font = FCanvas.Font;
@@ -24,4 +29,19 @@ void TBitmap::SetSize(int width, int height) {
     FCanvas.Pen = pen;
     FCanvas.Brush = brush;
     FCanvas.Font = font;
+}
+
+void TBitmap::LoadFromData(const QByteArray &data) {
+    QImage image;
+    if (!image.loadFromData(data, "BMP"))
+        throw EInvalidGraphic(QStringLiteral("bitmap is damaged or not a bitmap"));
+    FImage = image.convertToFormat(QImage::Format_RGB32);
+    ResetCanvas();
+}
+
+std::unique_ptr<TGraphic> TBitmap::Clone() const {
+    auto copy = std::make_unique<TBitmap>();
+    copy->FImage = FImage.copy();
+    copy->ResetCanvas();
+    return copy;
 }

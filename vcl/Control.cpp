@@ -138,7 +138,11 @@ intptr_t TControl::Perform(uint32_t msg, uintptr_t wparam, intptr_t lparam) {
     return message.Result;
 }
 
-void TControl::WndProc(TMessage &) {}
+void TControl::WndProc(TMessage &message) {
+    // Enter and leave travel up to the parent, which learns which child it was.
+    if ((message.Msg == CM_MOUSEENTER || message.Msg == CM_MOUSELEAVE) && FParent)
+        FParent->Perform(message.Msg, message.WParam, reinterpret_cast<intptr_t>(this));
+}
 
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     if (OnMouseDown) OnMouseDown(this, button, shift, x, y);

@@ -62,6 +62,24 @@ int TForm::ClientHeight() const {
     return std::max(Height() - frame.Top - frame.Bottom - MenuHeight(), 0);
 }
 
+TScreen Screen;
+
+int TScreen::Width() const {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().width() : 0;
+}
+
+int TScreen::Height() const {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().height() : 0;
+}
+
+void TForm::SetMinSize(int minWidth, int minHeight) {
+    FMinWidth = std::max(minWidth, 0);
+    FMinHeight = std::max(minHeight, 0);
+    ApplyGeometry();
+}
+
 void TForm::SetClientWidth(int width) {
     SetClientSize(width, ClientHeight());
 }
@@ -92,6 +110,10 @@ void TForm::ApplyGeometry() {
             window->setFixedSize(size);
         }
     } else {
+        // The minimum is an outer size; the window's own minimum excludes the frame.
+        const FrameMetrics frame = FrameMetricsFor(FBorderStyle);
+        window->setMinimumSize(std::max(FMinWidth - frame.Left - frame.Right, 0),
+                               std::max(FMinHeight - frame.Top - frame.Bottom, 0));
         window->resize(size);
     }
     window->move(Left(), Top());
@@ -239,6 +261,12 @@ void TForm::ShowMain() {
     Show();
 }
 
+void TForm::SetFocus() {
+    if (!Widget()->isVisible()) return;
+    Widget()->raise();
+    Widget()->activateWindow();
+}
+
 bool TForm::Active() const {
     return Widget()->isActiveWindow();
 }
@@ -271,15 +299,13 @@ bool TForm::CloseRequested() {
 }
 
 void TForm::ActivationChanged(bool active) {
+    // The window message first (forms may handle it), then the form's own events.
     Perform(WM_ACTIVATE, active ? 1 : 0, 0);
+    const TNotifyEvent &handler = active ? OnActivate : OnDeactivate;
+    if (handler) handler(this);
 }
 
 void TForm::WndProc(TMessage &message) {
-    if (message.Msg == WM_ACTIVATE) {
-        const TNotifyEvent &handler = message.WParam ? OnActivate : OnDeactivate;
-        if (handler) handler(this);
-        return;
-    }
     TWinControl::WndProc(message);
 }
 

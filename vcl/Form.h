@@ -46,12 +46,19 @@ public:
     TWindowState WindowState() const { return FWindowState; }
     void SetWindowState(TWindowState state);
 
+    // The smallest outer size the user can give the window; 0 for no limit.
+    int MinWidth() const { return FMinWidth; }
+    int MinHeight() const { return FMinHeight; }
+    void SetMinSize(int minWidth, int minHeight);
+
     TMainMenu *Menu() const { return FMenu; }
     void SetMenu(TMainMenu *menu);
     QMenuBar *MenuBar() const;
 
     void Show();
     void Hide();
+    // Makes the window the active one.
+    void SetFocus() override;
     // The normal close: OnCloseQuery may refuse, then OnClose decides; the main form ends
     // the program, others hide.
     void Close();
@@ -95,4 +102,13 @@ private:
     TWindowState FWindowState = wsNormal;
     bool FSyncingFromWindow = false;
     bool FShownOnce = false;
+    int FMinWidth = 0;
+    int FMinHeight = 0;
 };
+
+// The desktop the program runs on.
+struct TScreen {
+    int Width() const;
+    int Height() const;
+};
+extern TScreen Screen;

@@ -50,6 +50,7 @@ inline TRect Bounds(int l, int t, int w, int h) {
 }
 
 enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
+enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
 enum TTextLayout : uint8_t { tlTop, tlCenter, tlBottom };
 enum TBorderStyle : uint8_t { bsNone, bsSingle };
 enum TFormBorderStyle : uint8_t {
@@ -82,6 +83,7 @@ inline constexpr uint32_t WM_USER = 0x0400;
 inline constexpr uint32_t CM_BASE = 0xB000;
 inline constexpr uint32_t CM_MOUSEENTER = CM_BASE + 19;
 inline constexpr uint32_t CM_MOUSELEAVE = CM_BASE + 20;
+inline constexpr uint32_t WM_QUERYNEWPALETTE = 0x030F;
 
 struct TMessage {
     uint32_t Msg = 0;

@@ -74,13 +74,14 @@ TWinControl::~TWinControl() {
     // Children first, while this control's widget still exists; each leaves the list.
     while (!FControls.empty())
         delete FControls.back();
-    ControlsByWidget().erase(FWidget);
+    std::erase_if(ControlsByWidget(), [this](const auto &entry) { return entry.second == this; });
     FBridge->Detach();
     delete FWidget;
     delete FBridge;
 }
 
 void TWinControl::WatchWidget(QWidget *widget) {
+    ControlsByWidget()[widget] = this;
     FBridge->Watch(widget);
 }
 

@@ -1,0 +1,133 @@
+#include "BoardImage.h"
+
+#include "BoardHighlight.h"
+#include "SysUtils.h"
+#include <cmath>
+
+TBoardImage::TBoardImage(TComponent *AOwner)
+    : TCustomPanel(AOwner) {
+    ShowCaption = false;
+    SetBevelOuter(bvNone);
+    SetParentColor(true);
+    FPicture.OnChange = [this](TPicture *) { HandlePictureChange(); };
+    SetBounds(Left(), Top(), 105, 105);
+}
+
+void TBoardImage::SetStretch(bool stretch) {
+    if (stretch == FStretch) return;
+    FStretch = stretch;
+    HandlePictureChange();
+}
+
+void TBoardImage::SetCenter(bool center) {
+    if (center == FCenter) return;
+    FCenter = center;
+    HandlePictureChange();
+}
+
+void TBoardImage::SetTransparent(bool transparent) {
+    if (transparent == FTransparent) return;
+    FTransparent = transparent;
+    HandlePictureChange();
+}
+
+void TBoardImage::SetScale(bool scale) {
+    if (scale == FScale) return;
+    FScale = scale;
+    HandlePictureChange();
+}
+
+void TBoardImage::SetAutoSize(bool autoSize) {
+    if (autoSize == FAutoSize) return;
+    FAutoSize = autoSize;
+    int width = Width(), height = Height();
+    if (FAutoSize && CanAutoSize(width, height)) SetBounds(Left(), Top(), width, height);
+}
+
+TRect TBoardImage::PictureRect() const {
+    const int pictureWidth = FPicture.Width(), pictureHeight = FPicture.Height();
+    if (FStretch) return Rect(0, 0, ClientWidth(), ClientHeight());
+    if (FCenter)
+        return Bounds((Width() - pictureWidth) / 2, (Height() - pictureHeight) / 2, pictureWidth,
+                      pictureHeight);
+    return Rect(0, 0, pictureWidth, pictureHeight);
+}
+
+bool TBoardImage::CanAutoSize(int &newWidth, int &newHeight) const {
+    const int pictureWidth = FPicture.Width(), pictureHeight = FPicture.Height();
+    if (Designing() && (pictureWidth <= 0 || pictureHeight <= 0)) return true;
+    if (Align == alNone || Align == alLeft || Align == alRight) newWidth = pictureWidth;
+    if (Align == alNone || Align == alTop || Align == alBottom) newHeight = pictureHeight;
+    return true;
+}
+
+void TBoardImage::HandlePictureChange() {
+    const int pictureWidth = FPicture.Width(), pictureHeight = FPicture.Height();
+    if (pictureWidth > 0 && pictureHeight > 0) {
+        const double ratio = double(pictureHeight) / double(pictureWidth);
+        FAspectRatio = std::isfinite(ratio) ? ratio : 1.0;
+        if (FAutoSize) SetBounds(Left(), Top(), pictureWidth, pictureHeight);
+    }
+    if (TGraphic *graphic = FPicture.Graphic()) {
+        if (graphic->ClassName() != QStringLiteral("TIcon")) graphic->SetTransparent(FTransparent);
+        const bool covers =
+            FStretch || (graphic->Width() >= Width() && graphic->Height() >= Height());
+        if (!graphic->Transparent() && covers)
+            ControlStyle |= csOpaque;
+        else
+            ControlStyle &= ~csOpaque;
+        if (RequestPaletteRealize() && FPainting) Invalidate();
+    } else {
+        ControlStyle &= ~csOpaque;
+    }
+    if (!FPainting) Invalidate();
+}
+
+void TBoardImage::PaintWindow(TCanvas &canvas) {
+    if (!FPositionSaved) {
+        FDesignedLeft = Left();
+        FDesignedTop = Top();
+        FPositionSaved = true;
+    }
+    if (CenterOnForm && !Designing() && Parent()) {
+        SetLeft((Parent()->Width() - Width()) / 2);
+        SetTop((Parent()->Height() - Height()) / 2);
+    }
+    const TGraphic *graphic = FPicture.Graphic();
+    if (!graphic || graphic->Transparent() || !(ControlStyle & csOpaque)) {
+        // Whatever the picture leaves uncovered shows the background.
+        canvas.Brush.Style = bsSolid;
+        canvas.Brush.Color = Color();
+        canvas.FillRect(ClientRect());
+    }
+    if (Designing()) {
+        if (FScale) SetHeight(Round(Width() * FAspectRatio));
+        canvas.Pen.Style = psDash;
+        canvas.Brush.Style = bsClear;
+        canvas.Rectangle(0, 0, Width(), Height());
+    }
+    const bool wasPainting = FPainting;
+    FPainting = true;
+    try {
+        if (graphic && !graphic->Empty()) graphic->Draw(canvas, PictureRect());
+    } catch (...) {
+        FPainting = wasPainting;
+        throw;
+    }
+    FPainting = wasPainting;
+}
+
+void TBoardImage::WndProc(TMessage &message) {
+    if (message.Msg == WM_STARTTOUR) {
+        StartTour(message);
+        return;
+    }
+    TCustomPanel::WndProc(message);
+}
+
+void TBoardImage::StartTour(TMessage &message) {
+    if (!First) return;
+    First->HandleMouseEnter(message.WParam);
+    First->Click();
+    First->HandleMouseLeave(message.WParam);
+}

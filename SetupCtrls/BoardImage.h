@@ -1,0 +1,74 @@
+#pragma once
+// TBoardImage: the photograph of the card, carrying the highlight circles as children. It
+// draws its picture like an image control (stretched, centred or at the top left), keeps
+// itself centred on its parent at run time, remembers where the layout placed it (the
+// reference for placing popups), names the menu the circles list themselves in, and
+// starts the guided tour on WM_STARTTOUR.
+
+#include "ExtCtrls.h"
+#include "Picture.h"
+
+class TBoardHighlight;
+class TMainMenu;
+
+// The kit's message that starts the tour at the board picture's First circle.
+inline constexpr uint32_t WM_STARTTOUR = WM_USER + 162;
+
+class TBoardImage : public TCustomPanel {
+public:
+    explicit TBoardImage(TComponent *AOwner);
+    String ClassName() const override { return QStringLiteral("TBoardImage"); }
+
+    TPicture &Picture() { return FPicture; }
+    // Copies the given picture.
+    void SetPicture(const TPicture &picture) { FPicture.Assign(picture); }
+    bool Stretch() const { return FStretch; }
+    void SetStretch(bool stretch);
+    bool Center() const { return FCenter; }
+    void SetCenter(bool center);
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool transparent);
+    bool Scale() const { return FScale; }
+    void SetScale(bool scale);
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool autoSize);
+    TAlign Align = alNone;
+
+    double AspectRatio() const { return FAspectRatio; }
+    bool Painting() const { return FPainting; }
+    TMainMenu *Menu = nullptr;
+    bool CenterOnForm = true;
+    TBoardHighlight *First = nullptr;
+
+    // Where the layout put the panel, recorded at its first paint before any centring.
+    bool PositionSaved() const { return FPositionSaved; }
+    int DesignedLeft() const { return FDesignedLeft; }
+    int DesignedTop() const { return FDesignedTop; }
+
+    // Where the picture is drawn in the client area.
+    TRect PictureRect() const;
+    // The size the control wants while AutoSize is on; always allows the resize.
+    bool CanAutoSize(int &newWidth, int &newHeight) const;
+    // Displays without palettes realise none.
+    bool RequestPaletteRealize() { return false; }
+
+protected:
+    void PaintWindow(TCanvas &canvas) override;
+    void WndProc(TMessage &message) override;
+
+private:
+    void HandlePictureChange();
+    void StartTour(TMessage &message);
+
+    TPicture FPicture;
+    bool FStretch = false;
+    bool FCenter = false;
+    bool FTransparent = false;
+    bool FPainting = false;
+    double FAspectRatio = 1.0;
+    bool FScale = true;
+    bool FAutoSize = true;
+    bool FPositionSaved = false;
+    int FDesignedLeft = 0;
+    int FDesignedTop = 0;
+};

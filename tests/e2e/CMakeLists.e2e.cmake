@@ -1,0 +1,9 @@
+# End-to-end journeys of the built program under a real X server; included from
+# tests/CMakeLists.txt. Skipped (exit code 77) only where no X server can be started.
+add_test(NAME e2e.SettingsJourney
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/settings_journey.sh $<TARGET_FILE:Settings>)
+set_tests_properties(e2e.SettingsJourney PROPERTIES
+  SKIP_RETURN_CODE 77
+  TIMEOUT 120
+  LABELS e2e
+)

@@ -1,0 +1,18 @@
+# Widget tests of the main window and the kit on Qt's offscreen platform; included from
+# tests/CMakeLists.txt.
+include(GoogleTest)
+find_package(Qt6 REQUIRED COMPONENTS Test)
+add_executable(widget_tests
+  ${CMAKE_CURRENT_LIST_DIR}/WidgetTestMain.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WidgetTestSupport.h
+  ${CMAKE_CURRENT_LIST_DIR}/AccessibilityTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BaseAddressTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainFormStartTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PortResourcesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TwoJumperTest.cpp
+)
+target_link_libraries(widget_tests PRIVATE template Qt6::Test GTest::gtest)
+gtest_discover_tests(widget_tests
+  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS widget
+  DISCOVERY_TIMEOUT 60
+)

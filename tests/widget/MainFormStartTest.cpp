@@ -1,0 +1,152 @@
+// Start-up of the main window: the driver probe and its warning, the state the window starts
+// in, its menus, and how it ends.
+
+#include "WidgetTestSupport.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QWidget>
+
+namespace {
+
+const char kDriverWarning[] = "ORVANTNT.SYS not detected. Please copy ORVANTNT.SYS into "
+                              "[NT]/system32/drivers and re-run this setup program.";
+
+std::unique_ptr<TMainForm> CreateMainForm() {
+    TMainForm *form = nullptr;
+    Application->CreateForm(form);
+    return std::unique_ptr<TMainForm>(form);
+}
+
+QStringList Texts(const QList<QAction *> &actions) {
+    QStringList texts;
+    for (const QAction *action : actions)
+        texts << action->text();
+    return texts;
+}
+
+// What every start must leave, whatever happened at the probe.
+void ExpectStartingState(const TMainForm &form) {
+    EXPECT_EQ(form.ClockCombo->ItemIndex(), 0);
+    EXPECT_EQ(form.ClockCombo->Text(), "X1 (up to 115,200 baud)");
+    EXPECT_EQ(form.DFCombo->ItemIndex(), 0);
+    EXPECT_EQ(form.DFCombo->Text(), "Enable Ports");
+    EXPECT_FALSE(form.ClockJumper->Closed());
+    EXPECT_FALSE(form.DFJumperA->Closed());
+    EXPECT_EQ(form.BaseEdit->Text(), "300");
+    EXPECT_EQ(form.BaseLabelFeedback->Caption(), "");
+}
+
+class DriverMissingTest : public testing::TestWithParam<int> {};
+
+TEST_P(DriverMissingTest, WarnsOnceThenStartsAsUsual) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString statePath = folder.filePath(QStringLiteral("card.txt"));
+    QFile state(statePath);
+    ASSERT_TRUE(state.open(QIODevice::WriteOnly));
+    state.write("driver = missing\n");
+    state.close();
+    ScopedPortBackend card(
+        std::make_unique<CardSimulator>(CardSimulator::Options{statePath.toStdString()}));
+    MessageBoxLog boxes(GetParam());
+
+    const auto form = CreateMainForm();
+
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    const MessageBoxRecord &box = boxes.Boxes.front();
+    EXPECT_EQ(box.Text, kDriverWarning);
+    EXPECT_EQ(box.Caption, "Warning");
+    EXPECT_EQ(box.Flags, MB_OKCANCEL) << "OK and Cancel, no icon";
+    EXPECT_EQ(box.Owner, "") << "owned by the application, before the window shows";
+    EXPECT_FALSE(form->Widget()->isVisible());
+    ExpectStartingState(*form);
+
+    form->ShowMain();
+    EXPECT_TRUE(form->Widget()->isVisible());
+    EXPECT_EQ(boxes.Boxes.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DriverMissingTest, testing::Values(IDOK, IDCANCEL),
+                         [](const testing::TestParamInfo<int> &info) {
+                             return std::string(info.param == IDOK ? "OK" : "Cancel");
+                         });
+
+// Only the whole 16-bit 0xAA55 means the driver is missing; a byte that matches either half
+// of it is an ordinary read.
+TEST(DriverProbe, ByteReadsMatchingHalfTheMissingValueRaiseNoWarning) {
+    for (const uint8_t systemPort : {uint8_t(0xAA), uint8_t(0x55)}) {
+        SCOPED_TRACE(testing::Message() << "port 0x61 reads 0x" << std::hex << int(systemPort));
+        auto simulator = std::make_unique<CardSimulator>();
+        simulator->Out(0x61, systemPort);
+        ASSERT_EQ(simulator->In(0x61), systemPort);
+        ScopedPortBackend card(std::move(simulator));
+        MessageBoxLog boxes;
+
+        const auto form = CreateMainForm();
+
+        EXPECT_TRUE(boxes.Boxes.empty());
+        ExpectStartingState(*form);
+    }
+}
+
+TEST(MainWindow, StartsWithItsDesignedWindowAndMenus) {
+    ScopedPortBackend card(PresentCard());
+    const auto form = CreateMainForm();
+
+    EXPECT_EQ(Application->MainForm(), form.get());
+    EXPECT_EQ(form->Name(), "MainForm");
+    EXPECT_EQ(form->Caption(), "Setup");
+    EXPECT_EQ(form->Widget()->windowTitle(), "Setup");
+    EXPECT_EQ(form->ClientWidth(), 804);
+    EXPECT_EQ(form->ClientHeight(), 589);
+    ExpectStartingState(*form);
+
+    const QMenuBar *bar = form->MenuBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->parentWidget(), form->Widget());
+    const QList<QAction *> entries = bar->actions();
+    ASSERT_EQ(Texts(entries), QStringList({"&File", "&Help"}));
+    ASSERT_NE(entries[0]->menu(), nullptr);
+    EXPECT_EQ(Texts(entries[0]->menu()->actions()), QStringList({"&Exit"}));
+    ASSERT_NE(entries[1]->menu(), nullptr);
+    EXPECT_EQ(Texts(entries[1]->menu()->actions()),
+              QStringList({"H&ow to use this program", "&Technical Support"}));
+
+    form->ShowMain();
+    EXPECT_TRUE(form->Widget()->isMaximized());
+    EXPECT_TRUE(bar->isVisible());
+}
+
+struct EndingCase {
+    const char *name;
+    void (*end)(TMainForm &form);
+};
+void PrintTo(const EndingCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class EndingTest : public MainFormTest, public testing::WithParamInterface<EndingCase> {};
+
+TEST_P(EndingTest, ClosesAndEndsTheProgramWithoutAQuestion) {
+    MessageBoxLog boxes;
+    ASSERT_TRUE(Form->Widget()->isVisible());
+
+    GetParam().end(*Form);
+
+    EXPECT_TRUE(boxes.Boxes.empty());
+    EXPECT_FALSE(Form->Widget()->isVisible());
+    EXPECT_TRUE(Application->Terminated());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, EndingTest,
+    testing::Values(EndingCase{"MenuExit",
+                               [](TMainForm &form) { form.Exit2->Action()->trigger(); }},
+                    EndingCase{"WindowClose", [](TMainForm &form) { form.Widget()->close(); }}),
+    [](const testing::TestParamInfo<EndingCase> &info) { return std::string(info.param.name); });
+
+} // namespace

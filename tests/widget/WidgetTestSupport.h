@@ -1,0 +1,90 @@
+#pragma once
+// Helpers shared by the widget tests: recorded message boxes, a swapped port back end, and
+// the main window with its information panels on screen.
+
+#include "Application.h"
+#include "CardSimulator.h"
+#include "Dialogs.h"
+#include "MainForm.h"
+#include "PortIO.h"
+
+#include <QRect>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Records every message box while it lives and answers each with `answer`; the test
+// main's responder (which fails the test on any box) comes back afterwards.
+class MessageBoxLog {
+public:
+    explicit MessageBoxLog(int answer = IDOK)
+        : FPrevious(SetMessageBoxResponder([this, answer](const MessageBoxRecord &record) {
+            Boxes.push_back(record);
+            return answer;
+        })) {}
+    ~MessageBoxLog() { SetMessageBoxResponder(std::move(FPrevious)); }
+    MessageBoxLog(const MessageBoxLog &) = delete;
+    MessageBoxLog &operator=(const MessageBoxLog &) = delete;
+
+    std::vector<MessageBoxRecord> Boxes;
+
+private:
+    MessageBoxResponder FPrevious;
+};
+
+// Puts `backend` behind InPortB/OutPortB while it lives.
+class ScopedPortBackend {
+public:
+    explicit ScopedPortBackend(std::unique_ptr<PortBackend> backend)
+        : FPrevious(InstallPortBackend(std::move(backend))) {}
+    ~ScopedPortBackend() { InstallPortBackend(std::move(FPrevious)); }
+    ScopedPortBackend(const ScopedPortBackend &) = delete;
+    ScopedPortBackend &operator=(const ScopedPortBackend &) = delete;
+
+private:
+    std::unique_ptr<PortBackend> FPrevious;
+};
+
+inline QPoint CentreOnParent(const TControl *control) {
+    return QRect(control->Left(), control->Top(), control->Width(), control->Height()).center();
+}
+
+// A real press and release of the left button at the middle of a windowless control,
+// delivered to its parent's widget, which routes it on.
+inline void ClickCentre(const TControl *control) {
+    QTest::mouseClick(control->Parent()->ClientWidget(), Qt::LeftButton, {},
+                      CentreOnParent(control));
+}
+
+// A simulated card with the driver present, answering at 0x300.
+inline std::unique_ptr<PortBackend> PresentCard() {
+    return std::make_unique<CardSimulator>();
+}
+
+// The main window as the program creates it, against a simulated card, with the three
+// information panels shown on it as the program currently does.
+class MainFormTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Application->CreateForm(Form);
+        for (TPanel *panel : {Form->ClockPanel, Form->BasePanel, Form->DFPanel})
+            panel->SetVisible(true);
+        Form->Show();
+    }
+    void TearDown() override { delete Form; }
+
+    // The address jumpers as the panel shows them from top to bottom, A9 to A5:
+    // 'C' closed, 'o' open. 0x300 is "ooCCC".
+    std::string AddressJumpers() const {
+        std::string pattern;
+        for (const TTwoJumper *jumper : {Form->BaseJumper9A, Form->BaseJumper8A, Form->BaseJumper7A,
+                                         Form->BaseJumper6A, Form->BaseJumper5A})
+            pattern += jumper->Closed() ? 'C' : 'o';
+        return pattern;
+    }
+
+    ScopedPortBackend Card{PresentCard()};
+    TMainForm *Form = nullptr;
+};

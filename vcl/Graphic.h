@@ -1,0 +1,76 @@
+#pragma once
+// TGraphic: one picture of some format (bitmap, JPEG, icon) that can be drawn scaled into
+// a rectangle of a canvas. Maps to a QImage decoded once; the scaled copy for the last
+// target size is kept, so repainting the same size is a plain block copy.
+
+#include "SysUtils.h"
+#include "Types.h"
+#include <QImage>
+#include <QSize>
+#include <memory>
+
+class TCanvas;
+class QByteArray;
+
+// A file or data that cannot be read as a picture of the expected format.
+class EInvalidGraphic : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class TGraphic {
+public:
+    virtual ~TGraphic() = default;
+    virtual String ClassName() const = 0;
+
+    int Width() const { return Image().width(); }
+    int Height() const { return Image().height(); }
+    bool Empty() const { return Width() <= 0 || Height() <= 0; }
+
+    // Replaces the picture with the one in data; throws EInvalidGraphic and keeps the old
+    // picture when data is not a picture of this format.
+    virtual void LoadFromData(const QByteArray &data) = 0;
+    virtual std::unique_ptr<TGraphic> Clone() const = 0;
+
+    // Draws the whole picture scaled into dest.
+    void Draw(TCanvas &canvas, const TRect &dest) const;
+
+    bool Transparent() const { return FTransparent; }
+    virtual void SetTransparent(bool transparent) { FTransparent = transparent; }
+    // Displays without palettes never realise one: no graphic carries a palette here.
+    bool HasPalette() const { return false; }
+    bool PaletteModified = false;
+
+    virtual const QImage &Image() const = 0;
+
+private:
+    bool FTransparent = false;
+    mutable QImage FScaled;
+    mutable qint64 FScaledFrom = 0;
+};
+
+// A JPEG photograph, decoded with libjpeg.
+class TJPEGImage : public TGraphic {
+public:
+    String ClassName() const override { return QStringLiteral("TJPEGImage"); }
+    void LoadFromData(const QByteArray &data) override;
+    std::unique_ptr<TGraphic> Clone() const override;
+    const QImage &Image() const override { return FImage; }
+
+private:
+    QImage FImage;
+};
+
+// A Windows icon (.ico); draws its largest image.
+class TIcon : public TGraphic {
+public:
+    String ClassName() const override { return QStringLiteral("TIcon"); }
+    void LoadFromData(const QByteArray &data) override;
+    std::unique_ptr<TGraphic> Clone() const override;
+    const QImage &Image() const override { return FImage; }
+    // Icons keep their own transparency.
+    void SetTransparent(bool) override {}
+
+private:
+    QImage FImage;
+};

@@ -1,0 +1,65 @@
+#include "Memo.h"
+
+#include <QPlainTextEdit>
+
+TMemo::TMemo(TComponent *AOwner)
+    : TWinControl(AOwner, new QPlainTextEdit) {
+    SetColor(clWindow);
+    SetTabStop(true);
+    SetBounds(0, 0, 185, 89);
+    SetScrollBars(ssNone);
+    SetWordWrap(true);
+}
+
+QPlainTextEdit *TMemo::Edit() const {
+    return static_cast<QPlainTextEdit *>(Widget());
+}
+
+QStringList TMemo::Lines() const {
+    const String text = Edit()->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(u'\n');
+}
+
+void TMemo::SetLines(const QStringList &lines) {
+    SetText(lines.join(u'\n'));
+}
+
+String TMemo::Text() const {
+    return Edit()->toPlainText();
+}
+
+void TMemo::SetText(const String &text) {
+    Edit()->setPlainText(text);
+    NotifyAccessibleChange();
+}
+
+bool TMemo::ReadOnly() const {
+    return Edit()->isReadOnly();
+}
+
+void TMemo::SetReadOnly(bool readOnly) {
+    Edit()->setReadOnly(readOnly);
+}
+
+void TMemo::SetScrollBars(TScrollStyle style) {
+    FScrollBars = style;
+    const bool vertical = style == ssVertical || style == ssBoth;
+    const bool horizontal = style == ssHorizontal || style == ssBoth;
+    // Like the classic control, a requested scroll bar is always there.
+    Edit()->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    Edit()->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn
+                                                    : Qt::ScrollBarAlwaysOff);
+}
+
+void TMemo::SetWordWrap(bool wordWrap) {
+    FWordWrap = wordWrap;
+    Edit()->setLineWrapMode(wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void TMemo::ApplyColorToWidget() {
+    TWinControl::ApplyColorToWidget();
+    QPalette palette = Edit()->palette();
+    palette.setColor(QPalette::Base, ToQColor(Color()));
+    palette.setColor(QPalette::Text, ToQColor(Font().Color));
+    Edit()->setPalette(palette);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// TMemo: multi-line text. Maps to QPlainTextEdit. Lines <-> the document's paragraphs;
+// ScrollBars <-> the scroll-bar policies; WordWrap <-> the line-wrap mode.
+
+#include "WinControl.h"
+#include <QStringList>
+
+class QPlainTextEdit;
+
+enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+class TMemo : public TWinControl {
+public:
+    explicit TMemo(TComponent *AOwner);
+    String ClassName() const override { return QStringLiteral("TMemo"); }
+
+    QStringList Lines() const;
+    void SetLines(const QStringList &lines);
+    String Text() const;
+    void SetText(const String &text);
+    bool ReadOnly() const;
+    void SetReadOnly(bool readOnly);
+    TScrollStyle ScrollBars() const { return FScrollBars; }
+    void SetScrollBars(TScrollStyle style);
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool wordWrap);
+
+protected:
+    void ApplyColorToWidget() override;
+
+private:
+    QPlainTextEdit *Edit() const;
+    TScrollStyle FScrollBars = ssNone;
+    bool FWordWrap = true;
+};

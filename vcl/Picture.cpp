@@ -1,0 +1,42 @@
+#include "Picture.h"
+
+#include "Bitmap.h"
+#include <QFile>
+#include <QFileInfo>
+
+void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic) {
+    FGraphic = std::move(graphic);
+    Changed();
+}
+
+void TPicture::Assign(const TPicture &other) {
+    if (&other == this) return;
+    SetGraphic(other.FGraphic ? other.FGraphic->Clone() : nullptr);
+}
+
+void TPicture::LoadFromFile(const String &path) {
+    const String extension = QFileInfo(path).suffix().toLower();
+    std::unique_ptr<TGraphic> graphic;
+    if (extension == u"jpg" || extension == u"jpeg")
+        graphic = std::make_unique<TJPEGImage>();
+    else if (extension == u"ico")
+        graphic = std::make_unique<TIcon>();
+    else if (extension == u"bmp")
+        graphic = std::make_unique<TBitmap>();
+    else
+        throw EInvalidGraphic(path + QStringLiteral(": unknown picture format"));
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInvalidGraphic(path + QStringLiteral(": ") + file.errorString());
+    try {
+        graphic->LoadFromData(file.readAll());
+    } catch (const EInvalidGraphic &error) {
+        throw EInvalidGraphic(path + QStringLiteral(": ") + error.Message());
+    }
+    SetGraphic(std::move(graphic));
+}
+
+void TPicture::Changed() {
+    if (OnChange) OnChange(this);
+}
