@@ -8,10 +8,6 @@ int main(int argc, char *argv[]) {
     TMainForm *MainForm = nullptr;
     Application->Initialize();
     Application->CreateForm(MainForm);
-    // Until the highlight popups carry them, the panels stand on the main window.
-    for (TPanel *panel :
-         {MainForm->ClockPanel, MainForm->BasePanel, MainForm->COMBasePanel, MainForm->DFPanel})
-        panel->SetVisible(true);
     Application->Run();
     return 0;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // TMainForm: the card's main window, its stored layout and the handlers of its controls.
 
+#include "BoardHighlight.h"
+#include "BoardImage.h"
 #include "ConfigRegisters.h"
 #include "ExtCtrls.h"
 #include "Form.h"
 #include "Menus.h"
+#include "RadioPanel.h"
 #include "StdCtrls.h"
 #include "TwoJumper.h"
 #include "UpDown.h"
@@ -22,8 +25,11 @@ public:
     TMenuItem *Howtousethisprogram1 = nullptr;
     TMenuItem *Exit2 = nullptr;
     TMenuItem *TechnicalSupport1 = nullptr;
-    TPanel *ClockPanel = nullptr;
-    TPanel *BasePanel = nullptr;
+    TBoardImage *BoardImage1 = nullptr;
+    TBoardHighlight *ClockHighlight = nullptr;
+    TBoardHighlight *BaseHighlight = nullptr;
+    TRadioPanel *ClockPanel = nullptr;
+    TRadioPanel *BasePanel = nullptr;
     TTwoJumper *DFJumperB = nullptr;
     TTwoJumper *BaseJumper9A = nullptr;
     TTwoJumper *BaseJumper8A = nullptr;
@@ -40,7 +46,7 @@ public:
     TTwoJumper *BaseJumper5A = nullptr;
     TLabel *Label1 = nullptr;
     TTwoJumper *ClockJumper = nullptr;
-    TPanel *COMBasePanel = nullptr;
+    TRadioPanel *COMBasePanel = nullptr;
     TLabel *Label3 = nullptr;
     TLabel *Label4 = nullptr;
     TLabel *Label5 = nullptr;
@@ -67,6 +73,7 @@ public:
     TUpDown *BaseUDH = nullptr;
     TButton *Button1 = nullptr;
     TComboBox *ClockCombo = nullptr;
+    TBoardHighlight *COMBaseHighlight = nullptr;
     TComboBox *IRQComboA = nullptr;
     TComboBox *IRQComboB = nullptr;
     TComboBox *IRQComboC = nullptr;
@@ -78,7 +85,8 @@ public:
     TLabel *Label19 = nullptr;
     TButton *Button2 = nullptr;
     TLabel *DittoLabel = nullptr;
-    TPanel *DFPanel = nullptr;
+    TBoardHighlight *DFHighlight = nullptr;
+    TRadioPanel *DFPanel = nullptr;
     TTwoJumper *DFJumperA = nullptr;
     TTwoJumper *BaseJumper9B = nullptr;
     TLabel *Label20 = nullptr;
@@ -86,6 +94,10 @@ public:
     TComboBox *DFCombo = nullptr;
     TTwoJumper *BaseJumper8B = nullptr;
     TLabel *Label22 = nullptr;
+    TBoardHighlight *P2Highlight = nullptr;
+    TBoardHighlight *P3Highlight = nullptr;
+    TRadioPanel *P2Panel = nullptr;
+    TRadioPanel *P3Panel = nullptr;
 
     // Handlers, in declaration order.
     void Exit2Click(TObject *Sender);
@@ -111,6 +123,7 @@ public:
 private:
     void LoadLayout();
     void LoadPortResourcesLayout();
+    void LoadBoardLayout();
     void ProbePortDriver();
     void FormCloseQuery(TObject *Sender, bool &CanClose);
 

@@ -3,6 +3,8 @@
 
 #include "MainForm.h"
 
+#include <QTextStream>
+
 namespace {
 template <class T>
 T *Place(TComponent *owner, TWinControl *parent, const char *name, int left, int top, int width,
@@ -14,15 +16,26 @@ T *Place(TComponent *owner, TWinControl *parent, const char *name, int left, int
     return control;
 }
 
-TPanel *PlacePanel(TComponent *owner, TWinControl *parent, const char *name, int left, int top,
-                   int width, int height, int tabOrder) {
-    auto *panel = Place<TPanel>(owner, parent, name, left, top, width, height);
+// Information panels wait hidden on the window until their popup takes them.
+TRadioPanel *PlacePanel(TComponent *owner, TWinControl *parent, const char *name, int left, int top,
+                        int width, int height, int tabOrder, const QStringList &lines,
+                        int memoHeight = 58) {
+    auto *panel = Place<TRadioPanel>(owner, parent, name, left, top, width, height);
     panel->SetBevelOuter(bvNone);
-    panel->ShowCaption = false;
     panel->SetTabOrder(tabOrder);
-    // Information panels wait hidden until their popup shows them.
-    panel->SetVisible(false);
+    panel->SetLines(lines);
+    panel->MemoHeight = memoHeight;
     return panel;
+}
+
+TBoardHighlight *PlaceHighlight(TComponent *owner, TBoardImage *board, const char *name, int left,
+                                int top, int width, int height, THighlightType kind,
+                                TRadioPanel *panel, const char *title) {
+    auto *circle = Place<TBoardHighlight>(owner, board, name, left, top, width, height);
+    circle->SetHighlightType(kind);
+    circle->SetRadioPanel(panel);
+    circle->SetTitle(QString::fromLatin1(title));
+    return circle;
 }
 
 TLabel *PlaceLabel(TComponent *owner, TWinControl *parent, const char *name, int left, int top,
@@ -69,6 +82,8 @@ TMenuItem *MenuEntry(TComponent *owner, TMenuItem *parent, const char *name, con
 } // namespace
 
 void TMainForm::LoadLayout() {
+    // The compiled-in photograph and icon live in this static library.
+    Q_INIT_RESOURCE(assets);
     BeginLoading();
     SetName(QStringLiteral("MainForm"));
     SetCaption(QStringLiteral("Setup"));
@@ -84,7 +99,11 @@ void TMainForm::LoadLayout() {
     SetFont(font);
     OnCreate = Method(this, &TMainForm::FormCreate);
 
-    ClockPanel = PlacePanel(this, this, "ClockPanel", 16, 8, 185, 73, 1);
+    BoardImage1 = Place<TBoardImage>(this, this, "BoardImage1", 211, 109, 400, 370);
+
+    ClockPanel = PlacePanel(this, this, "ClockPanel", 16, 8, 185, 73, 1,
+                            {QStringLiteral("This jumper chooses between a standard baud clock and "
+                                            "a high-speed baud clock.")});
     InvertLabel = PlaceLabel(this, ClockPanel, "InvertLabel", 80, 16, 73, 19, "X8CLK",
                              taLeftJustify, tlCenter);
     ClockJumper = PlaceJumper(this, ClockPanel, "ClockJumper", 56, 8, 18, 34, otLeft, false, true,
@@ -94,7 +113,14 @@ void TMainForm::LoadLayout() {
         {QStringLiteral("X1 (up to 115,200 baud)"), QStringLiteral("X8 (up to 921,600 baud)")});
     ClockCombo->OnChange = Method(this, &TMainForm::ClockComboChange);
 
-    BasePanel = PlacePanel(this, this, "BasePanel", 24, 424, 185, 145, 2);
+    BasePanel = PlacePanel(
+        this, this, "BasePanel", 24, 424, 185, 145, 2,
+        {QStringLiteral("Enter the control base address(in hex) on the left, then set the card's "
+                        "control base address jumpers to match the ones on the right."),
+         QString(),
+         QStringLiteral("If the card can't be set to that address, a similar address the card can "
+                        "be set to will appear below the invalid one, and the jumpers will be "
+                        "displayed for that address.")});
     const TNotifyEvent baseJumperClick = Method(this, &TMainForm::BaseJumperClick);
     DFJumperB = PlaceJumper(this, BasePanel, "DFJumperB", 120, 16, 34, 18, otUp, false, false, {});
     BaseJumper9A = PlaceJumper(this, BasePanel, "BaseJumper9A", 120, 36, 34, 18, otUp, false, true,
@@ -127,7 +153,12 @@ void TMainForm::LoadLayout() {
 
     LoadPortResourcesLayout();
 
-    DFPanel = PlacePanel(this, this, "DFPanel", 608, 416, 185, 90, 4);
+    DFPanel = PlacePanel(
+        this, this, "DFPanel", 608, 416, 185, 90, 4,
+        {QStringLiteral("This jumper disables the COM ports. With it installed, only the control "
+                        "registers are available. This is generally only useful during setup; see "
+                        "the Port Resources highlight (also available under the Settings menu) for "
+                        "the procedure involving the DF jumper.")});
     DFJumperA = PlaceJumper(this, DFPanel, "DFJumperA", 80, 60, 18, 34, otLeft, false, true,
                             Method(this, &TMainForm::DFJumperAClick));
     // The copies carry the address handler in the layout; disabled, they never raise it.
@@ -143,6 +174,12 @@ void TMainForm::LoadLayout() {
                          {QStringLiteral("Enable Ports"), QStringLiteral("Disable Ports")});
     DFCombo->OnChange = Method(this, &TMainForm::DFComboChange);
 
+    // Text only: the connectors have nothing to set.
+    P2Panel = PlacePanel(this, this, "P2Panel", 24, 224, 177, 9, 5,
+                         {QStringLiteral("Connector P2 contains serial ports A-D.")});
+    P3Panel = PlacePanel(this, this, "P3Panel", 632, 184, 217, 9, 6,
+                         {QStringLiteral("Connector P3 contains serial ports E-H.")});
+
     MainMenu1 = new TMainMenu(this);
     MainMenu1->SetName(QStringLiteral("MainMenu1"));
     File1 = MenuEntry(this, MainMenu1->Items(), "File1", "&File");
@@ -154,11 +191,28 @@ void TMainForm::LoadLayout() {
     TechnicalSupport1 = MenuEntry(this, Help1, "TechnicalSupport1", "&Technical Support",
                                   Method(this, &TMainForm::TechnicalSupport1Click));
     SetMenu(MainMenu1);
+    LoadBoardLayout();
     EndLoading();
 }
 
 void TMainForm::LoadPortResourcesLayout() {
-    COMBasePanel = PlacePanel(this, this, "COMBasePanel", 536, 8, 265, 161, 3);
+    COMBasePanel = PlacePanel(
+        this, this, "COMBasePanel", 536, 8, 265, 161, 3,
+        {QStringLiteral(
+             "The COM ports' base addresses and IRQs are set by this setup program. This "
+             "involves some steps:"),
+         QString(),
+         QStringLiteral("- Set the card's various jumpers (including installing the DF jumper) "
+                        "with the other highlights in this setup program."),
+         QString(), QStringLiteral("- Shut down the stack, add the card, and start back up."),
+         QString(),
+         QStringLiteral("- Re-run this setup program to configure these resources. Make sure the "
+                        "control base address is set correctly in this setup program via the "
+                        "highlight in the lower right."),
+         QString(),
+         QStringLiteral("- Shut down the stack, remove the DF jumper on the card, and start back "
+                        "up. Your card will then be ready for use!")},
+        124);
     COMBasePanel->OnEnter = Method(this, &TMainForm::COMBasePanelEnter);
 
     // Everything but Button1 waits hidden for the grid view.
@@ -239,4 +293,38 @@ void TMainForm::LoadPortResourcesLayout() {
     Button2->SetTabOrder(22);
     Button2->OnClick = Method(this, &TMainForm::Button2Click);
     Button2->SetVisible(false);
+}
+
+void TMainForm::LoadBoardLayout() {
+    BoardImage1->SetStretch(true);
+    BoardImage1->SetAutoSize(false);
+    BoardImage1->Menu = MainMenu1;
+    try {
+        BoardImage1->Picture().LoadFromFile(QStringLiteral(":/assets/card.jpg"));
+    } catch (const Exception &error) {
+        // The program is usable without the photograph; the picture stays empty.
+        QTextStream(stderr) << "Settings: " << error.Message() << Qt::endl;
+    }
+    // Child order is drawing order, and so the order of the menu entries.
+    BaseHighlight = PlaceHighlight(this, BoardImage1, "BaseHighlight", 56, 272, 49, 25, htSettings,
+                                   BasePanel, "Control Base Address");
+    ClockHighlight = PlaceHighlight(this, BoardImage1, "ClockHighlight", 109, 272, 12, 24,
+                                    htSettings, ClockPanel, "Baud Clock Rate");
+    COMBaseHighlight = PlaceHighlight(this, BoardImage1, "COMBaseHighlight", 150, 152, 96, 94,
+                                      htSettings, COMBasePanel, "Port Resources");
+    DFHighlight = PlaceHighlight(this, BoardImage1, "DFHighlight", 101, 272, 12, 24, htSettings,
+                                 DFPanel, "Port Disable");
+    P2Highlight = PlaceHighlight(this, BoardImage1, "P2Highlight", 8, 56, 65, 201, htOptions,
+                                 P2Panel, "P2 Highlight");
+    P3Highlight = PlaceHighlight(this, BoardImage1, "P3Highlight", 336, 64, 57, 193, htOptions,
+                                 P3Panel, "P3 Highlight");
+    BoardImage1->First = BaseHighlight;
+
+    TPicture icon;
+    try {
+        icon.LoadFromFile(QStringLiteral(":/assets/Settings.ico"));
+        SetIcon(*icon.Graphic());
+    } catch (const Exception &error) {
+        QTextStream(stderr) << "Settings: " << error.Message() << Qt::endl;
+    }
 }

@@ -2,9 +2,12 @@
 
 #include "Accessibility.h"
 #include "Application.h"
+#include "Graphic.h"
 #include "Menus.h"
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -72,6 +75,10 @@ int TScreen::Width() const {
 int TScreen::Height() const {
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().height() : 0;
+}
+
+void TForm::SetIcon(const TGraphic &icon) {
+    Widget()->setWindowIcon(QIcon(QPixmap::fromImage(icon.Image())));
 }
 
 void TForm::SetMinSize(int minWidth, int minHeight) {

@@ -6,6 +6,7 @@
 
 #include "WinControl.h"
 
+class TGraphic;
 class TMainMenu;
 class QMenuBar;
 
@@ -50,6 +51,9 @@ public:
     int MinWidth() const { return FMinWidth; }
     int MinHeight() const { return FMinHeight; }
     void SetMinSize(int minWidth, int minHeight);
+
+    // The window's icon in the title bar and task bar.
+    void SetIcon(const TGraphic &icon);
 
     TMainMenu *Menu() const { return FMenu; }
     void SetMenu(TMainMenu *menu);

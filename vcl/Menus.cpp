@@ -83,11 +83,7 @@ void TMenuItem::Insert(int index, TMenuItem *item) {
     item->FAction->setObjectName(item->Name());
     menu->insertAction(before, item->FAction);
     // The root's children stand in the menu bar.
-    for (TComponent *c = this; c; c = c->Owner())
-        if (auto *mainMenu = dynamic_cast<TMainMenu *>(c); mainMenu && mainMenu->Items() == this) {
-            mainMenu->Rebuild();
-            break;
-        }
+    if (FRootOf) FRootOf->Rebuild();
 }
 
 void TMenuItem::Remove(TMenuItem *item) {
@@ -96,6 +92,7 @@ void TMenuItem::Remove(TMenuItem *item) {
     FItems.erase(it);
     item->FParent = nullptr;
     if (FMenu) FMenu->removeAction(item->FAction);
+    if (FRootOf && !FRootOf->Destroying()) FRootOf->Rebuild();
 }
 
 void TMenuItem::Click() {
@@ -105,7 +102,9 @@ void TMenuItem::Click() {
 TMainMenu::TMainMenu(TComponent *AOwner)
     : TComponent(AOwner)
     , FItems(new TMenuItem(nullptr))
-    , FBar(new QMenuBar) {}
+    , FBar(new QMenuBar) {
+    FItems->FRootOf = this;
+}
 
 TMainMenu::~TMainMenu() {
     MarkDestroying();

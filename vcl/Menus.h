@@ -11,6 +11,8 @@ class QMenu;
 class QMenuBar;
 class TForm;
 
+class TMainMenu;
+
 class TMenuItem : public TComponent {
 public:
     explicit TMenuItem(TComponent *AOwner);
@@ -45,6 +47,7 @@ private:
     friend class TMainMenu;
     QMenu *SubMenu();
     TMenuItem *FParent = nullptr;
+    TMainMenu *FRootOf = nullptr; // set on a main menu's invisible root
     std::vector<TMenuItem *> FItems;
     String FCaption;
     bool FChecked = false;

@@ -98,6 +98,8 @@ void TWinControl::InsertControl(TControl *control) {
         win->FWidget->setParent(ClientWidget());
         win->FWidget->setGeometry(win->Left(), win->Top(), win->Width(), win->Height());
         win->FWidget->setVisible(win->Visible());
+        // A child that kept the default font still needs it applied to its widget.
+        win->ApplyColorToWidget();
         UpdateTabChain();
     }
     AccessibleChildrenChanged(this);

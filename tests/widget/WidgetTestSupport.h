@@ -69,7 +69,7 @@ class MainFormTest : public testing::Test {
 protected:
     void SetUp() override {
         Application->CreateForm(Form);
-        for (TPanel *panel : {Form->ClockPanel, Form->BasePanel, Form->DFPanel})
+        for (TRadioPanel *panel : {Form->ClockPanel, Form->BasePanel, Form->DFPanel})
             panel->SetVisible(true);
         Form->Show();
     }
