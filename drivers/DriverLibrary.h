@@ -3,7 +3,7 @@
 // so that the program starts and works where the library is not installed. Only the
 // card search calls into it, and only through GetNumCards.
 //
-// The slots InPortB and OutPortB are the library's own; the program's port I/O is
+// The slots for InPortB and OutPortB are the library's own; the program's port I/O is
 // PortIO.h and never goes through these.
 
 #include <cstdint>
@@ -60,49 +60,49 @@ inline constexpr int kDriverEntryPointCount = 33;
 // Calls visit(name, slot) for every slot with the exact name the library exports, in the
 // order the binding looks them up.
 template <typename Slots, typename Visit>
-void ForEachDriverEntryPoint(Slots &slots, Visit &&visit) {
-    visit("GetNumCards", slots.GetNumCards);
-    visit("QueryCardInfo", slots.QueryCardInfo);
-    visit("QueryBARBase", slots.QueryBARBase);
-    visit("WaitForIRQ", slots.WaitForIRQ);
-    visit("COSWaitForIRQ", slots.COSWaitForIRQ);
-    visit("WDGHandleIRQ", slots.WDGHandleIRQ);
-    visit("AbortRequest", slots.AbortRequest);
-    visit("CloseCard", slots.CloseCard);
-    visit("WDGInit", slots.WDGInit);
-    visit("WDGSetTimeout", slots.WDGSetTimeout);
-    visit("WDGSetResetDuration", slots.WDGSetResetDuration);
-    visit("WDGPet", slots.WDGPet);
-    visit("WDGReadTemp", slots.WDGReadTemp);
-    visit("WDGReadStatus", slots.WDGReadStatus);
-    visit("WDGStart", slots.WDGStart);
-    visit("WDGStop", slots.WDGStop);
-    visit("EmergencyReboot", slots.EmergencyReboot);
-    visit("InPortB", slots.InPortB);
-    visit("OutPortB", slots.OutPortB);
-    visit("InPort", slots.InPort);
-    visit("OutPort", slots.OutPort);
-    visit("InPortL", slots.InPortL);
-    visit("OutPortL", slots.OutPortL);
-    visit("InPortDWord", slots.InPortDWord);
-    visit("OutPortDWord", slots.OutPortDWord);
-    visit("RelInPortB", slots.RelInPortB);
-    visit("RelOutPortB", slots.RelOutPortB);
-    visit("RelInPort", slots.RelInPort);
-    visit("RelOutPort", slots.RelOutPort);
-    visit("RelInPortL", slots.RelInPortL);
-    visit("RelOutPortL", slots.RelOutPortL);
-    visit("RelInPortDWord", slots.RelInPortDWord);
-    visit("RelOutPortDWord", slots.RelOutPortDWord);
+void ForEachDriverEntryPoint(Slots &table, Visit &&visit) {
+    visit("GetNumCards", table.GetNumCards);
+    visit("QueryCardInfo", table.QueryCardInfo);
+    visit("QueryBARBase", table.QueryBARBase);
+    visit("WaitForIRQ", table.WaitForIRQ);
+    visit("COSWaitForIRQ", table.COSWaitForIRQ);
+    visit("WDGHandleIRQ", table.WDGHandleIRQ);
+    visit("AbortRequest", table.AbortRequest);
+    visit("CloseCard", table.CloseCard);
+    visit("WDGInit", table.WDGInit);
+    visit("WDGSetTimeout", table.WDGSetTimeout);
+    visit("WDGSetResetDuration", table.WDGSetResetDuration);
+    visit("WDGPet", table.WDGPet);
+    visit("WDGReadTemp", table.WDGReadTemp);
+    visit("WDGReadStatus", table.WDGReadStatus);
+    visit("WDGStart", table.WDGStart);
+    visit("WDGStop", table.WDGStop);
+    visit("EmergencyReboot", table.EmergencyReboot);
+    visit("InPortB", table.InPortB);
+    visit("OutPortB", table.OutPortB);
+    visit("InPort", table.InPort);
+    visit("OutPort", table.OutPort);
+    visit("InPortL", table.InPortL);
+    visit("OutPortL", table.OutPortL);
+    visit("InPortDWord", table.InPortDWord);
+    visit("OutPortDWord", table.OutPortDWord);
+    visit("RelInPortB", table.RelInPortB);
+    visit("RelOutPortB", table.RelOutPortB);
+    visit("RelInPort", table.RelInPort);
+    visit("RelOutPort", table.RelOutPort);
+    visit("RelInPortL", table.RelInPortL);
+    visit("RelOutPortL", table.RelOutPortL);
+    visit("RelInPortDWord", table.RelInPortDWord);
+    visit("RelOutPortDWord", table.RelOutPortDWord);
 }
 
-// The program's one binding. Use the slots only while DriverLibraryBound is true.
+// The program's one binding. Use the table only while DriverLibraryBound is true.
 extern DriverLibrarySlots DriverLibrary;
 // True once a binding found all the entry points; never goes back to false.
 extern bool DriverLibraryBound;
 
 // Loads the library and fills every slot, unless already bound. While not bound each call
 // tries again: a missing library leaves everything as it was; a library without some
-// entry point refills the slots (null for the missing ones) and stays unbound. The
+// entry point refills the table (null for the missing ones) and stays unbound. The
 // library is never unloaded, so a filled slot stays valid. Silent on every failure.
 void BindDriverLibrary();

@@ -1,8 +1,10 @@
 #include "MainForm.h"
 
 #include "Application.h"
+#include "HelpForm.h"
 #include "PortIO.h"
 #include "SysUtils.h"
+#include "TechForm.h"
 #include <QTextStream>
 
 namespace {
@@ -25,6 +27,8 @@ TMainForm::TMainForm(TComponent *AOwner)
 }
 
 void TMainForm::FormCreate(TObject *) {
+    // The supporter builds the header and the help windows once the window is on screen.
+    Application->OnIdle = Method(SetSup, &TSetupSupporter::ApplicationIdle);
     // Selecting from code raises no change event; the stored jumpers already match.
     ClockCombo->SetItemIndex(0);
     DFCombo->SetItemIndex(0);
@@ -50,8 +54,13 @@ void TMainForm::Exit2Click(TObject *) {
 }
 
 // The help windows are built by the setup supporter; until they exist these do nothing.
-void TMainForm::Howtousethisprogram1Click(TObject *) {}
-void TMainForm::TechnicalSupport1Click(TObject *) {}
+void TMainForm::Howtousethisprogram1Click(TObject *) {
+    if (SetSup->HelpForm) SetSup->HelpForm->Show();
+}
+
+void TMainForm::TechnicalSupport1Click(TObject *) {
+    if (SetSup->TechForm) SetSup->TechForm->Show();
+}
 
 void TMainForm::BaseEditChange(TObject *) {
     const std::optional<uint32_t> typedValue = TryReadHex(BaseEdit->Text());

@@ -8,6 +8,7 @@
 #include "Form.h"
 #include "Menus.h"
 #include "RadioPanel.h"
+#include "SetupSupporter.h"
 #include "StdCtrls.h"
 #include "TwoJumper.h"
 #include "UpDown.h"
@@ -26,6 +27,7 @@ public:
     TMenuItem *Exit2 = nullptr;
     TMenuItem *TechnicalSupport1 = nullptr;
     TBoardImage *BoardImage1 = nullptr;
+    TSetupSupporter *SetSup = nullptr;
     TBoardHighlight *ClockHighlight = nullptr;
     TBoardHighlight *BaseHighlight = nullptr;
     TRadioPanel *ClockPanel = nullptr;

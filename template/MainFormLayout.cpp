@@ -100,6 +100,14 @@ void TMainForm::LoadLayout() {
     OnCreate = Method(this, &TMainForm::FormCreate);
 
     BoardImage1 = Place<TBoardImage>(this, this, "BoardImage1", 211, 109, 400, 370);
+    SetSup = new TSetupSupporter(this);
+    SetSup->SetName(QStringLiteral("SetSup"));
+    SetSup->CompanyName = QStringLiteral("ORVANT");
+    SetSup->CardNameA = QStringLiteral("KX-OCTAVE");
+    SetSup->CardNameB = QStringLiteral("KX-OCTAVE");
+    SetSup->CallHow = QStringLiteral("between 8 am and 5 pm Pacific Time at (555) 555-0142");
+    SetSup->MultiPort = true;
+    SetSup->ChangeButtons = true;
 
     ClockPanel = PlacePanel(this, this, "ClockPanel", 16, 8, 185, 73, 1,
                             {QStringLiteral("This jumper chooses between a standard baud clock and "

@@ -102,7 +102,9 @@ void TApplication::DoIdle() {
     FInIdle = true;
     SafeCall([this] {
         bool done = true;
-        if (OnIdle) OnIdle(this, done);
+        // A copy: the handler may unhook itself while it runs.
+        const TIdleEvent handler = OnIdle;
+        if (handler) handler(this, done);
     });
     DoMouseIdle(QCursor::pos());
     FInIdle = false;

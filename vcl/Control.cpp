@@ -21,7 +21,9 @@ void TControl::SetParent(TWinControl *parent) {
         FParent->RemoveControl(this);
     }
     if (parent) parent->InsertControl(this);
+    RememberAnchorOrigin();
     if (FParent) {
+        if (FAlign != alNone) FParent->ArrangeChildren();
         ParentColorChanged();
         ParentFontChanged();
         Invalidate();
@@ -37,8 +39,26 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     FTop = top;
     FWidth = width;
     FHeight = height;
+    if (!FParent || !FParent->Arranging()) RememberAnchorOrigin();
     BoundsChanged();
     Invalidate();
+}
+
+void TControl::SetAnchors(TAnchors anchors) {
+    FAnchors = anchors;
+    RememberAnchorOrigin();
+}
+
+void TControl::SetAlign(TAlign align) {
+    if (align == FAlign) return;
+    FAlign = align;
+    if (FParent) FParent->ArrangeChildren();
+}
+
+void TControl::RememberAnchorOrigin() {
+    FAnchorOrigin = BoundsRect();
+    FAnchorParentWidth = FParent ? FParent->ClientWidth() : 0;
+    FAnchorParentHeight = FParent ? FParent->ClientHeight() : 0;
 }
 
 void TControl::SetVisible(bool visible) {

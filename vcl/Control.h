@@ -64,8 +64,13 @@ public:
     const String &Caption() const { return FCaption; }
     void SetCaption(const String &caption);
 
+    // How the control follows its parent's size: anchored edges keep their distance, an
+    // axis anchored on neither side keeps the control's centre in proportion.
     TAnchors Anchors() const { return FAnchors; }
-    virtual void SetAnchors(TAnchors anchors) { FAnchors = anchors; }
+    void SetAnchors(TAnchors anchors);
+    // alTop: the control spans the parent's client width at the top.
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign align);
 
     TControlStyle ControlStyle = csClickEvents | csCaptureMouse | csDoubleClicks;
 
@@ -125,4 +130,10 @@ private:
     bool FParentFont = true;
     String FCaption;
     TAnchors FAnchors = akLeft | akTop;
+    TAlign FAlign = alNone;
+    // The bounds and the parent's client size that anchoring measures from.
+    TRect FAnchorOrigin;
+    int FAnchorParentWidth = 0;
+    int FAnchorParentHeight = 0;
+    void RememberAnchorOrigin();
 };

@@ -3,7 +3,10 @@
 #include "Accessibility.h"
 #include "Application.h"
 #include "Graphic.h"
+#include "KeyCodes.h"
 #include "Menus.h"
+#include "StdCtrls.h"
+#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenuBar>
@@ -46,7 +49,8 @@ TForm::TForm(TComponent *AOwner)
     SetFont(TFont());
     if (Application) Application->RegisterForm(this);
     ApplyWindowFlags();
-    SetClientSize(320, 240);
+    // A new window's outer size.
+    SetBounds(0, 0, 320, 240);
 }
 
 TForm::~TForm() {
@@ -102,6 +106,68 @@ void TForm::SetClientSize(int width, int height) {
 
 void TForm::BoundsChanged() {
     if (!FSyncingFromWindow) ApplyGeometry();
+    ArrangeChildren();
+}
+
+void TForm::SetAutoSize(bool autoSize) {
+    FAutoSize = autoSize;
+    if (!autoSize) return;
+    // The client area becomes the bounding rectangle of the visible children, moved to
+    // the top-left corner.
+    bool any = false;
+    TRect box;
+    for (int i = 0; i < ControlCount(); ++i) {
+        const TControl *child = Controls(i);
+        if (!child->Visible()) continue;
+        const TRect r = child->BoundsRect();
+        box = any ? Rect(std::min(box.Left, r.Left), std::min(box.Top, r.Top),
+                         std::max(box.Right, r.Right), std::max(box.Bottom, r.Bottom))
+                  : r;
+        any = true;
+    }
+    if (!any) return;
+    for (int i = 0; i < ControlCount(); ++i) {
+        TControl *child = Controls(i);
+        if (child->Align() == alNone)
+            child->SetBounds(child->Left() - box.Left, child->Top() - box.Top, child->Width(),
+                             child->Height());
+    }
+    SetClientSize(box.Width(), box.Height());
+}
+
+TButton *TForm::FindButton(bool cancel) const {
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto *button = dynamic_cast<TButton *>(Components(i));
+            button && (cancel ? button->Cancel : button->Default) && button->Showing() &&
+            button->Enabled())
+            return button;
+    return nullptr;
+}
+
+void TForm::KeyDown(uint16_t &key, TShiftState shift) {
+    TWinControl::KeyDown(key, shift);
+    // Keys the focused control left alone: Enter presses the default button, Esc the
+    // cancel button.
+    if (key != VK_RETURN && key != VK_ESCAPE) return;
+    TButton *button = FindButton(key == VK_ESCAPE);
+    if (key == VK_RETURN)
+        if (auto *focused = dynamic_cast<TButton *>(FromWidget(QApplication::focusWidget())))
+            button = focused;
+    if (!button) return;
+    key = 0;
+    button->Click();
+}
+
+void TForm::FocusFirstControl() {
+    if (QWidget *focus = QApplication::focusWidget(); focus && focus->window() == Widget()) return;
+    TWinControl *first = nullptr;
+    for (int i = 0; i < ControlCount(); ++i) {
+        auto *win = dynamic_cast<TWinControl *>(Controls(i));
+        if (win && win->TabStop() && win->CanFocus() && win->TabOrder() >= 0 &&
+            (!first || win->TabOrder() < first->TabOrder()))
+            first = win;
+    }
+    if (first) first->SetFocus();
 }
 
 void TForm::ApplyGeometry() {
@@ -244,6 +310,7 @@ void TForm::VisibleChanged() {
             window->show();
         window->raise();
         window->activateWindow();
+        FocusFirstControl();
     } else {
         window->hide();
     }

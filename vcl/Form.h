@@ -6,6 +6,7 @@
 
 #include "WinControl.h"
 
+class TButton;
 class TGraphic;
 class TMainMenu;
 class QMenuBar;
@@ -52,6 +53,10 @@ public:
     int MinHeight() const { return FMinHeight; }
     void SetMinSize(int minWidth, int minHeight);
 
+    // Switching automatic sizing on fits the client area to the visible children once.
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool autoSize);
+
     // The window's icon in the title bar and task bar.
     void SetIcon(const TGraphic &icon);
 
@@ -89,6 +94,7 @@ protected:
     void ActivationChanged(bool active) override;
     void WindowResized() override;
     void WndProc(TMessage &message) override;
+    void KeyDown(uint16_t &key, TShiftState shift) override;
     bool NameIsAccessibleName() const override { return false; }
 
 private:
@@ -98,6 +104,9 @@ private:
     void ApplyWindowFlags();
     void ApplyGeometry();
     void PlaceForShowing();
+    void FocusFirstControl();
+    // The default (Enter) or cancel (Esc) button among the form's components.
+    TButton *FindButton(bool cancel) const;
 
     QWidget *FClient = nullptr;
     TMainMenu *FMenu = nullptr;
@@ -106,6 +115,7 @@ private:
     TWindowState FWindowState = wsNormal;
     bool FSyncingFromWindow = false;
     bool FShownOnce = false;
+    bool FAutoSize = false;
     int FMinWidth = 0;
     int FMinHeight = 0;
 };

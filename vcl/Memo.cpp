@@ -29,7 +29,10 @@ String TMemo::Text() const {
 }
 
 void TMemo::SetText(const String &text) {
-    Edit()->setPlainText(text);
+    // Line breaks may come as CR LF; the text box takes LF.
+    String lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Edit()->setPlainText(lines);
     NotifyAccessibleChange();
 }
 

@@ -60,6 +60,11 @@ void TLabel::AdjustBounds() {
     measure.Font = Font();
     // An empty caption still takes one line's height.
     const TPoint extent = measure.TextExtent(Caption().isEmpty() ? QStringLiteral(" ") : Caption());
+    if (Align() == alTop) {
+        // Spanning the parent: only the height follows the text.
+        SetBounds(Left(), Top(), Width(), extent.Y);
+        return;
+    }
     int left = Left();
     if (FAlignment == taRightJustify) left += Width() - extent.X;
     SetBounds(left, Top(), extent.X, extent.Y);

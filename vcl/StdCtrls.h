@@ -106,6 +106,9 @@ public:
     String ClassName() const override { return QStringLiteral("TButton"); }
 
     void Click() override;
+    // The window's Enter and Esc buttons.
+    bool Default = false;
+    bool Cancel = false;
 
 protected:
     void CaptionChanged() override;

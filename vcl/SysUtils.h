@@ -22,6 +22,11 @@ public:
     using Exception::Exception;
 };
 
+class EListError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 class EOutOfResources : public Exception {
 public:
     using Exception::Exception;

@@ -148,6 +148,43 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
 
 void TWinControl::BoundsChanged() {
     if (Parent()) FWidget->setGeometry(Left(), Top(), Width(), Height());
+    ArrangeChildren();
+}
+
+namespace {
+// One axis of anchoring: the new start and length of a control's span.
+std::pair<int, int> AnchoredSpan(int start, int length, int oldParent, int newParent, bool nearEdge,
+                                 bool farEdge) {
+    const int growth = newParent - oldParent;
+    if (nearEdge && farEdge) return {start, std::max(length + growth, 0)};
+    if (farEdge) return {start + growth, length};
+    if (nearEdge || oldParent <= 0) return {start, length};
+    // Neither edge: the centre keeps its place in proportion to the parent.
+    const int centre = start + length / 2;
+    return {static_cast<int>(int64_t(centre) * newParent / oldParent) - length / 2, length};
+}
+} // namespace
+
+void TWinControl::ArrangeChildren() {
+    if (FArranging) return;
+    FArranging = true;
+    const int width = ClientWidth(), height = ClientHeight();
+    for (TControl *child : std::vector<TControl *>(FControls)) {
+        if (child->FAlign == alTop) {
+            child->SetBounds(0, child->Top(), width, child->Height());
+            continue;
+        }
+        const TRect &origin = child->FAnchorOrigin;
+        const TAnchors anchors = child->FAnchors;
+        const auto [left, newWidth] =
+            AnchoredSpan(origin.Left, origin.Width(), child->FAnchorParentWidth, width,
+                         anchors & akLeft, anchors & akRight);
+        const auto [top, newHeight] =
+            AnchoredSpan(origin.Top, origin.Height(), child->FAnchorParentHeight, height,
+                         anchors & akTop, anchors & akBottom);
+        child->SetBounds(left, top, newWidth, newHeight);
+    }
+    FArranging = false;
 }
 
 void TWinControl::VisibleChanged() {

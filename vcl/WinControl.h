@@ -53,6 +53,10 @@ public:
 
     // The control whose widget this is, or null.
     static TWinControl *FromWidget(const QWidget *widget);
+    // Places aligned and anchored children after the client area changed size.
+    void ArrangeChildren();
+    bool Arranging() const { return FArranging; }
+
     // The keyboard focus moved between widgets: controls that now contain the focus and
     // did not before get OnEnter, outermost first; those left get OnExit, innermost first.
     static void FocusMoved(QWidget *from, QWidget *to);
@@ -115,5 +119,6 @@ private:
     TControl *FMouseCapture = nullptr;
     bool FCaptureIsDoubleClick = false;
     int FTabOrder = -1;
+    bool FArranging = false;
     bool FTabStop = false;
 };

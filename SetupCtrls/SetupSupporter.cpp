@@ -1,0 +1,237 @@
+#include "SetupSupporter.h"
+
+#include "Application.h"
+#include "DriverLibrary.h"
+#include "Form.h"
+#include "HelpForm.h"
+#include "Memo.h"
+#include "Menus.h"
+#include "PCIForm.h"
+#include "StdCtrls.h"
+#include "SupportTexts.h"
+#include "TechForm.h"
+#include "Timer.h"
+
+namespace {
+constexpr int kTickMs = 100;
+// Message-box flags beyond the buttons and icons: kept topmost and brought forward.
+constexpr uint32_t MB_DEFBUTTON2 = 0x100;
+constexpr uint32_t MB_SETFOREGROUND = 0x10000;
+constexpr uint32_t MB_TOPMOST = 0x40000;
+} // namespace
+
+TSetupSupporter::TSetupSupporter(TComponent *AOwner)
+    : TComponent(AOwner)
+    , FTimer(new TTimer(nullptr)) {
+    FTimer->SetInterval(kTickMs);
+    FTimer->OnTimer = [this](TObject *) {
+        // A tick never re-enters, for instance while one of the poll's boxes is open.
+        if (FInTick) return;
+        FInTick = true;
+        try {
+            TimerTick();
+        } catch (const std::exception &error) {
+            if (Application) Application->HandleException(error);
+        }
+        FInTick = false;
+    };
+}
+
+TSetupSupporter::~TSetupSupporter() {
+    MarkDestroying();
+    FCalibrating = false;
+    FHelpPending = false;
+    FTimer->SetEnabled(false);
+    delete FTimer;
+    // The idle hook that the main window installed must not outlive the supporter.
+    if (!FIdleHandled && Application) Application->OnIdle = nullptr;
+}
+
+TForm *TSetupSupporter::MainWindow() const {
+    if (auto *form = dynamic_cast<TForm *>(Owner())) return form;
+    return Application ? Application->MainForm() : nullptr;
+}
+
+void TSetupSupporter::SetOnBeginCalib(TNotifyEvent handler) {
+    FOnBeginCalib = std::move(handler);
+    UpdateTimer();
+}
+
+bool TSetupSupporter::TimerRunning() const {
+    return FTimer->Enabled();
+}
+
+void TSetupSupporter::ApplicationIdle(TObject *, bool &) {
+    FIdleHandled = true;
+    Application->OnIdle = nullptr;
+    DeferredSetup();
+}
+
+void TSetupSupporter::DeferredSetup() {
+    if (Designing()) return;
+    TForm *mainWindow = MainWindow();
+    if (!mainWindow) return;
+    const String cardName = CardName();
+
+    HeaderLabel = new TLabel(mainWindow);
+    HeaderLabel->SetName(QStringLiteral("HeaderLabel"));
+    HeaderLabel->SetAlign(alTop);
+    HeaderLabel->SetAlignment(taCenter);
+    TFont font = HeaderLabel->Font();
+    font.Name = QStringLiteral("Tahoma");
+    font.SetSize(18);
+    font.Style = fsBold;
+    font.Color = 0;
+    HeaderLabel->SetFont(font);
+    HeaderLabel->SetParent(mainWindow);
+
+    HelpForm = new THelpForm(mainWindow, ComposeHelpText({CompanyName, cardName, bSeries, MultiPort,
+                                                          bool(OnGetCardString)}));
+    const TNotifyEvent closeClick = Method(this, &TSetupSupporter::CloseButtonClick);
+    TechForm = new TTechForm(mainWindow, ComposeSupportText(CompanyName, CallHow), closeClick);
+
+    bool found = true;
+    if (OnGetCardString) {
+        BuildDisplayPCICommand(mainWindow);
+        PCIForm = new TPCIForm(mainWindow, cardName, closeClick);
+        found = SearchCards();
+    }
+    const String series = bSeries ? QStringLiteral(" Series") : String();
+    if (found) {
+        HeaderLabel->SetCaption(cardName + series + QStringLiteral(" Settings Program"));
+    } else {
+        PCIForm->PCIMemo->SetText(QStringLiteral("No Card Found"));
+        HeaderLabel->SetCaption(QStringLiteral("No ") + cardName +
+                                (bSeries ? QStringLiteral(" Series Card") : String()) +
+                                QStringLiteral(" Found"));
+    }
+    FHelpPending = true;
+    UpdateTimer();
+}
+
+void TSetupSupporter::BuildDisplayPCICommand(TForm *mainWindow) {
+    TMainMenu *menu = mainWindow->Menu();
+    if (!menu) return;
+    TMenuItem *root = menu->Items();
+    for (int i = 0; i < root->Count(); ++i) {
+        TMenuItem *entry = root->Items(i);
+        if (entry->Caption() != QStringLiteral("&File")) continue;
+        auto *command = new TMenuItem(entry);
+        command->SetName(QStringLiteral("DisplayPCI"));
+        command->SetCaption(QStringLiteral("Display ") + CardName() +
+                            QStringLiteral(" Cards Installed"));
+        command->OnClick = Method(this, &TSetupSupporter::DisplayPCIClick);
+        entry->Insert(0, command);
+        return;
+    }
+}
+
+bool TSetupSupporter::SearchCards() {
+    BindDriverLibrary();
+    // A missing or incomplete library reports no cards.
+    const int32_t count =
+        DriverLibraryBound && DriverLibrary.GetNumCards ? DriverLibrary.GetNumCards() : 0;
+    if (count <= 0) return false;
+    PCIForm->PCIMemo->SetText(String());
+    String text;
+    for (int32_t index = 0; index < count; ++index)
+        text = OnGetCardString(this, index);
+    if (text.isEmpty()) return false;
+    PCIForm->PCIMemo->SetLines({text});
+    return true;
+}
+
+void TSetupSupporter::CloseButtonClick(TObject *Sender) {
+    if (auto *control = dynamic_cast<TControl *>(Sender); control && control->Parent())
+        control->Parent()->Hide();
+}
+
+void TSetupSupporter::DisplayPCIClick(TObject *) {
+    if (PCIForm) PCIForm->Show();
+}
+
+void TSetupSupporter::UpdateTimer() {
+    FTimer->SetEnabled(false);
+    if (FCalibrating || FHelpPending) FTimer->SetEnabled(true);
+}
+
+void TSetupSupporter::SetCalibrating(bool calibrating) {
+    if (calibrating == FCalibrating) return;
+    FCalibrating = calibrating;
+    UpdateTimer();
+}
+
+void TSetupSupporter::StartCalibration() {
+    if (ChangeButtons)
+        for (const TCalibEntry &entry : FCalibEntries)
+            if (TButton *button = entry.RunButton()) {
+                button->OnClick = OnStopButtonClick;
+                button->SetCaption(QStringLiteral("Stop"));
+            }
+    SetCalibrating(true);
+}
+
+void TSetupSupporter::EndCalibration() {
+    if (ChangeButtons)
+        for (const TCalibEntry &entry : FCalibEntries)
+            if (TButton *button = entry.RunButton()) {
+                button->OnClick = OnStartButtonClick;
+                button->SetCaption(QStringLiteral("Start"));
+            }
+    SetCalibrating(false);
+}
+
+void TSetupSupporter::ShowChannelText(uint8_t channel, const String &text) {
+    const String line = QStringLiteral("Channel ") + QString::number(channel) + u'\t' + text;
+    for (const TCalibEntry &entry : FCalibEntries) {
+        TComboBox *combo = entry.ChannelCombo();
+        if (!combo) continue;
+        QStringList items = combo->Items();
+        if (channel >= items.size())
+            throw EListError(QStringLiteral("List index out of bounds (%1)").arg(channel));
+        items[channel] = line;
+        const int selected = combo->ItemIndex();
+        combo->SetItems(items);
+        combo->SetItemIndex(selected);
+    }
+}
+
+void TSetupSupporter::TimerTick() {
+    if (FHelpPending) {
+        if (HelpForm) HelpForm->Show();
+        FHelpPending = false;
+        UpdateTimer();
+        return;
+    }
+    if (FOnBeginCalib) FOnBeginCalib(this);
+    if (!OnGetCalibString) {
+        // The timer stops before the box, so no tick runs while it is open.
+        SetCalibrating(false);
+        ShowMessageBox(nullptr,
+                       QStringLiteral("Error: calibration begun, but OnGetCalibString isn't "
+                                      "assigned."),
+                       QStringLiteral("OnGetCalibString Not Assigned"),
+                       MB_OK | MB_ICONWARNING | MB_TOPMOST | MB_SETFOREGROUND);
+        EndCalibration();
+        return;
+    }
+    for (const TCalibEntry &entry : FCalibEntries)
+        if (TControl *hidden = entry.HiddenControl()) hidden->Hide();
+    bool itsAllBad = true;
+    for (uint8_t channel = 0; channel < Channels; ++channel) {
+        const String text = OnGetCalibString(this, channel, itsAllBad);
+        ShowChannelText(channel, text);
+    }
+    if (!itsAllBad) return;
+    SetCalibrating(false);
+    const int answer = ShowMessageBox(
+        nullptr,
+        QStringLiteral("Total A/D failure. The card may not be installed, or it may be installed "
+                       "at a different base address."),
+        QStringLiteral("Total A/D failure"),
+        MB_RETRYCANCEL | MB_DEFBUTTON2 | MB_ICONWARNING | MB_TOPMOST | MB_SETFOREGROUND);
+    if (answer == IDRETRY)
+        SetCalibrating(true);
+    else
+        EndCalibration();
+}
