@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 FrameMetrics FrameMetricsFor(TFormBorderStyle style) {
     // The classic desktop's metrics at 96 dpi: a 3-pixel fixed or 4-pixel sizing border,
@@ -51,6 +52,8 @@ TForm::TForm(TComponent *AOwner)
     ApplyWindowFlags();
     // A new window's outer size.
     SetBounds(0, 0, 320, 240);
+    // A new window starts hidden: Visible tells the truth until Show.
+    SetVisible(false);
 }
 
 TForm::~TForm() {
@@ -198,8 +201,13 @@ void TForm::WindowResized() {
     const FrameMetrics frame = FrameMetricsFor(FBorderStyle);
     const int width = window->width() + frame.Left + frame.Right;
     const int height = window->height() + frame.Top + frame.Bottom;
+    // While a window is being shown Qt may already count the frame that the platform will
+    // add while still holding the unframed position, which puts pos() one frame too far
+    // up and left; the window's own frame position is settled.
+    const QWindow *handle = window->windowHandle();
+    const QPoint position = handle ? handle->framePosition() : window->pos();
     FSyncingFromWindow = true;
-    SetBounds(window->x(), window->y(), width, height);
+    SetBounds(position.x(), position.y(), width, height);
     FSyncingFromWindow = false;
 }
 

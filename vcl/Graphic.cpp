@@ -66,6 +66,16 @@ bool DecodeJpeg(const QByteArray &data, QImage &image, JpegErrorManager &errors)
     // Straight into QImage's 32-bit blue, green, red, unused layout.
     info.out_color_space = JCS_EXT_BGRX;
     jpeg_start_decompress(&info);
+    // A damaged header may claim up to 65500 x 65500 pixels: refuse what Qt's own image
+    // readers refuse rather than reserve gigabytes for it.
+    const qint64 bytes = qint64(info.output_width) * info.output_height * 4;
+    const int limitMegabytes = QImageReader::allocationLimit();
+    if (limitMegabytes > 0 && bytes > qint64(limitMegabytes) * 1024 * 1024) {
+        std::snprintf(errors.Message, sizeof errors.Message, "image of %ux%u is too large",
+                      info.output_width, info.output_height);
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     if (image.width() != int(info.output_width) || image.height() != int(info.output_height))
         image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
     if (image.isNull()) {

@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
 # One journey through the built program on a real X server, with a window manager and its
 # own session bus, against the simulated card: the main window comes up maximised without a
-# warning, a mouse click on the A5 jumper opens it, and closing the window ends the program.
-# Usage: settings_journey.sh <Settings executable>
+# warning, the help window opens by itself and is closed, hovering the "Control Base
+# Address" circle opens its popup, a mouse click on the popup's A5 jumper opens it, and
+# closing the main window ends the program. On failure a screenshot and the logs are left
+# in the output folder.
+# Usage: settings_journey.sh <Settings executable> [output folder]
 set -euo pipefail
 
-settings="${1:?usage: settings_journey.sh <Settings executable>}"
+settings="${1:?usage: settings_journey.sh <Settings executable> [output folder]}"
+output="${2:-$PWD}"
 readonly screen_width=1280 screen_height=1024
 readonly menu_bar_height=20
-# The A5 jumper's centre in the client area: BasePanel at (24, 424), the jumper at (120, 116)
-# on it, 34 x 18.
-readonly a5_x=$((24 + 120 + 17)) a5_y=$((424 + 116 + 9))
+# The main window's frame (fixed border 3, caption 19) around its client area, which the
+# board picture (400 x 370) is centred in by the window's outer size.
+readonly frame_width=6 frame_height=25
+readonly board_width=400 board_height=370
+# The "Control Base Address" circle's centre on the picture: 56, 272, 49 x 25.
+readonly circle_x=$((56 + 49 / 2)) circle_y=$((272 + 25 / 2))
+# The A5 jumper's centre in the popup's client area: the panel at the top left, the jumper
+# at (120, 116) on it, 34 x 18.
+readonly a5_x=$((120 + 17)) a5_y=$((116 + 9))
 readonly closed_colour='#800000' open_colour='#808080'
+readonly help_title='Instructions for Settings utility'
+readonly popup_title='Control Base Address'
 
 if ! command -v Xvfb >/dev/null; then
     echo "SKIP: Xvfb is not installed"
@@ -34,8 +46,15 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    mkdir -p "$output"
+    if [ -n "${DISPLAY:-}" ] && import -silent -window root "$output/failure.png" 2>/dev/null; then
+        echo "screenshot: $output/failure.png" >&2
+    fi
     for log in "$work"/*.log; do
-        [ -s "$log" ] && { echo "--- $(basename "$log")"; cat "$log"; } >&2
+        [ -s "$log" ] || continue
+        echo "--- $(basename "$log")" >&2
+        cat "$log" >&2
+        cp "$log" "$output/"
     done
     exit 1
 }
@@ -105,25 +124,55 @@ wait_for 15 maximised ||
     fail "the window is ${width:-?} x ${height:-?}, not maximised on ${screen_width} x ${screen_height}"
 xdotool search --name '^Warning$' >/dev/null 2>&1 && fail "a \"Warning\" box came up"
 
-x=$((left + a5_x))
-y=$((top + menu_bar_height + a5_y))
+# Geometry of a window (inside the window manager's frame).
+window_geometry() {
+    local info
+    info="$(xwininfo -id "$1")" || return 1
+    w_left="$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")"
+    w_top="$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")"
+}
 pixel() { import -silent -window root -crop "1x1+$x+$y" -depth 8 txt:- 2>/dev/null |
     grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1 | tr 'A-F' 'a-f'; }
 pixel_is() { [ "$(pixel)" = "$1" ]; }
+visible_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+appeared() { found="$(visible_named "$1")"; [ -n "$found" ]; }
+gone() { [ -z "$(visible_named "$1")" ]; }
+active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+# Closes a window as its title bar does, through the window manager.
+close_window() {
+    xdotool windowactivate "$1" 2>/dev/null || true
+    wait_for 10 active "$1" || fail "window $1 did not become active"
+    xdotool key --clearmodifiers alt+F4
+}
 
+# The help window opens by itself after start-up and stays on top, maybe over the circle.
+wait_for 15 appeared "$help_title" || fail "the help window did not open by itself"
+close_window "$found"
+wait_for 10 gone "$help_title" || fail "the help window did not close"
+
+# Hovering the circle opens its popup. No --sync: it never returns when the pointer is
+# already there.
+read_geometry
+x=$((left + (width + frame_width - board_width) / 2 + circle_x))
+y=$((top + menu_bar_height + (height + frame_height - board_height) / 2 + circle_y))
+xdotool mousemove "$x" "$y"
+wait_for 10 appeared "$popup_title" ||
+    fail "hovering ($x, $y) opened no window titled \"$popup_title\""
+popup="$found"
+
+# The popup's A5 jumper shows the address 300 (closed); moving onto it keeps the popup open
+# and a click opens the jumper.
+window_geometry "$popup" || fail "the popup has no geometry"
+x=$((w_left + a5_x))
+y=$((w_top + a5_y))
 wait_for 15 pixel_is "$closed_colour" ||
     fail "A5 at ($x, $y) shows $(pixel), not a closed jumper ($closed_colour)"
-
-# No --sync: it never returns when the pointer is already there.
 xdotool mousemove "$x" "$y" click 1
 wait_for 10 pixel_is "$open_colour" ||
     fail "after the click A5 shows $(pixel), not an open jumper ($open_colour)"
+[ -n "$(visible_named "$popup_title")" ] || fail "the popup closed under the pointer"
 
-# Close the window as its title bar does, through the window manager.
-xdotool windowactivate "$window" 2>/dev/null || true
-active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ]; }
-wait_for 10 active || fail "the window did not become active"
-xdotool key --clearmodifiers alt+F4
+close_window "$window"
 # Ended: gone, or a zombie waiting for us to collect its status.
 exited() { [[ "$(ps -o stat= -p "$settings_pid" 2>/dev/null)" =~ ^Z|^$ ]]; }
 wait_for 15 exited || fail "Settings still runs after its window was closed"

@@ -7,8 +7,15 @@ add_executable(widget_tests
   ${CMAKE_CURRENT_LIST_DIR}/WidgetTestSupport.h
   ${CMAKE_CURRENT_LIST_DIR}/AccessibilityTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BaseAddressTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BoardHighlightTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BoardImageTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HighlightBoard.h
+  ${CMAKE_CURRENT_LIST_DIR}/HighlightMenuTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFormStartTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PopupTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PortResourcesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RadioPanelTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TwoJumperTest.cpp
 )
 target_link_libraries(widget_tests PRIVATE template Qt6::Test GTest::gtest)

@@ -1,0 +1,219 @@
+// The picture container and the JPEG decoder with the card photograph and damaged copies
+// of it: a damaged file is an EInvalidGraphic naming the file, never a crash or an exit,
+// and the picture keeps what it held.
+
+#include "Picture.h"
+#include "Bitmap.h"
+#include "Graphic.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+// The photograph is compiled into the template library.
+static void InitAssets() {
+    Q_INIT_RESOURCE(assets);
+}
+
+namespace {
+
+const QString kCardPath = QStringLiteral(":/assets/card.jpg");
+
+QByteArray CardBytes() {
+    InitAssets();
+    QFile file(kCardPath);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+// Offset of the first byte after the start-of-scan segment: the entropy-coded data.
+qsizetype ScanDataStart(const QByteArray &jpeg) {
+    qsizetype i = 2;
+    while (i + 4 <= jpeg.size() && uchar(jpeg[i]) == 0xFF) {
+        const int length = uchar(jpeg[i + 2]) << 8 | uchar(jpeg[i + 3]);
+        if (uchar(jpeg[i + 1]) == 0xDA) return i + 2 + length;
+        i += 2 + length;
+    }
+    return -1;
+}
+
+// Offset of the baseline frame header's marker.
+qsizetype FrameHeader(const QByteArray &jpeg) {
+    return jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+}
+
+struct Damage {
+    const char *name;
+    std::function<QByteArray(const QByteArray &card)> make;
+    const char *reason = ""; // part of the message
+};
+void PrintTo(const Damage &d, std::ostream *os) {
+    *os << d.name;
+}
+
+QByteArray Flipped(QByteArray bytes, qsizetype from, qsizetype count) {
+    for (qsizetype i = from; i < from + count; ++i)
+        bytes[i] = char(~uchar(bytes[i]));
+    return bytes;
+}
+
+QByteArray WithFrameSize(QByteArray bytes, int width, int height) {
+    const qsizetype sof = FrameHeader(bytes);
+    // Marker, length, precision, then height and width, big-endian.
+    bytes[sof + 5] = char(height >> 8);
+    bytes[sof + 6] = char(height);
+    bytes[sof + 7] = char(width >> 8);
+    bytes[sof + 8] = char(width);
+    return bytes;
+}
+
+const Damage kDamages[] = {
+    {"EmptyFile", [](const QByteArray &) { return QByteArray(); }},
+    {"SignatureOnly", [](const QByteArray &card) { return card.left(2); }},
+    {"CutInTheTables", [](const QByteArray &card) { return card.left(100); }},
+    {"CutBeforeTheScan", [](const QByteArray &card) { return card.left(ScanDataStart(card)); }},
+    {"CutMidScan", [](const QByteArray &card) { return card.left(card.size() / 2); }},
+    {"CutBeforeTheEndMarker", [](const QByteArray &card) { return card.left(card.size() - 2); }},
+    // A flipped byte or two often decodes without complaint (a JPEG has no checksum);
+    // runs like these desynchronise the decoder.
+    {"FlippedScanRun",
+     [](const QByteArray &card) {
+         const qsizetype scan = ScanDataStart(card);
+         return Flipped(card, scan + (card.size() - scan) / 3, 256);
+     }},
+    {"ScrambledScanBytes",
+     [](const QByteArray &card) {
+         QByteArray bytes = card;
+         const qsizetype middle = ScanDataStart(card) + (card.size() - ScanDataStart(card)) / 2;
+         for (qsizetype i = middle; i < middle + 64; ++i)
+             bytes[i] = char(uchar(bytes[i]) * 37 + 11);
+         return bytes;
+     }},
+    {"GarbageAfterTheSignature",
+     [](const QByteArray &card) {
+         QByteArray bytes = card;
+         return bytes.replace(2, 18, QByteArray("garbage, not JPEG"));
+     }},
+    {"ZeroWidthFrame", [](const QByteArray &card) { return WithFrameSize(card, 0, 555); }},
+    // Refused before anything is allocated for it.
+    {"HugeFrame", [](const QByteArray &card) { return WithFrameSize(card, 65000, 65000); },
+     "too large"},
+    {"NotAJpeg",
+     [](const QByteArray &) { return QByteArray("\x89PNG\r\n\x1A\n plainly something else"); }},
+};
+
+class DamagedCardTest : public testing::TestWithParam<Damage> {
+protected:
+    void SetUp() override {
+        Card = CardBytes();
+        ASSERT_GT(Card.size(), 1000) << "the compiled-in photograph is missing";
+        ASSERT_GT(ScanDataStart(Card), 0);
+        ASSERT_GT(FrameHeader(Card), 0);
+    }
+    QByteArray Card;
+};
+
+TEST_P(DamagedCardTest, LoadFromFileRaisesNamingTheFileAndKeepsThePicture) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("damaged.jpg"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(GetParam().make(Card));
+    file.close();
+
+    TPicture picture;
+    picture.SetGraphic(std::make_unique<TBitmap>(7, 5));
+    const TGraphic *before = picture.Graphic();
+    int changes = 0;
+    picture.OnChange = [&changes](TPicture *) { ++changes; };
+
+    try {
+        picture.LoadFromFile(path);
+        FAIL() << "a damaged file was accepted";
+    } catch (const EInvalidGraphic &error) {
+        EXPECT_TRUE(error.Message().startsWith(path)) << error.Message().toStdString();
+        EXPECT_GT(error.Message().size(), path.size() + 2) << "says what is wrong";
+        EXPECT_TRUE(error.Message().contains(QString::fromLatin1(GetParam().reason)))
+            << error.Message().toStdString();
+    }
+    EXPECT_EQ(picture.Graphic(), before);
+    EXPECT_EQ(picture.Width(), 7);
+    EXPECT_EQ(picture.Height(), 5);
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_P(DamagedCardTest, LoadFromDataRaisesAndKeepsTheDecodedImage) {
+    TJPEGImage jpeg;
+    jpeg.LoadFromData(Card);
+    const QImage decoded = jpeg.Image();
+
+    EXPECT_THROW(jpeg.LoadFromData(GetParam().make(Card)), EInvalidGraphic);
+    EXPECT_TRUE(jpeg.Image() == decoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedCardTest, testing::ValuesIn(kDamages),
+                         [](const testing::TestParamInfo<Damage> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// Damage that the decoder cannot notice still gives a whole picture of the right size.
+TEST(CardPhotograph, SingleFlippedScanBytesNeverBreakTheDecoder) {
+    const QByteArray card = CardBytes();
+    const qsizetype scan = ScanDataStart(card);
+    ASSERT_GT(scan, 0);
+    for (int step = 0; step < 16; ++step) {
+        const qsizetype at = scan + (card.size() - 2 - scan) * step / 16;
+        SCOPED_TRACE(testing::Message() << "byte " << at);
+        TJPEGImage jpeg;
+        try {
+            jpeg.LoadFromData(Flipped(card, at, 1));
+            EXPECT_EQ(jpeg.Width(), 600);
+            EXPECT_EQ(jpeg.Height(), 555);
+        } catch (const EInvalidGraphic &) {
+            EXPECT_TRUE(jpeg.Empty());
+        }
+    }
+}
+
+TEST(CardPhotograph, DecodesTo600By555) {
+    TPicture picture;
+    InitAssets();
+    int changes = 0;
+    picture.OnChange = [&changes](TPicture *) { ++changes; };
+
+    picture.LoadFromFile(kCardPath);
+
+    ASSERT_NE(picture.Graphic(), nullptr);
+    EXPECT_EQ(picture.Graphic()->ClassName(), "TJPEGImage");
+    EXPECT_EQ(picture.Width(), 600);
+    EXPECT_EQ(picture.Height(), 555);
+    EXPECT_EQ(picture.Graphic()->Image().format(), QImage::Format_RGB32);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(PictureFile, MissingFileOrUnknownFormatNamesTheFile) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString unknown = folder.filePath(QStringLiteral("card.xyz"));
+    QFile file(unknown);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(CardBytes());
+    file.close();
+
+    for (const QString &path : {folder.filePath(QStringLiteral("absent.jpg")), unknown}) {
+        SCOPED_TRACE(path.toStdString());
+        TPicture picture;
+        try {
+            picture.LoadFromFile(path);
+            ADD_FAILURE() << "no error";
+        } catch (const EInvalidGraphic &error) {
+            EXPECT_TRUE(error.Message().startsWith(path)) << error.Message().toStdString();
+        }
+        EXPECT_EQ(picture.Graphic(), nullptr);
+    }
+}
+
+} // namespace
