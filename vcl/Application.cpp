@@ -69,7 +69,9 @@ void TApplication::Run() {
 
 void TApplication::Terminate() {
     FTerminated = true;
-    QCoreApplication::quit();
+    // Unconditional: quit() would first ask every window to close, and ours answer through
+    // their own close handling.
+    QCoreApplication::exit(0);
 }
 
 void TApplication::ProcessMessages() {

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # One journey through the built program on a real X server, with a window manager and its
 # own session bus, against the simulated card: the main window comes up maximised without a
-# warning, the help window opens by itself and is closed, hovering the "Control Base
-# Address" circle opens its popup, a mouse click on the popup's A5 jumper opens it, and
+# warning and with its header line, the help window opens by itself centred on the main
+# window, Enter presses its Start button and the tour opens the "Control Base Address"
+# popup, which is closed; hovering that circle opens the popup again, a mouse click on its
+# A5 jumper opens the jumper; the Help menu shows the help and support windows again; and
 # closing the main window ends the program. On failure a screenshot and the logs are left
 # in the output folder.
 # Usage: settings_journey.sh <Settings executable> [output folder]
@@ -23,6 +25,7 @@ readonly circle_x=$((56 + 49 / 2)) circle_y=$((272 + 25 / 2))
 readonly a5_x=$((120 + 17)) a5_y=$((116 + 9))
 readonly closed_colour='#800000' open_colour='#808080'
 readonly help_title='Instructions for Settings utility'
+readonly support_title='Technical Support'
 readonly popup_title='Control Base Address'
 
 if ! command -v Xvfb >/dev/null; then
@@ -145,10 +148,37 @@ close_window() {
     xdotool key --clearmodifiers alt+F4
 }
 
-# The help window opens by itself after start-up and stays on top, maybe over the circle.
+# The header line across the top of the client area: dark text on white.
+header_drawn() {
+    read_geometry || return 1
+    local mean
+    mean="$(import -silent -window root -crop "$((width / 2))x24+$((left + width / 4))+$((top + menu_bar_height))" \
+        -colorspace Gray -format '%[fx:mean]' info: 2>/dev/null)" || return 1
+    awk -v m="$mean" 'BEGIN { exit !(m < 0.97) }'
+}
+wait_for 15 header_drawn || fail "no header line across the top of the main window"
+
+# The help window opens by itself after start-up, centred on the main window.
 wait_for 15 appeared "$help_title" || fail "the help window did not open by itself"
+help="$found"
+window_geometry "$help" || fail "the help window has no geometry"
+help_info="$(xwininfo -id "$help")"
+help_width="$(sed -n 's/^ *Width: *//p' <<<"$help_info")"
+help_height="$(sed -n 's/^ *Height: *//p' <<<"$help_info")"
+read_geometry
+dx=$((w_left + help_width / 2 - (left + width / 2)))
+dy=$((w_top + help_height / 2 - (top + height / 2)))
+((dx * dx + dy * dy <= 40 * 40)) ||
+    fail "the help window's centre is ($dx, $dy) away from the main window's"
+
+# Start has the focus: Enter presses it, and the tour opens the first circle's popup.
+xdotool windowactivate "$help" 2>/dev/null || true
+wait_for 10 active "$help" || fail "the help window did not become active"
+xdotool key --clearmodifiers Return
+wait_for 10 gone "$help_title" || fail "Enter did not close the help window"
+wait_for 10 appeared "$popup_title" || fail "Start opened no \"$popup_title\" popup"
 close_window "$found"
-wait_for 10 gone "$help_title" || fail "the help window did not close"
+wait_for 10 gone "$popup_title" || fail "the popup did not close"
 
 # Hovering the circle opens its popup. No --sync: it never returns when the pointer is
 # already there.
@@ -171,6 +201,18 @@ xdotool mousemove "$x" "$y" click 1
 wait_for 10 pixel_is "$open_colour" ||
     fail "after the click A5 shows $(pixel), not an open jumper ($open_colour)"
 [ -n "$(visible_named "$popup_title")" ] || fail "the popup closed under the pointer"
+
+# The Help menu shows the help and the support windows again.
+xdotool windowactivate "$window" 2>/dev/null || true
+wait_for 10 active "$window" || fail "the main window did not become active"
+xdotool key --clearmodifiers alt+h o
+wait_for 10 appeared "$help_title" || fail "Help | How to use this program showed nothing"
+close_window "$found"
+wait_for 10 gone "$help_title" || fail "the help window did not close again"
+xdotool windowactivate "$window" 2>/dev/null || true
+wait_for 10 active "$window" || fail "the main window did not become active"
+xdotool key --clearmodifiers alt+h t
+wait_for 10 appeared "$support_title" || fail "Help | Technical Support showed nothing"
 
 close_window "$window"
 # Ended: gone, or a zombie waiting for us to collect its status.
