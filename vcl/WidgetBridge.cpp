@@ -40,9 +40,10 @@ bool WidgetBridge::eventFilter(QObject *watched, QEvent *event) {
     }
     case QEvent::Close:
         if (watched != control->Widget()) return false;
-        // The form decides: hide, end the program, or stay.
-        event->ignore();
+        // The form decides: hide, end the program, or stay. A form that hid itself has
+        // closed; one still on screen refused, and Qt is told so.
         SafeCall([&] { control->CloseRequested(); });
+        event->setAccepted(!control->Widget()->isVisible());
         return true;
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
