@@ -211,11 +211,16 @@ void TWinControl::ApplyColorToWidget() {
 }
 
 void TWinControl::Invalidate() {
-    if (!Destroying()) ClientWidget()->update();
+    if (Destroying()) return;
+    FDirty = QRect(QPoint(0, 0), ClientWidget()->size());
+    ClientWidget()->update();
 }
 
 void TWinControl::InvalidateRect(const TRect &r) {
-    if (!Destroying()) ClientWidget()->update(QRect(r.Left, r.Top, r.Width(), r.Height()));
+    if (Destroying()) return;
+    const QRect area(r.Left, r.Top, r.Width(), r.Height());
+    FDirty += area;
+    ClientWidget()->update(area);
 }
 
 void TWinControl::SetTabOrder(int order) {
@@ -271,13 +276,22 @@ void TWinControl::PaintControls(TCanvas &canvas, const QRect &clip) {
 
 void TWinControl::PaintHandler(const QRect &rect) {
     QWidget *client = ClientWidget();
-    if (FBackBuffer.size() != client->size())
+    if (FBackBuffer.size() != client->size()) {
         FBackBuffer = QImage(client->size(), QImage::Format_RGB32);
+        FDirty = QRect(QPoint(0, 0), client->size());
+    }
     if (FBackBuffer.isNull()) return;
-    TCanvas canvas(&FBackBuffer, QPoint(0, 0), rect);
-    canvas.Font = Font();
-    PaintWindow(canvas);
-    PaintControls(canvas, rect);
+    // Only what the layer invalidated is drawn again; the rest of the buffer is current,
+    // so a repaint the window system asks for is a single block copy. The region is taken
+    // before drawing: invalidations made while drawing stay for the next paint.
+    const QRect stale = FDirty.boundingRect() & FBackBuffer.rect();
+    FDirty = QRegion();
+    if (!stale.isEmpty()) {
+        TCanvas canvas(&FBackBuffer, QPoint(0, 0), stale);
+        canvas.Font = Font();
+        PaintWindow(canvas);
+        PaintControls(canvas, stale);
+    }
     QPainter painter(client);
     painter.drawImage(rect, FBackBuffer, rect);
 }

@@ -7,6 +7,7 @@
 #include "Canvas.h"
 #include "Control.h"
 #include <QImage>
+#include <QRegion>
 #include <vector>
 
 class QWidget;
@@ -116,6 +117,8 @@ private:
     bool FLayerPaints = false;
     std::vector<TControl *> FControls;
     QImage FBackBuffer;
+    // What must be drawn again before the back buffer is shown.
+    QRegion FDirty;
     TControl *FMouseCapture = nullptr;
     bool FCaptureIsDoubleClick = false;
     int FTabOrder = -1;
