@@ -23,9 +23,12 @@ bool CanContinueIdentifier(QChar c) {
 }
 
 uint8_t Blend(uint8_t old, uint8_t target, float weight) {
-    // Single precision throughout; halves round to even.
+    // Single precision throughout; halves round to even. Adding and taking away 1.5 * 2^23
+    // leaves no fraction bits, so the float addition itself rounds to the nearest even
+    // integer, without a call into the maths library for every pixel.
+    constexpr float kRoundingShift = 12582912.0f;
     const float mixed = float(old) * (1.0f - weight) + float(target) * weight;
-    return static_cast<uint8_t>(std::nearbyintf(mixed));
+    return static_cast<uint8_t>((mixed + kRoundingShift) - kRoundingShift);
 }
 } // namespace
 

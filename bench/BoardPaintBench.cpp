@@ -35,7 +35,6 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <sys/resource.h>
 #include <vector>
 
 // The compiled-in photograph lives in the template library; its resources are registered
@@ -46,6 +45,16 @@ static void InitAssets() {
 
 namespace {
 using Clock = std::chrono::steady_clock;
+
+// The process's peak resident memory since its exec (the kernel's high-water mark; unlike
+// getrusage it does not carry over the launching process's memory).
+long PeakResidentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
 
 const QSize kBoardSize(400, 370);
 const char kChildFlag[] = "--child";
@@ -232,9 +241,7 @@ private:
             std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
                 .count();
         std::printf("painted %lld\n", static_cast<long long>(ns));
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        std::printf("rss %ld\n", usage.ru_maxrss);
+        std::printf("rss %ld\n", PeakResidentKb());
         std::fflush(stdout);
         if (!FIdle) {
             Finish();
@@ -263,18 +270,10 @@ private:
 };
 
 // The bare program: the program's shape in plain Qt, with the photograph decoded by libjpeg
-// and drawn centred at the board's size.
-class BareProgramWindow : public QWidget {
+// and drawn centred at the board's size in the area below the menu bar.
+class PhotoArea : public QWidget {
 public:
-    BareProgramWindow() {
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *bar = new QMenuBar(this);
-        bar->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("&Exit"));
-        QMenu *help = bar->addMenu(QStringLiteral("&Help"));
-        help->addAction(QStringLiteral("H&ow to use this program"));
-        help->addAction(QStringLiteral("&Technical Support"));
-        layout->setMenuBar(bar);
+    PhotoArea() {
         InitAssets();
         QFile file(QStringLiteral(":/assets/card.jpg"));
         file.open(QIODevice::ReadOnly);
@@ -296,6 +295,25 @@ private:
     QImage FPicture;
 };
 
+class BareProgramWindow : public QWidget {
+public:
+    BareProgramWindow() {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *bar = new QMenuBar(this);
+        bar->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("&Exit"));
+        QMenu *help = bar->addMenu(QStringLiteral("&Help"));
+        help->addAction(QStringLiteral("H&ow to use this program"));
+        help->addAction(QStringLiteral("&Technical Support"));
+        layout->setMenuBar(bar);
+        layout->addWidget(FPhoto = new PhotoArea);
+    }
+    QWidget *Photo() const { return FPhoto; }
+
+private:
+    QWidget *FPhoto = nullptr;
+};
+
 int RunChild(int argc, char *argv[], const char *what, bool idle) {
     if (std::strcmp(what, "settings") == 0) {
         TApplication application(argc, argv);
@@ -308,8 +326,10 @@ int RunChild(int argc, char *argv[], const char *what, bool idle) {
     }
     QApplication application(argc, argv);
     BareProgramWindow window;
-    FirstPaintWatcher watcher(&window, idle);
+    FirstPaintWatcher watcher(window.Photo(), idle);
     // The same screen area as the program's maximised window.
+    // (Sized first: the offscreen platform never exposes a window maximised from nothing.)
+    window.resize(804, 609);
     window.showMaximized();
     return QApplication::exec();
 }
