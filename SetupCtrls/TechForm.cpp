@@ -2,6 +2,7 @@
 
 #include "Memo.h"
 #include "StdCtrls.h"
+#include "TextWindowParts.h"
 
 TTechForm::TTechForm(TComponent *AOwner, const String &supportText, TNotifyEvent closeClick)
     : TForm(AOwner) {
@@ -10,27 +11,13 @@ TTechForm::TTechForm(TComponent *AOwner, const String &supportText, TNotifyEvent
     SetFormStyle(fsStayOnTop);
     Position = poDefault;
 
-    TechMemo = new TMemo(this);
-    TechMemo->SetName(QStringLiteral("TechMemo"));
-    TechMemo->SetBounds(8, 8, 305, 89);
-    TechMemo->SetReadOnly(true);
-    TechMemo->SetScrollBars(ssVertical);
-    TechMemo->SetWordWrap(true);
-    TechMemo->SetParent(this);
+    TechMemo = CreateTextMemo(this, "TechMemo");
     TechMemo->SetText(supportText);
-
-    CloseButton = new TButton(this);
-    CloseButton->SetName(QStringLiteral("CloseButton"));
-    CloseButton->SetBounds(165, 105, 73, 25);
-    CloseButton->Cancel = true;
-    CloseButton->SetCaption(QStringLiteral("Close"));
-    CloseButton->SetTabOrder(0);
-    CloseButton->OnClick = std::move(closeClick);
-    CloseButton->SetParent(this);
+    CloseButton = CreateCloseButton(this, 165, std::move(closeClick));
 
     SetAutoSize(true);
     SetAutoSize(false);
     TechMemo->SetAnchors(akLeft | akTop | akRight | akBottom);
-    CloseButton->SetLeft((ClientWidth() - 73) / 2);
+    CloseButton->SetLeft((ClientWidth() - kCloseButtonWidth) / 2);
     CloseButton->SetAnchors(akBottom);
 }

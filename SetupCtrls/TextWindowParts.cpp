@@ -1,0 +1,28 @@
+#include "TextWindowParts.h"
+
+#include "Form.h"
+#include "Memo.h"
+#include "StdCtrls.h"
+
+TMemo *CreateTextMemo(TForm *window, const char *name) {
+    auto *memo = new TMemo(window);
+    memo->SetName(QString::fromLatin1(name));
+    memo->SetBounds(8, 8, 305, 89);
+    memo->SetReadOnly(true);
+    memo->SetScrollBars(ssVertical);
+    memo->SetWordWrap(true);
+    memo->SetParent(window);
+    return memo;
+}
+
+TButton *CreateCloseButton(TForm *window, int left, TNotifyEvent onClick) {
+    auto *button = new TButton(window);
+    button->SetName(QStringLiteral("CloseButton"));
+    button->SetBounds(left, 105, kCloseButtonWidth, 25);
+    button->Cancel = true;
+    button->SetCaption(QStringLiteral("Close"));
+    button->SetTabOrder(0);
+    button->OnClick = std::move(onClick);
+    button->SetParent(window);
+    return button;
+}
