@@ -18,7 +18,6 @@ namespace {
 
 // ISA cards of this kind look at the low 10 address bits only.
 constexpr uint32_t kDecodeMask = 0x3FF;
-constexpr uint32_t kSystemPort = 0x61;
 constexpr int kSavedRegisters = 13;
 
 const char kStateHeader[] =
@@ -278,7 +277,7 @@ uint16_t CardSimulator::In(uint32_t port) {
         value = index_;
     } else if (decoded == ((base + 2) & kDecodeMask)) {
         value = Register(index_);
-    } else if (port == kSystemPort) {
+    } else if (port == kDriverProbePort) {
         value = systemPort_;
     }
     Log("in", port, value);
@@ -296,7 +295,7 @@ void CardSimulator::Out(uint32_t port, uint8_t value) {
         if (index_ >= kRegisterCount) return; // selects nothing
         registers_[index_] = value;
         Save();
-    } else if (port == kSystemPort) {
+    } else if (port == kDriverProbePort) {
         systemPort_ = value;
     }
 }

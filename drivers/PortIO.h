@@ -10,6 +10,8 @@
 
 // What InPortB gives when the port driver cannot be reached; a byte read never gives it.
 inline constexpr uint16_t kDriverMissing = 0xAA55;
+// The port the start-up probe reads; an ordinary byte when the driver is there.
+inline constexpr uint32_t kDriverProbePort = 0x61;
 
 class PortBackend {
 public:

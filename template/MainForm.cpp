@@ -10,7 +10,6 @@
 namespace {
 // The address lines that have jumpers: A5 to A9.
 constexpr uint32_t kJumperAddressMask = 0x3E0;
-constexpr uint16_t kDriverProbePort = 0x61;
 } // namespace
 
 String StripLeadingZeros(const String &text) {

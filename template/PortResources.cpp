@@ -16,7 +16,6 @@ namespace {
 constexpr int16_t kLowestPortBase = 0x100;
 constexpr int16_t kHighestPortBase = 0x3F8;
 constexpr uint8_t kFirstIRQRegister = 9;
-constexpr uint16_t kDriverProbePort = 0x61;
 const char kPortLetters[] = "ABCDEFGH";
 
 template <class T> T *LinkedControl(const TComponent *control) {

@@ -44,25 +44,19 @@ void TMemo::SetReadOnly(bool readOnly) {
     Edit()->setReadOnly(readOnly);
 }
 
-void TMemo::SetScrollBars(TScrollStyle style) {
-    FScrollBars = style;
+void ApplyScrollBars(QAbstractScrollArea *area, TScrollStyle style) {
     const bool vertical = style == ssVertical || style == ssBoth;
     const bool horizontal = style == ssHorizontal || style == ssBoth;
-    // Like the classic control, a requested scroll bar is always there.
-    Edit()->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    Edit()->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn
-                                                    : Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    area->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void TMemo::SetScrollBars(TScrollStyle style) {
+    FScrollBars = style;
+    ApplyScrollBars(Edit(), style);
 }
 
 void TMemo::SetWordWrap(bool wordWrap) {
     FWordWrap = wordWrap;
     Edit()->setLineWrapMode(wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-}
-
-void TMemo::ApplyColorToWidget() {
-    TWinControl::ApplyColorToWidget();
-    QPalette palette = Edit()->palette();
-    palette.setColor(QPalette::Base, ToQColor(Color()));
-    palette.setColor(QPalette::Text, ToQColor(Font().Color));
-    Edit()->setPalette(palette);
 }

@@ -7,7 +7,12 @@
 
 class QPlainTextEdit;
 
+class QAbstractScrollArea;
+
 enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// Like the classic controls, a requested scroll bar is always there.
+void ApplyScrollBars(QAbstractScrollArea *area, TScrollStyle style);
 
 class TMemo : public TWinControl {
 public:
@@ -26,8 +31,6 @@ public:
     void SetWordWrap(bool wordWrap);
 
 protected:
-    void ApplyColorToWidget() override;
-
 private:
     QPlainTextEdit *Edit() const;
     TScrollStyle FScrollBars = ssNone;

@@ -40,22 +40,11 @@ void TRichEdit::SetReadOnly(bool readOnly) {
 }
 
 void TRichEdit::SetScrollBars(TScrollStyle style) {
-    const bool vertical = style == ssVertical || style == ssBoth;
-    const bool horizontal = style == ssHorizontal || style == ssBoth;
-    Edit()->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    Edit()->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn
-                                                    : Qt::ScrollBarAlwaysOff);
+    ApplyScrollBars(Edit(), style);
 }
 
 void TRichEdit::KeyDown(uint16_t &key, TShiftState shift) {
     TWinControl::KeyDown(key, shift);
     // The box keeps Enter and Esc: they do not reach the window's default buttons.
     if (key == VK_RETURN || key == VK_ESCAPE) key = 0;
-}
-
-void TRichEdit::ApplyColorToWidget() {
-    TWinControl::ApplyColorToWidget();
-    QPalette palette = Edit()->palette();
-    palette.setColor(QPalette::Base, ToQColor(Color()));
-    Edit()->setPalette(palette);
 }

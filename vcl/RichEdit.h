@@ -21,7 +21,6 @@ public:
 
 protected:
     void KeyDown(uint16_t &key, TShiftState shift) override;
-    void ApplyColorToWidget() override;
 
 private:
     QTextEdit *Edit() const;

@@ -119,14 +119,6 @@ void TEdit::Change() {
     if (OnChange) OnChange(this);
 }
 
-void TEdit::ApplyColorToWidget() {
-    TWinControl::ApplyColorToWidget();
-    QPalette palette = Edit()->palette();
-    palette.setColor(QPalette::Base, ToQColor(Color()));
-    palette.setColor(QPalette::Text, ToQColor(Font().Color));
-    Edit()->setPalette(palette);
-}
-
 // TComboBox
 
 TComboBox::TComboBox(TComponent *AOwner)
@@ -184,13 +176,6 @@ void TComboBox::SetDropDownCount(int count) {
 
 void TComboBox::Change() {
     if (OnChange) OnChange(this);
-}
-
-void TComboBox::ApplyColorToWidget() {
-    TWinControl::ApplyColorToWidget();
-    QPalette palette = Combo()->palette();
-    palette.setColor(QPalette::Base, ToQColor(Color()));
-    Combo()->setPalette(palette);
 }
 
 // TButton

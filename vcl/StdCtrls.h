@@ -62,7 +62,6 @@ public:
 
 protected:
     virtual void Change();
-    void ApplyColorToWidget() override;
 
 private:
     QLineEdit *Edit() const;
@@ -92,7 +91,6 @@ public:
 
 protected:
     virtual void Change();
-    void ApplyColorToWidget() override;
 
 private:
     QComboBox *Combo() const;

@@ -7,6 +7,7 @@
 #include "WidgetBridge.h"
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QWidget>
 #include <algorithm>
 #include <unordered_map>
@@ -208,6 +209,12 @@ void TWinControl::FontChanged() {
 
 void TWinControl::ApplyColorToWidget() {
     FWidget->setFont(Font().ToQFont());
+    if (FLayerPaints) return;
+    // A wrapped Qt widget shows Color as its background and the font colour as its text.
+    QPalette palette = FWidget->palette();
+    palette.setColor(QPalette::Base, ToQColor(Color()));
+    palette.setColor(QPalette::Text, ToQColor(Font().Color));
+    FWidget->setPalette(palette);
 }
 
 void TWinControl::Invalidate() {
