@@ -20,6 +20,9 @@ public:
     void Out(uint32_t port, uint8_t value) override;
     // Empty until an access has been refused.
     std::string Problem() const override { return problem_; }
+    // One lock for the card, whichever control base a program uses: aliases of the
+    // card's 10-bit decoding reach the same registers.
+    std::string LockPath() const override { return "/run/lock/settings-card.lock"; }
 
 private:
     enum class Access { None, Direct, DevPort };

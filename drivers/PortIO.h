@@ -23,6 +23,12 @@ public:
     // Plain words for the user on why ports cannot be reached and how to fix it;
     // empty while access works.
     virtual std::string Problem() const = 0;
+    // The file whose flock keeps two programs from interleaving register sequences on
+    // the card; empty when nothing outside this process reaches the same card.
+    virtual std::string LockPath() const { return {}; }
+    // Called with that lock held, before a sequence: a back end that keeps the card in a
+    // file reads it afresh, so it sees what another program wrote meanwhile.
+    virtual void Refresh() {}
 };
 
 uint16_t InPortB(uint32_t port);
