@@ -1,5 +1,6 @@
 #include "CardSimulator.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -9,16 +10,21 @@
 #include <filesystem>
 #include <set>
 #include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
 // ISA cards of this kind look at the low 10 address bits only.
 constexpr uint32_t kDecodeMask = 0x3FF;
 constexpr int kSavedRegisters = 13;
+// A state file is a few hundred bytes; this only stops a wrong path from being read whole.
+constexpr size_t kMaxStateSize = 64 * 1024;
 
 const char kStateHeader[] =
     "# Simulated eight-port serial card: control base address, driver and registers 1-13\n"
@@ -50,6 +56,11 @@ bool ParseHex(std::string_view text, uint32_t max, uint32_t &value) {
     return true;
 }
 
+// A fresh card: ports A-H at 300, 308, ... 338 (registers hold base / 8), the rest 0.
+uint8_t DefaultRegister(int index) {
+    return index >= 1 && index <= 8 ? static_cast<uint8_t>(0x60 + index - 1) : 0;
+}
+
 std::string Hex(unsigned value, int width) {
     char text[16];
     std::snprintf(text, sizeof text, "%0*X", width, value);
@@ -66,29 +77,111 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-// The whole file, or false with the reason; absent tells a file that is not there yet.
-bool ReadFile(const std::string &path, std::string &text, bool &absent, std::string &error) {
-    absent = false;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// Why a file that is not a regular one is refused; empty for a regular file.
+std::string NotRegular(mode_t mode) {
+    if (S_ISREG(mode)) return {};
+    const char *kind = S_ISDIR(mode)                    ? "a folder"
+                       : S_ISFIFO(mode)                 ? "a FIFO"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                       : S_ISSOCK(mode)                 ? "a socket"
+                                                        : "something else";
+    return std::string("is ") + kind + ", not a regular file";
+}
+
+// Opens a regular file only. O_NONBLOCK keeps a FIFO from waiting for its other end and
+// fstat then refuses it, a device or a folder before a byte moves. On failure the fd is -1
+// and either refusal says what the path is or errno why it could not be opened.
+int OpenRegular(const std::string &path, int flags, std::string &refusal) {
+    refusal.clear();
+    int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    struct stat info;
     if (fd < 0) {
-        absent = errno == ENOENT;
-        error = std::strerror(errno);
-        return false;
+        // A FIFO with no reader fails a non-blocking writer with ENXIO: say what it is.
+        int error = errno;
+        if (stat(path.c_str(), &info) == 0) refusal = NotRegular(info.st_mode);
+        errno = error;
+        return -1;
     }
+    if (fstat(fd, &info) != 0) {
+        int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    refusal = NotRegular(info.st_mode);
+    if (!refusal.empty()) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The state file's text, or what is wrong with the file: "is empty", "cannot be read: ...".
+// absent tells a file that is not there yet.
+std::string ReadStateFile(const std::string &path, std::string &text, bool &absent) {
+    absent = false;
+    std::string refusal;
+    int fd = OpenRegular(path, O_RDONLY, refusal);
+    if (fd < 0) {
+        if (!refusal.empty()) return refusal;
+        absent = errno == ENOENT;
+        return std::string("cannot be read: ") + std::strerror(errno);
+    }
+    // One byte past the limit tells an oversized file without reading all of it.
     char buffer[4096];
-    for (;;) {
-        ssize_t got = read(fd, buffer, sizeof buffer);
+    while (text.size() <= kMaxStateSize) {
+        size_t wanted = std::min(sizeof buffer, kMaxStateSize + 1 - text.size());
+        ssize_t got = read(fd, buffer, wanted);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-            error = std::strerror(errno);
+            std::string error = std::strerror(errno);
             close(fd);
-            return false;
+            return "cannot be read: " + error;
         }
         if (got == 0) break;
         text.append(buffer, static_cast<size_t>(got));
     }
     close(fd);
-    return true;
+    if (text.size() > kMaxStateSize) return "is larger than 64 KiB";
+    if (text.empty()) return "is empty";
+    // Otherwise a file cut short in its last value would read as a smaller number.
+    if (text.back() != '\n') return "does not end with a newline, so it may have been cut short";
+    return {};
+}
+
+// Where the state file's bytes are: symbolic links followed, also to a target not made
+// yet, so a save replaces the target and keeps the link, and all links share one lock.
+std::string ResolveLinks(const std::string &path) {
+    fs::path current = path;
+    std::error_code error;
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(current, error)); ++hops) {
+        fs::path target = fs::read_symlink(current, error);
+        if (error) break;
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    fs::path resolved = fs::weakly_canonical(fs::absolute(current, error), error);
+    return error ? current.string() : resolved.string();
+}
+
+bool IsTemporaryCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Save() writes target.XXXXXX and renames it; a crash in between leaves it behind.
+void RemoveLeftoverTemporaries(const std::string &target) {
+    fs::path folder = fs::path(target).parent_path();
+    std::string prefix = fs::path(target).filename().string() + ".";
+    std::error_code error;
+    for (fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, error), end;
+         !error && entry != end; entry.increment(error)) {
+        std::string name = entry->path().filename().string();
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix) ||
+            !std::all_of(name.begin() + prefix.size(), name.end(), IsTemporaryCharacter)) {
+            continue;
+        }
+        std::error_code ignored;
+        if (fs::is_regular_file(entry->symlink_status(ignored))) fs::remove(entry->path(), ignored);
+    }
 }
 
 void CreateParentFolder(const std::string &path) {
@@ -109,18 +202,13 @@ CardSimulator::CardSimulator(Options options)
                 std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
         };
     }
-    for (int i = 1; i <= 8; ++i) {
-        registers_[i] = static_cast<uint8_t>(0x60 + i - 1);
+    for (int i = 1; i <= kSavedRegisters; ++i) {
+        registers_[i] = DefaultRegister(i);
     }
+    // Leftover temporary files are not removed here: without the lock another program may
+    // be about to rename its own.
     if (!options_.statePath.empty()) Load();
-    if (!options_.logPath.empty()) {
-        CreateParentFolder(options_.logPath);
-        logFd_ = open(options_.logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (logFd_ < 0) {
-            std::fprintf(stderr, "Cannot open the simulated card's log %s: %s. Logging is off.\n",
-                         options_.logPath.c_str(), std::strerror(errno));
-        }
-    }
+    if (!options_.logPath.empty()) OpenLog();
 }
 
 CardSimulator::~CardSimulator() {
@@ -134,22 +222,56 @@ std::unique_ptr<CardSimulator> CardSimulator::FromEnvironment() {
     return std::make_unique<CardSimulator>(std::move(options));
 }
 
+void CardSimulator::OpenLog() {
+    const std::string &path = options_.logPath;
+    const std::string &state = options_.statePath;
+    // Log lines in the state file would make it malformed; compared before the log is
+    // created so that a state file not made yet is not created empty.
+    std::string refusal;
+    if (!state.empty() && ResolveLinks(path) == ResolveLinks(state)) {
+        refusal = "is the card's state file";
+    } else {
+        CreateParentFolder(path);
+        logFd_ = OpenRegular(path, O_WRONLY | O_CREAT | O_APPEND, refusal);
+        struct stat log, card;
+        if (logFd_ >= 0 && !state.empty() && fstat(logFd_, &log) == 0 &&
+            stat(state.c_str(), &card) == 0 && log.st_dev == card.st_dev &&
+            log.st_ino == card.st_ino) {
+            refusal = "is the card's state file " + state + " under another name";
+        }
+    }
+    if (!refusal.empty()) {
+        std::fprintf(stderr, "The simulated card's log %s %s. Logging is off.\n", path.c_str(),
+                     refusal.c_str());
+        if (logFd_ >= 0) close(logFd_);
+        logFd_ = -1;
+    } else if (logFd_ < 0) {
+        std::fprintf(stderr, "Cannot open the simulated card's log %s: %s. Logging is off.\n",
+                     path.c_str(), std::strerror(errno));
+    }
+}
+
 void CardSimulator::Load() {
     const std::string &path = options_.statePath;
-    std::string text, error;
-    bool absent;
-    if (!ReadFile(path, text, absent, error)) {
-        if (absent) return; // created at the first register write
-        malformedReason_ = "The simulated card's state file " + path + " cannot be read: " + error;
-    }
+    std::string previousReason = std::move(malformedReason_);
+    malformedReason_.clear();
 
-    // Parsed into copies so that a bad file leaves the defaults in place.
-    uint32_t base = base_;
-    bool driverPresent = driverPresent_;
+    // Parsed into copies so that a bad file leaves the card as it was. A file that is not
+    // there gives a fresh card: it is created at the first register write.
+    uint32_t base = kDefaultBase;
+    bool driverPresent = true;
     auto registers = registers_;
+    for (int i = 1; i <= kSavedRegisters; ++i) {
+        registers[i] = DefaultRegister(i);
+    }
+    std::string text;
+    bool absent;
+    std::string problem = ReadStateFile(path, text, absent);
+    if (absent) problem.clear();
+
     std::set<std::string, std::less<>> seen;
     std::string_view rest = text;
-    for (int lineNumber = 1; malformedReason_.empty() && !rest.empty(); ++lineNumber) {
+    for (int lineNumber = 1; problem.empty() && !rest.empty(); ++lineNumber) {
         size_t end = rest.find('\n');
         std::string_view line = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
@@ -195,16 +317,35 @@ void CardSimulator::Load() {
             }
         }
         if (!what.empty()) {
-            malformedReason_ = "The simulated card's state file " + path +
-                               " is malformed at line " + std::to_string(lineNumber) + ": " + what;
+            problem = "is malformed at line " + std::to_string(lineNumber) + ": " + what;
         }
     }
 
-    if (Malformed()) {
-        std::fprintf(stderr,
-                     "%s. The file is left as it is and the card behaves as if its driver were "
-                     "missing.\n",
-                     malformedReason_.c_str());
+    // A register left out would silently read as its default.
+    if (problem.empty() && !absent) {
+        std::vector<std::string> missing;
+        for (int i = 1; i <= kSavedRegisters; ++i) {
+            std::string key = "reg" + std::to_string(i);
+            if (!seen.contains(key)) missing.push_back(key);
+        }
+        for (size_t i = 0; i < missing.size(); ++i) {
+            problem += i == 0                    ? "is malformed: it lacks "
+                       : i + 1 == missing.size() ? " and "
+                                                 : ", ";
+            problem += missing[i];
+        }
+        if (!problem.empty()) problem += " (reg1 to reg13 must all be given)";
+    }
+
+    if (!problem.empty()) {
+        malformedReason_ = "The simulated card's state file " + path + " " + problem;
+        // Refresh() runs before every sequence: say it once, not once per sequence.
+        if (malformedReason_ != previousReason) {
+            std::fprintf(stderr,
+                         "%s. The file is left as it is and the card behaves as if its driver "
+                         "were missing.\n",
+                         malformedReason_.c_str());
+        }
         return;
     }
     base_ = base;
@@ -223,37 +364,54 @@ void CardSimulator::Save() {
         text += "reg" + std::to_string(i) + " = " + Hex(registers_[i], 2) + "\n";
     }
 
-    // Written beside the original and renamed over it, so readers never see half a file.
-    CreateParentFolder(path);
-    std::string temporary = path + ".XXXXXX";
+    // Written beside the target and renamed over it, so readers never see half a file and
+    // a symbolic link to the file stays one.
+    const std::string target = ResolveLinks(path);
+    CreateParentFolder(target);
+    std::string temporary = target + ".XXXXXX";
+    int error = 0;
     int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    bool saved = fd >= 0;
-    if (saved) {
+    if (fd < 0) {
+        error = errno;
+    } else {
         struct stat original;
-        fchmod(fd, stat(path.c_str(), &original) == 0 ? (original.st_mode & 07777) : 0644);
-        saved = WriteAll(fd, text) && fsync(fd) == 0;
-        saved = close(fd) == 0 && saved;
-        saved = saved && rename(temporary.c_str(), path.c_str()) == 0;
-        if (!saved) {
-            int error = errno;
-            unlink(temporary.c_str());
-            errno = error;
-        }
+        fchmod(fd, stat(target.c_str(), &original) == 0 ? (original.st_mode & 07777) : 0644);
+        if (!WriteAll(fd, text) || fsync(fd) != 0) error = errno;
+        if (close(fd) != 0 && error == 0) error = errno;
+        if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+        if (error != 0) unlink(temporary.c_str());
     }
-    if (saved) {
-        std::string folder = std::filesystem::path(path).parent_path().string();
+
+    if (error == 0) {
+        std::string folder = fs::path(target).parent_path().string();
         int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {
             fsync(dir);
             close(dir);
         }
-        saveFailed_ = false;
-    } else if (!saveFailed_) {
-        // Once per run of failures: a register sequence would otherwise repeat it many times.
-        std::fprintf(stderr, "Cannot save the simulated card's state to %s: %s.\n", path.c_str(),
-                     std::strerror(errno));
-        saveFailed_ = true;
+        saveProblem_.clear();
+        saveFailureReported_ = false;
+        return;
     }
+    saveProblem_ = "Cannot save the simulated card's state to " + path + ": " +
+                   std::strerror(error) + ". The card's registers were not kept.";
+    // Once per run of failures: a register sequence would otherwise repeat it many times.
+    if (!saveFailureReported_) {
+        std::fprintf(stderr, "%s\n", saveProblem_.c_str());
+        saveFailureReported_ = true;
+    }
+}
+
+std::string CardSimulator::LockPath() const {
+    if (options_.statePath.empty()) return {};
+    return ResolveLinks(options_.statePath) + ".lock";
+}
+
+void CardSimulator::Refresh() {
+    saveProblem_.clear();
+    if (options_.statePath.empty()) return;
+    RemoveLeftoverTemporaries(ResolveLinks(options_.statePath));
+    Load();
 }
 
 void CardSimulator::Log(const char *direction, uint32_t port, unsigned value) {
@@ -309,7 +467,7 @@ std::string CardSimulator::Problem() const {
                " says the driver is missing (driver = missing). Change that line to "
                "\"driver = present\", then start the program again.";
     }
-    return {};
+    return saveProblem_;
 }
 
 uint8_t CardSimulator::Register(int index) const {

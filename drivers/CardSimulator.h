@@ -10,10 +10,12 @@
 //
 //     base = 300        # control base address, hex
 //     driver = present  # or missing: every In gives kDriverMissing
-//     reg1 = 60         # reg1 .. reg13, hex bytes
+//     reg1 = 60         # reg1 .. reg13, hex bytes, all required
 //
-// The file is read once at construction and rewritten atomically after every register
-// write. A malformed file is left untouched and the simulator behaves as a missing driver.
+// The file is read at construction and again by Refresh() before each register sequence,
+// and rewritten atomically after every register write. A file that is malformed, cut
+// short, oversized or not a regular file is left untouched and the simulator behaves as a
+// missing driver. A symbolic link is followed: its target is replaced, the link stays.
 
 #include "PortIO.h"
 
@@ -27,7 +29,7 @@ class CardSimulator : public PortBackend {
 public:
     struct Options {
         std::string statePath = {}; // empty: in memory only, never saved
-        std::string logPath = {};   // empty: no log
+        std::string logPath = {};   // empty: no log; a regular file, not the state file
         // Milliseconds for the log; empty: steady clock since construction.
         std::function<uint64_t()> clock = {};
     };
@@ -47,19 +49,26 @@ public:
 
     uint16_t In(uint32_t port) override;
     void Out(uint32_t port, uint8_t value) override;
+    // Also names a failed save, until Refresh() or the next save that works.
     std::string Problem() const override;
+    // The resolved state file's path + ".lock"; empty for the in-memory card.
+    std::string LockPath() const override;
+    // Re-reads the state file, forgets an earlier save failure and removes temporary files
+    // a crash left behind. Only with the lock held: another program may be mid-save.
+    void Refresh() override;
 
     // Register 0-15 as stored; 0xFF for any other index.
     uint8_t Register(int index) const;
     // As the state file gives it; the card decodes it modulo 0x400.
     uint32_t Base() const { return base_; }
     bool DriverPresent() const { return driverPresent_; }
-    // The state file could not be read or parsed; Problem() says why.
+    // The state file was refused, could not be read or parsed; Problem() says why.
     bool Malformed() const { return !malformedReason_.empty(); }
 
 private:
     void Load();
     void Save();
+    void OpenLog();
     void Log(const char *direction, uint32_t port, unsigned value);
     bool Answers() const { return driverPresent_ && !Malformed(); }
 
@@ -70,6 +79,7 @@ private:
     uint8_t index_ = 0;
     uint8_t systemPort_ = 0x20; // port 0x61, an ordinary byte
     std::string malformedReason_;
-    bool saveFailed_ = false;
+    std::string saveProblem_;          // from the last register write; cleared by Refresh()
+    bool saveFailureReported_ = false; // on stderr, once until a save succeeds
     int logFd_ = -1;
 };

@@ -99,7 +99,9 @@ pids+=($!)
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 wait_for 15 wm_running || fail "openbox did not start"
 
-printf 'base = 300\ndriver = present\n' >"$work/card.txt"
+printf '%s\n' 'base = 300' 'driver = present' \
+    'reg1 = 60' 'reg2 = 61' 'reg3 = 62' 'reg4 = 63' 'reg5 = 64' 'reg6 = 65' 'reg7 = 66' 'reg8 = 67' \
+    'reg9 = 00' 'reg10 = 00' 'reg11 = 00' 'reg12 = 00' 'reg13 = 00' >"$work/card.txt"
 env QT_QPA_PLATFORM=xcb ORVANT_PORTIO=sim ORVANT_SIM_CARD="$work/card.txt" \
     "$settings" >"$work/settings.log" 2>&1 &
 settings_pid=$!

@@ -48,7 +48,9 @@ TEST_P(DriverMissingTest, WarnsOnceThenStartsAsUsual) {
     const QString statePath = folder.filePath(QStringLiteral("card.txt"));
     QFile state(statePath);
     ASSERT_TRUE(state.open(QIODevice::WriteOnly));
-    state.write("driver = missing\n");
+    state.write("driver = missing\n"
+                "reg1 = 60\nreg2 = 61\nreg3 = 62\nreg4 = 63\nreg5 = 64\nreg6 = 65\nreg7 = 66\n"
+                "reg8 = 67\nreg9 = 00\nreg10 = 00\nreg11 = 00\nreg12 = 00\nreg13 = 00\n");
     state.close();
     ScopedPortBackend card(
         std::make_unique<CardSimulator>(CardSimulator::Options{statePath.toStdString()}));
