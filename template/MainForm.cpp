@@ -1,16 +1,12 @@
 #include "MainForm.h"
 
 #include "Application.h"
+#include "ControlBase.h"
 #include "HelpForm.h"
 #include "PortIO.h"
 #include "SysUtils.h"
 #include "TechForm.h"
 #include <QTextStream>
-
-namespace {
-// The address lines that have jumpers: A5 to A9.
-constexpr uint32_t kJumperAddressMask = 0x3E0;
-} // namespace
 
 String StripLeadingZeros(const String &text) {
     qsizetype first = 0;

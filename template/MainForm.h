@@ -3,6 +3,7 @@
 
 #include "BoardHighlight.h"
 #include "BoardImage.h"
+#include "CardSequences.h"
 #include "ConfigRegisters.h"
 #include "ExtCtrls.h"
 #include "Form.h"
@@ -121,6 +122,9 @@ public:
 
     // Whether Button2Click is writing the card's registers right now.
     bool WritingRegisters() const { return FWritingRegisters; }
+    // Where the card core looks for the kernel's port claims and the write journals;
+    // tests give folders of their own.
+    void SetCardPlaces(const CardPlaces &places) { FCardPlaces = places; }
 
 private:
     void LoadLayout();
@@ -137,8 +141,16 @@ private:
     bool CheckSetting(const String &text, const String &what);
     int AskOnPanel(const String &text, const String &caption, uint32_t flags,
                    const String &informative = {});
-    void ReportWrittenResources(const std::array<uint8_t, 13> &written);
+    // The control base in BaseEdit, or a message box saying why it cannot be used.
+    std::optional<uint16_t> AllowedControlBase();
+    // A message box for a sequence that did not get to the registers; false then.
+    bool ReportCardOutcome(const CardOutcome &outcome, const String &nothingDone);
+    // What the "Confirmation" question adds below its text: an earlier write that did not
+    // finish, and what the kernel's port claims say about the control base.
+    String WriteNotes() const;
+    void ReportWrittenResources(const CardWriting &writing);
 
+    CardPlaces FCardPlaces;
     bool FWritingRegisters = false;
     bool FCloseAfterWriting = false;
 };

@@ -2,7 +2,9 @@
 // configuration registers, choosing bases and IRQs, and writing them back.
 
 #include "Application.h"
+#include "Clock.h"
 #include "ConfigRegisters.h"
+#include "PortConfiguration.h"
 #include "KeyCodes.h"
 #include "MainForm.h"
 #include "SysUtils.h"
@@ -13,10 +15,6 @@
 uint16_t ConfigBase = 0;
 
 namespace {
-constexpr int16_t kLowestPortBase = 0x100;
-constexpr int16_t kHighestPortBase = 0x3F8;
-constexpr uint8_t kFirstIRQRegister = 9;
-const char kPortLetters[] = "ABCDEFGH";
 
 template <class T> T *LinkedControl(const TComponent *control) {
     return dynamic_cast<T *>(reinterpret_cast<TComponent *>(control->Tag));
@@ -91,6 +89,43 @@ bool TMainForm::CheckSetting(const String &text, const String &what) {
     return false;
 }
 
+std::optional<uint16_t> TMainForm::AllowedControlBase() {
+    const String baseText = BaseEdit->Text();
+    const std::optional<uint32_t> base = TryReadHex(baseText);
+    if (!base)
+        throw EConvertError(QStringLiteral("\"") + baseText +
+                            QStringLiteral("\" is not a valid hexadecimal value."));
+    // A base the jumpers cannot give would send register numbers to another device.
+    const ControlBaseVerdict verdict = CheckControlBase(*base, ReadIoPortClaims(FCardPlaces.root));
+    if (verdict.allowed) return static_cast<uint16_t>(*base);
+    AskOnPanel(QStringLiteral("Error: control base address ") + baseText +
+                   QStringLiteral(" is invalid."),
+               QStringLiteral("Invalid Setting"), MB_ICONWARNING,
+               QString::fromStdString(verdict.refusal));
+    return std::nullopt;
+}
+
+bool TMainForm::ReportCardOutcome(const CardOutcome &outcome, const String &nothingDone) {
+    const String message = QString::fromStdString(outcome.message);
+    switch (outcome.status) {
+    case CardStatus::Done:
+    case CardStatus::Differs:
+        return true;
+    case CardStatus::Refused:
+        AskOnPanel(message, QStringLiteral("Invalid Setting"), MB_ICONWARNING);
+        return false;
+    case CardStatus::DriverMissing:
+        AskOnPanel(QStringLiteral("ORVANTNT.SYS not detected. ") + nothingDone,
+                   QStringLiteral("Warning"), MB_ICONWARNING, message);
+        return false;
+    case CardStatus::Busy:
+    case CardStatus::Failed:
+        AskOnPanel(message, QStringLiteral("Warning"), MB_ICONWARNING);
+        return false;
+    }
+    return false;
+}
+
 void TMainForm::Button1Click(TObject *) {
     if (FWritingRegisters) return;
     // The spinner changes below need the links even when the focus never entered the panel.
@@ -100,20 +135,22 @@ void TMainForm::Button1Click(TObject *) {
                                   "| Base Address) and the card is installed."),
                    QStringLiteral("Access Warning"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
-    const String baseText = BaseEdit->Text();
-    const std::optional<uint32_t> base = TryReadHex(baseText);
-    if (!base)
-        throw EConvertError(QStringLiteral("\"") + baseText +
-                            QStringLiteral("\" is not a valid hexadecimal value."));
-    ConfigBase = static_cast<uint16_t>(*base & 0xFFFF);
+    const std::optional<uint16_t> base = AllowedControlBase();
+    if (!base) return;
+    ConfigBase = *base;
+    const CardReading reading =
+        ReadCard(CurrentPortBackend(), ConfigBase, kPortBaseRegisterCount, FCardPlaces);
+    // Showing 2A8 for every port of a card that was never read would be worse than nothing.
+    if (!ReportCardOutcome(reading, QStringLiteral("Nothing has been read from the card.")))
+        return;
+    if (reading.interrupted)
+        AskOnPanel(QString::fromStdString(DescribeInterruptedWrite(*reading.interrupted)),
+                   QStringLiteral("Warning"), MB_ICONWARNING);
     ToggleCOMBaseView();
 
     const auto spinners = PortSpinners();
-    for (size_t i = 0; i < spinners.size(); ++i) {
-        const uint8_t value =
-            ReadConfigRegister(CurrentPortBackend(), ConfigBase, static_cast<uint8_t>(i + 1));
-        spinners[i]->SetPosition(static_cast<int16_t>(value * 8));
-    }
+    for (size_t i = 0; i < spinners.size(); ++i)
+        spinners[i]->SetPosition(static_cast<int16_t>(reading.registers[i] * 8));
     // Every port must be chosen anew before the resources can be written.
     for (TEdit *edit : PortBaseEdits())
         edit->SetText(QStringLiteral("***"));
@@ -124,7 +161,9 @@ void TMainForm::Button1Click(TObject *) {
 void TMainForm::BaseUDChangingEx(TObject *Sender, bool &, int16_t NewValue, TUpDownDirection) {
     auto *edit = LinkedControl<TEdit>(static_cast<TComponent *>(Sender));
     if (!edit) return;
-    edit->SetText(HexText(std::clamp(NewValue, kLowestPortBase, kHighestPortBase), 3));
+    const auto lowest = static_cast<int16_t>(kLowestPortBase);
+    const auto highest = static_cast<int16_t>(kHighestPortBase);
+    edit->SetText(HexText(std::clamp(NewValue, lowest, highest), 3));
 }
 
 void TMainForm::BaseEditKeyDown(TObject *Sender, uint16_t &Key, TShiftState) {
@@ -155,7 +194,7 @@ void TMainForm::Button2Click(TObject *) {
     const auto edits = PortBaseEdits();
     for (size_t i = 0; i < edits.size(); ++i)
         if (!CheckSetting(edits[i]->Text(),
-                          QStringLiteral("base address for port ") + QChar(kPortLetters[i])))
+                          QStringLiteral("base address for port ") + QChar(PortLetter(int(i)))))
             return;
     const std::array<std::pair<TComboBox *, const char *>, 5> irqLists{{
         {IRQComboA, "IRQ for port A"},
@@ -169,49 +208,64 @@ void TMainForm::Button2Click(TObject *) {
             CheckSetting(QStringLiteral("*"), QString::fromLatin1(what));
             return;
         }
+    std::array<uint16_t, kPortCount> bases{};
+    const auto spinners = PortSpinners();
+    for (size_t i = 0; i < spinners.size(); ++i)
+        bases[i] = static_cast<uint16_t>(spinners[i]->Position());
+    // Two ports on one base would both answer there: neither would work.
+    if (const std::optional<std::string> shared = SharedBaseError(bases)) {
+        AskOnPanel(QStringLiteral("Error: ") + QString::fromStdString(*shared) + u'.',
+                   QStringLiteral("Invalid Setting"), MB_ICONWARNING);
+        return;
+    }
     if (AskOnPanel(QStringLiteral("The setup program will now write the port resources. If they "
                                   "conflict with another device in your system, neither may "
                                   "function once the DF jumper is removed. Are you sure you want "
                                   "to use these resources?"),
-                   QStringLiteral("Confirmation"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+                   QStringLiteral("Confirmation"), MB_OKCANCEL | MB_ICONQUESTION,
+                   WriteNotes()) != IDOK)
         return;
 
-    ConfigRegisterValues values{};
-    const auto spinners = PortSpinners();
-    for (size_t i = 0; i < spinners.size(); ++i)
-        values[i] = static_cast<uint8_t>(spinners[i]->Position() / 8);
+    PortConfiguration configuration;
+    configuration.bases = bases;
     for (size_t i = 0; i < irqLists.size(); ++i)
-        values[kFirstIRQRegister - 1 + i] =
+        configuration.irqs[i] =
             static_cast<uint8_t>(TryReadHex(irqLists[i].first->Text()).value_or(0));
+    const ConfigRegisterValues values = ToRegisterValues(configuration);
 
-    PortBackend &ports = CurrentPortBackend();
-    // Writing blind into a missing driver would end in a false "Success".
-    if (ports.In(kDriverProbePort) == kDriverMissing) {
-        AskOnPanel(QStringLiteral("ORVANTNT.SYS not detected. Nothing has been written to the "
-                                  "card."),
-                   QStringLiteral("Warning"), MB_ICONWARNING,
-                   QString::fromStdString(ports.Problem()));
-        return;
-    }
+    CardWriting writing;
     {
-        const WriteInProgress writing(FWritingRegisters, Button1, Button2);
-        WriteConfigRegisters(ports, ConfigBase, values, ApplicationRegisterPacing());
+        const WriteInProgress inProgress(FWritingRegisters, Button1, Button2);
+        writing = WriteCard(CurrentPortBackend(), ConfigBase, values, ApplicationRegisterPacing(),
+                            FCardPlaces);
     }
     if (FCloseAfterWriting) {
         // The window was closed while the registers were written; the card is complete now.
         Close();
         return;
     }
+    if (!ReportCardOutcome(writing, QStringLiteral("Nothing has been written to the card.")))
+        return;
     ToggleCOMBaseView();
-    ReportWrittenResources(values);
+    ReportWrittenResources(writing);
 }
 
-void TMainForm::ReportWrittenResources(const ConfigRegisterValues &written) {
-    QStringList differing;
-    for (uint8_t index = 1; index <= 8; ++index)
-        if (ReadConfigRegister(CurrentPortBackend(), ConfigBase, index) != written[index - 1])
-            differing << QString(QChar(kPortLetters[index - 1]));
-    if (!differing.isEmpty()) {
+String TMainForm::WriteNotes() const {
+    QStringList notes;
+    if (const auto interrupted = FindInterruptedWrite(JournalFolder(FCardPlaces), ConfigBase))
+        notes << QString::fromStdString(DescribeInterruptedWrite(*interrupted));
+    const ControlBaseVerdict verdict =
+        CheckControlBase(ConfigBase, ReadIoPortClaims(FCardPlaces.root));
+    for (const std::string &note : verdict.notes)
+        notes << QString::fromStdString(note);
+    return notes.join(QStringLiteral("\n\n"));
+}
+
+void TMainForm::ReportWrittenResources(const CardWriting &writing) {
+    if (writing.status == CardStatus::Differs) {
+        QStringList differing;
+        for (int index : writing.differing)
+            differing << QString(QChar(PortLetter(index - 1)));
         const bool several = differing.size() > 1;
         AskOnPanel(QStringLiteral("The card did not keep the base address") +
                        (several ? QStringLiteral("es written for ports ")

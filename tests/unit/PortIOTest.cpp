@@ -90,7 +90,9 @@ TEST_F(PortIOTest, FirstUseInstallsWhatTheEnvironmentNames) {
 TEST_F(PortIOTest, SimulatorTakesItsFilesFromTheEnvironment) {
     fs::path state = folder_ / "card.txt";
     fs::path log = folder_ / "ports.log";
-    std::ofstream(state) << "reg1 = 42\n";
+    std::ofstream(state) << "reg1 = 42\nreg2 = 61\nreg3 = 62\nreg4 = 63\nreg5 = 64\nreg6 = 65\n"
+                            "reg7 = 66\nreg8 = 67\nreg9 = 0\nreg10 = 0\nreg11 = 0\nreg12 = 0\n"
+                            "reg13 = 0\n";
     setenv("ORVANT_PORTIO", "sim", 1);
     setenv("ORVANT_SIM_CARD", state.c_str(), 1);
     setenv("ORVANT_SIM_LOG", log.c_str(), 1);

@@ -128,8 +128,8 @@ TEST_F(PortResourcesTest, ConfigureReadsTheRegistersAtTheTypedBase) {
     };
     const Case cases[] = {
         {"jumper address", "300", 0x301},
-        {"not reduced to the jumpers", "1300", 0x1301},
-        {"low 16 bits of a longer value", "12300", 0x2301},
+        {"lowest outside the system board", "100", 0x101},
+        {"highest the jumpers give, with leading zeros", "003E0", 0x3E1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,14 +141,18 @@ TEST_F(PortResourcesTest, ConfigureReadsTheRegistersAtTheTypedBase) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].Caption, "Access Warning");
         EXPECT_EQ(boxes[0].Flags, MB_OKCANCEL | MB_ICONQUESTION);
-        EXPECT_EQ(ConfigBase, (c.indexPort - 1) & 0xFFFF);
-        ASSERT_EQ(Card->Log.size(), 16u);
+        EXPECT_EQ(ConfigBase, c.indexPort - 1);
+        // The driver probe, then index and data for registers 1 to 8.
+        ASSERT_EQ(Card->Log.size(), 17u);
+        EXPECT_EQ(Card->Log[0].Port, kDriverProbePort);
         for (uint32_t i = 0; i < 8; ++i) {
-            EXPECT_TRUE(Card->Log[2 * i].Out);
-            EXPECT_EQ(Card->Log[2 * i].Port, c.indexPort);
-            EXPECT_EQ(Card->Log[2 * i].Value, i + 1);
-            EXPECT_FALSE(Card->Log[2 * i + 1].Out);
-            EXPECT_EQ(Card->Log[2 * i + 1].Port, c.indexPort + 1);
+            const RecordedCard::Operation &index = Card->Log[1 + 2 * i];
+            const RecordedCard::Operation &data = Card->Log[2 + 2 * i];
+            EXPECT_TRUE(index.Out);
+            EXPECT_EQ(index.Port, c.indexPort);
+            EXPECT_EQ(index.Value, i + 1);
+            EXPECT_FALSE(data.Out);
+            EXPECT_EQ(data.Port, c.indexPort + 1);
         }
         EXPECT_TRUE(InGridView());
         for (TEdit *edit : Edits())

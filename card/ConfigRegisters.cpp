@@ -1,8 +1,6 @@
 #include "ConfigRegisters.h"
 
 namespace {
-constexpr uint32_t kIndexPortOffset = 1;
-constexpr uint32_t kDataPortOffset = 2;
 constexpr uint32_t kWriteSlotMs = 10;
 } // namespace
 
@@ -12,10 +10,12 @@ uint8_t ReadConfigRegister(PortBackend &ports, uint16_t configBase, uint8_t inde
 }
 
 void WriteConfigRegister(PortBackend &ports, uint16_t configBase, uint8_t index, uint8_t value,
-                         uint32_t k, uint32_t start, const RegisterPacing &pacing) {
+                         uint32_t k, uint32_t start, const RegisterPacing &pacing,
+                         const RegisterWritten &written) {
     // The index and its data go out together; messages run only after both.
     ports.Out(configBase + kIndexPortOffset, index);
     ports.Out(configBase + kDataPortOffset, value);
+    if (written) written(index);
     const uint32_t deadline = kWriteSlotMs * k;
     for (;;) {
         if (pacing.ProcessMessages) pacing.ProcessMessages();
@@ -26,9 +26,10 @@ void WriteConfigRegister(PortBackend &ports, uint16_t configBase, uint8_t index,
 }
 
 void WriteConfigRegisters(PortBackend &ports, uint16_t configBase,
-                          const ConfigRegisterValues &values, const RegisterPacing &pacing) {
+                          const ConfigRegisterValues &values, const RegisterPacing &pacing,
+                          const RegisterWritten &written) {
     const uint32_t start = pacing.Tick();
     for (uint32_t k = 1; k <= kConfigRegisterCount; ++k)
         WriteConfigRegister(ports, configBase, static_cast<uint8_t>(k), values[k - 1], k, start,
-                            pacing);
+                            pacing, written);
 }

@@ -1,0 +1,54 @@
+#include "CardLock.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr auto kRetryInterval = std::chrono::milliseconds(10);
+}
+
+CardLock::Result CardLock::Take(const std::string &path, int waitMs) {
+    Release();
+    error_.clear();
+    if (path.empty()) return Result::Taken;
+
+    // Read-only is enough for flock, so a lock file made by another user still works.
+    // O_NONBLOCK: a FIFO planted under the lock's name must not hang us.
+    fd_ = open(path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        error_ = "Cannot open the card's lock file " + path + ": " + std::strerror(errno) + ".";
+        return Result::Failed;
+    }
+    struct stat info {};
+    if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error_ = "The card's lock file " + path + " is not a regular file; remove it.";
+        Release();
+        return Result::Failed;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+        if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return Result::Taken;
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            error_ = "Cannot lock the card's lock file " + path + ": " + std::strerror(errno) + ".";
+            Release();
+            return Result::Failed;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            Release();
+            return Result::Busy;
+        }
+        std::this_thread::sleep_for(kRetryInterval);
+    }
+}
+
+void CardLock::Release() {
+    if (fd_ >= 0) close(fd_); // closing drops the flock
+    fd_ = -1;
+}

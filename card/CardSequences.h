@@ -1,0 +1,58 @@
+#pragma once
+// Reading and writing the card as both programs do it, with every rule that protects the
+// hardware: only allowed control bases, one program at a time, no write into a missing
+// driver, an interrupted write never silent, a write that the card did not keep never
+// reported as done. The programs only word the outcome for their users.
+
+#include "ConfigRegisters.h"
+#include "ControlBase.h"
+#include "PortIO.h"
+#include "WriteJournal.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Where the core looks on this system; tests point both at folders of their own.
+struct CardPlaces {
+    std::string root = "/";  // holds proc/ioports
+    std::string stateFolder; // write journals; empty: DefaultStateFolder()
+    int lockWaitMs = 2000;
+};
+
+// The folder the write journals are kept in.
+std::string JournalFolder(const CardPlaces &places);
+
+enum class CardStatus {
+    Done,
+    Refused,       // the control base is not allowed; no port was touched
+    Busy,          // another program holds the card's lock
+    DriverMissing, // the ports cannot be reached; message says why
+    Failed,        // anything else that kept the sequence from being done
+    Differs,       // written, but the read-back differs
+};
+
+struct CardOutcome {
+    CardStatus status = CardStatus::Done;
+    std::string message;
+    // A journal of an earlier write that did not finish.
+    std::optional<InterruptedWrite> interrupted;
+};
+
+struct CardReading : CardOutcome {
+    ConfigRegisterValues registers{}; // the first `count` of them read
+};
+
+struct CardWriting : CardOutcome {
+    // Registers (1 to 8) that read back otherwise than written.
+    std::vector<int> differing;
+};
+
+// Reads registers 1 to `count` at `controlBase`.
+CardReading ReadCard(PortBackend &ports, uint32_t controlBase, int count,
+                     const CardPlaces &places);
+
+// Writes registers 1 to 13 on the 10 ms grid of `pacing`, then reads back the port bases
+// (registers 1 to 8). Termination signals wait until the writes are done.
+CardWriting WriteCard(PortBackend &ports, uint32_t controlBase, const ConfigRegisterValues &values,
+                      const RegisterPacing &pacing, const CardPlaces &places);

@@ -1,0 +1,237 @@
+#include "PortConfiguration.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace {
+
+constexpr uint8_t kIrqs[] = {2, 3, 4, 5, 6, 7, 10, 11, 12, 15};
+constexpr int kSharedIrq = 4; // E to H
+constexpr std::string_view kSharedIrqKey = "EFGH";
+
+std::string_view Trim(std::string_view text) {
+    const char *blanks = " \t\r\f\v\n";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+std::string Upper(std::string_view text) {
+    std::string result(text);
+    for (char &c : result)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return result;
+}
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+// A configuration being assembled item by item, remembering where each part came from.
+struct PartialConfiguration {
+    std::array<std::optional<uint16_t>, kPortCount> bases;
+    std::array<std::optional<uint8_t>, kIrqCount> irqs;
+    std::array<std::string, kPortCount> baseWhere;
+    std::array<std::string, kIrqCount> irqWhere;
+};
+
+// Applies one "KEY = VALUE" item; the reason when it cannot be taken.
+std::optional<std::string> ApplyItem(std::string_view item, const std::string &where,
+                                     PartialConfiguration &partial) {
+    const size_t equals = item.find('=');
+    if (equals == std::string_view::npos)
+        return "expected PORT=BASE[:IRQ] or EFGH=IRQ, found " + Quoted(item);
+    const std::string key = Upper(Trim(item.substr(0, equals)));
+    const std::string_view value = Trim(item.substr(equals + 1));
+
+    if (key == kSharedIrqKey) {
+        const std::optional<uint8_t> irq = ParseIrq(value);
+        if (!irq)
+            return "the IRQ of ports E to H must be one of 2, 3, 4, 5, 6, 7, A, B, C, F, not " +
+                   Quoted(value);
+        if (partial.irqs[kSharedIrq])
+            return "the IRQ of ports E to H is given twice (first " + partial.irqWhere[kSharedIrq] +
+                   ")";
+        partial.irqs[kSharedIrq] = irq;
+        partial.irqWhere[kSharedIrq] = where;
+        return std::nullopt;
+    }
+    if (key.size() != 1 || key[0] < 'A' || key[0] > 'H')
+        return "unknown port " + Quoted(Trim(item.substr(0, equals))) +
+               " (the ports are A to H, and EFGH for the IRQ that E to H share)";
+
+    const int port = key[0] - 'A';
+    const size_t colon = value.find(':');
+    const std::string_view baseText = Trim(value.substr(0, colon));
+    const std::optional<uint32_t> base = ParseHex(baseText);
+    if (!base || !IsPortBase(*base))
+        return "the base address of port " + key + " must be a hex multiple of 8 from " +
+               ToHex(kLowestPortBase, 3) + " to " + ToHex(kHighestPortBase, 3) + ", not " +
+               Quoted(baseText);
+    if (partial.bases[port])
+        return "port " + key + " is given twice (first " + partial.baseWhere[port] + ")";
+    partial.bases[port] = static_cast<uint16_t>(*base);
+    partial.baseWhere[port] = where;
+
+    if (colon == std::string_view::npos) return std::nullopt;
+    const std::string_view irqText = Trim(value.substr(colon + 1));
+    if (port >= kSharedIrq)
+        return "ports E to H share one IRQ: give it as EFGH=" + std::string(irqText) +
+               " instead of after the base of port " + key;
+    const std::optional<uint8_t> irq = ParseIrq(irqText);
+    if (!irq)
+        return "the IRQ of port " + key + " must be one of 2, 3, 4, 5, 6, 7, A, B, C, F, not " +
+               Quoted(irqText);
+    partial.irqs[port] = irq;
+    partial.irqWhere[port] = where;
+    return std::nullopt;
+}
+
+} // namespace
+
+char PortLetter(int port) {
+    return static_cast<char>('A' + port);
+}
+
+std::string IrqOwner(int irq) {
+    if (irq == kSharedIrq) return "ports E, F, G, & H";
+    return std::string("port ") + PortLetter(irq);
+}
+
+std::optional<uint32_t> ParseHex(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    uint64_t value = 0;
+    for (char c : text) {
+        const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                          : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
+                          : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
+                                                                      : -1;
+        if (digit < 0) return std::nullopt;
+        value = value * 16 + static_cast<uint64_t>(digit);
+        if (value > UINT32_MAX) return std::nullopt;
+    }
+    return static_cast<uint32_t>(value);
+}
+
+std::string ToHex(uint32_t value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
+}
+
+bool IsPortBase(uint32_t base) {
+    return base >= kLowestPortBase && base <= kHighestPortBase && base % kPortBaseStep == 0;
+}
+
+bool IsIrq(uint32_t irq) {
+    for (uint8_t candidate : kIrqs)
+        if (irq == candidate) return true;
+    return false;
+}
+
+std::string IrqText(uint32_t irq) {
+    return IsIrq(irq) ? ToHex(irq, 1) : std::string();
+}
+
+std::optional<uint8_t> ParseIrq(std::string_view text) {
+    const std::optional<uint32_t> value = text.size() == 1 ? ParseHex(text) : std::nullopt;
+    if (!value || !IsIrq(*value)) return std::nullopt;
+    return static_cast<uint8_t>(*value);
+}
+
+std::optional<std::string> SharedBaseError(const std::array<uint16_t, kPortCount> &bases) {
+    for (int first = 0; first < kPortCount; ++first)
+        for (int second = first + 1; second < kPortCount; ++second)
+            if (bases[first] / kPortBaseStep == bases[second] / kPortBaseStep)
+                return std::string("ports ") + PortLetter(first) + " and " + PortLetter(second) +
+                       " have the same base address";
+    return std::nullopt;
+}
+
+ConfigRegisterValues ToRegisterValues(const PortConfiguration &configuration) {
+    ConfigRegisterValues values{};
+    for (int port = 0; port < kPortCount; ++port)
+        values[port] = static_cast<uint8_t>(configuration.bases[port] / kPortBaseStep);
+    for (int irq = 0; irq < kIrqCount; ++irq)
+        values[kPortCount + irq] = configuration.irqs[irq];
+    return values;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        lines.emplace_back(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+    return lines;
+}
+
+ParsedConfiguration ParseConfiguration(const ConfigurationSource &source) {
+    PartialConfiguration partial;
+    for (size_t i = 0; i < source.items.size(); ++i) {
+        std::string_view item = source.items[i];
+        if (source.numberedLines) item = item.substr(0, item.find('#'));
+        item = Trim(item);
+        if (item.empty()) continue;
+        const std::string where = source.numberedLines
+                                      ? source.name + " line " + std::to_string(i + 1)
+                                      : Quoted(source.items[i]);
+        if (std::optional<std::string> error = ApplyItem(item, where, partial))
+            return {std::nullopt, (source.numberedLines ? source.name + ":" + std::to_string(i + 1)
+                                                        : "In " + where + " on " + source.name) +
+                                      ": " + *error + "."};
+    }
+
+    PortConfiguration configuration;
+    for (int port = 0; port < kPortCount; ++port) {
+        if (!partial.bases[port])
+            return {std::nullopt,
+                    source.name + ": no base address for port " + PortLetter(port) + "."};
+        configuration.bases[port] = *partial.bases[port];
+    }
+    for (int irq = 0; irq < kIrqCount; ++irq) {
+        if (!partial.irqs[irq]) {
+            const std::string hint = irq == kSharedIrq
+                                         ? " (give it as EFGH=IRQ)"
+                                         : " (give it after the base, as " +
+                                               std::string(1, PortLetter(irq)) + "=BASE:IRQ)";
+            return {std::nullopt, source.name + ": no IRQ for " + IrqOwner(irq) + hint + "."};
+        }
+        configuration.irqs[irq] = *partial.irqs[irq];
+    }
+    if (std::optional<std::string> shared = SharedBaseError(configuration.bases))
+        return {std::nullopt, source.name + ": " + *shared + "."};
+    return {configuration, {}};
+}
+
+std::string FormatConfiguration(uint16_t controlBase, const ConfigRegisterValues &registers) {
+    std::string text = "# Port resources of the card at control base address " +
+                       ToHex(controlBase, 3) +
+                       ".\n"
+                       "# PORT = BASE:IRQ for A to D, PORT = BASE for E to H, and the IRQ that E "
+                       "to H share\n"
+                       "# as EFGH = IRQ. Hexadecimal: bases 100 to 3F8 in steps of 8, IRQs 2-7, "
+                       "A, B, C, F.\n";
+    for (int port = 0; port < kPortCount; ++port) {
+        const uint32_t base = registers[port] * kPortBaseStep;
+        const std::string irq = port < kSharedIrq ? IrqText(registers[kPortCount + port]) : "";
+        std::string line = std::string(1, PortLetter(port)) + " = " + ToHex(base, 3);
+        if (!irq.empty()) line += ":" + irq;
+        if (!IsPortBase(base)) {
+            line += "    # register " + std::to_string(port + 1) + " holds " +
+                    ToHex(registers[port], 2) + ", which is no base: choose one";
+        } else if (port < kSharedIrq && irq.empty()) {
+            line += "    # register " + std::to_string(kPortCount + port + 1) + " holds " +
+                    ToHex(registers[kPortCount + port], 2) + ", which is no IRQ: add :IRQ";
+        }
+        text += line + "\n";
+    }
+    const uint8_t shared = registers[kPortCount + kSharedIrq];
+    if (IsIrq(shared))
+        text += "EFGH = " + IrqText(shared) + "\n";
+    else
+        text += "# EFGH = ?    register 13 holds " + ToHex(shared, 2) +
+                ", which is no IRQ: choose one\n";
+    return text;
+}

@@ -1,0 +1,110 @@
+#include "WriteJournal.h"
+
+#include "PortConfiguration.h"
+#include "SystemFiles.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+std::string JournalPath(const std::string &stateFolder, uint16_t controlBase) {
+    return stateFolder + "/write-journal-" + ToHex(controlBase, 3) + ".txt";
+}
+
+} // namespace
+
+std::string DefaultStateFolder() {
+    const char *state = std::getenv("XDG_STATE_HOME");
+    if (state && *state == '/') return std::string(state) + "/settings";
+    const char *home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/state/settings";
+}
+
+std::optional<InterruptedWrite> FindInterruptedWrite(const std::string &stateFolder,
+                                                     uint16_t controlBase) {
+    InterruptedWrite found;
+    found.controlBase = controlBase;
+    found.path = JournalPath(stateFolder, controlBase);
+    if (access(found.path.c_str(), F_OK) != 0) return std::nullopt;
+
+    // Whatever its state, a journal that is there tells of a write that did not finish.
+    std::string text, error;
+    if (!ReadSmallFile(found.path, text, error)) return found;
+    for (const std::string &line : SplitLines(text)) {
+        std::istringstream words(line);
+        std::string key;
+        words >> key;
+        if (key == "intended") {
+            ConfigRegisterValues values{};
+            int count = 0;
+            std::string word;
+            while (count < kConfigRegisterCount && words >> word) {
+                const std::optional<uint32_t> value = ParseHex(word);
+                if (!value || *value > 0xFF) break;
+                values[count++] = static_cast<uint8_t>(*value);
+            }
+            if (count == kConfigRegisterCount) found.intended = values;
+        } else if (key == "written") {
+            int number = 0;
+            if (words >> number && number > found.lastWritten && number <= kConfigRegisterCount)
+                found.lastWritten = number;
+        }
+    }
+    return found;
+}
+
+std::string DescribeInterruptedWrite(const InterruptedWrite &interrupted) {
+    const std::string where =
+        "The last write to the card at " + ToHex(interrupted.controlBase, 3) + " stopped ";
+    const std::string progress =
+        interrupted.lastWritten == 0
+            ? "before its first register"
+            : "after register " + std::to_string(interrupted.lastWritten) + " of " +
+                  std::to_string(kConfigRegisterCount);
+    return where + progress +
+           ", so the card may hold a mix of old and new values. Write the port resources "
+           "again before using the ports (record: " +
+           interrupted.path + ").";
+}
+
+WriteJournal::~WriteJournal() {
+    if (fd_ >= 0) close(fd_);
+}
+
+bool WriteJournal::Begin(const std::string &stateFolder, uint16_t controlBase,
+                         const ConfigRegisterValues &values, std::string &error) {
+    path_ = JournalPath(stateFolder, controlBase);
+    std::string text = "# A register write to the card in progress; removed when it ends.\n"
+                       "base " +
+                       ToHex(controlBase, 3) + "\nintended";
+    for (uint8_t value : values)
+        text += " " + ToHex(value, 2);
+    text += "\n";
+    if (!WriteFileAtomically(path_, text, error)) {
+        error = "The write cannot be recorded in the state folder (" + error +
+                "), so an interruption could go unnoticed. Nothing has been written to the card.";
+        return false;
+    }
+    fd_ = open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd_ < 0) {
+        unlink(path_.c_str());
+        error = "The write cannot be recorded in " + path_ + ". Nothing has been written to the card.";
+        return false;
+    }
+    return true;
+}
+
+void WriteJournal::Written(int registerNumber) {
+    if (fd_ >= 0) AppendLine(fd_, "written " + std::to_string(registerNumber));
+}
+
+void WriteJournal::Finish() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    if (!path_.empty()) unlink(path_.c_str());
+    path_.clear();
+}

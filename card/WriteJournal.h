@@ -1,0 +1,49 @@
+#pragma once
+// A record of a register write in progress, so that an interrupted write is never
+// silent. Before the first of the 13 writes the intended values go into a journal in the
+// user's state folder (written atomically); each register written is appended; after the
+// last the journal is removed. A journal still there at the next read or write of the same
+// control base means the card may hold a mix of old and new values.
+
+#include "ConfigRegisters.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// ${XDG_STATE_HOME:-~/.local/state}/settings
+std::string DefaultStateFolder();
+
+struct InterruptedWrite {
+    uint16_t controlBase = 0;
+    // The last register known written, 0 when none was.
+    int lastWritten = 0;
+    // The values the write was for; empty when the journal could not be read.
+    std::optional<ConfigRegisterValues> intended;
+    std::string path;
+};
+
+std::optional<InterruptedWrite> FindInterruptedWrite(const std::string &stateFolder,
+                                                     uint16_t controlBase);
+// "The last write to the card at 300 stopped after register 5 of 13 ..."
+std::string DescribeInterruptedWrite(const InterruptedWrite &interrupted);
+
+class WriteJournal {
+public:
+    WriteJournal() = default;
+    ~WriteJournal();
+    WriteJournal(const WriteJournal &) = delete;
+    WriteJournal &operator=(const WriteJournal &) = delete;
+
+    // Records the intended values; false (with the reason) when that is impossible, and
+    // then nothing may be written.
+    bool Begin(const std::string &stateFolder, uint16_t controlBase,
+               const ConfigRegisterValues &values, std::string &error);
+    void Written(int registerNumber);
+    // All 13 written: the journal goes.
+    void Finish();
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};

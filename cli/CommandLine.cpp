@@ -1,0 +1,197 @@
+#include "CommandLine.h"
+
+#include "PortConfiguration.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kCommands = {"probe", "read", "write", "verify"};
+
+bool IsCommand(std::string_view word) {
+    return std::find(kCommands.begin(), kCommands.end(), word) != kCommands.end();
+}
+
+bool IsOption(std::string_view word) {
+    return word.size() > 1 && word[0] == '-';
+}
+
+// The command decides what --config means, and it may come after the options.
+std::string FindCommand(const std::vector<std::string> &arguments) {
+    for (const std::string &word : arguments)
+        if (IsCommand(word)) return word;
+    for (const std::string &word : arguments)
+        if (!IsOption(word)) return word;
+    return {};
+}
+
+class Parser {
+public:
+    explicit Parser(const std::vector<std::string> &arguments)
+        : arguments_(arguments) {}
+
+    ParsedCommandLine Parse() {
+        result_.line.command = FindCommand(arguments_);
+        bool commandSeen = false;
+        for (next_ = 0; next_ < arguments_.size() && result_.error.empty();) {
+            const std::string word = arguments_[next_++];
+            if (!IsOption(word)) {
+                if (!commandSeen && word == result_.line.command)
+                    commandSeen = true;
+                else if (result_.line.command == "write" && word.find('=') != std::string::npos)
+                    result_.line.assignments.push_back(word);
+                else
+                    Fail("unexpected argument \"" + word + "\"");
+                continue;
+            }
+            Option(word);
+        }
+        if (result_.error.empty()) Check();
+        return result_;
+    }
+
+private:
+    void Fail(const std::string &error) {
+        if (result_.error.empty()) result_.error = error;
+    }
+
+    // The value of --name=VALUE or --name VALUE.
+    std::optional<std::string> Value(const std::string &name, const std::string &word) {
+        if (word.size() > name.size() && word[name.size()] == '=') return word.substr(name.size() + 1);
+        if (next_ < arguments_.size() && !IsOption(arguments_[next_])) return arguments_[next_++];
+        Fail(name + " needs a value");
+        return std::nullopt;
+    }
+
+    static bool Is(const std::string &word, const std::string &name) {
+        return word == name || word.rfind(name + "=", 0) == 0;
+    }
+
+    void Option(const std::string &word) {
+        CommandLine &line = result_.line;
+        if (word == "--help" || word == "-h") {
+            line.help = true;
+        } else if (word == "--version") {
+            line.version = true;
+        } else if (word == "--json") {
+            line.json = true;
+        } else if (word == "--yes" || word == "-y") {
+            line.yes = true;
+        } else if (word == "--dry-run") {
+            line.dryRun = true;
+        } else if (word == "--sim") {
+            line.simulate = true;
+        } else if (word.rfind("--sim=", 0) == 0) {
+            line.simulate = true;
+            line.simulatorState = word.substr(6);
+            if (line.simulatorState.empty()) Fail("--sim= needs the simulated card's state file");
+        } else if (Is(word, "--root")) {
+            if (auto value = Value("--root", word)) line.root = *value;
+        } else if (Is(word, "--base")) {
+            if (auto value = Value("--base", word)) {
+                line.base = ParseHex(*value);
+                if (!line.base)
+                    Fail("--base takes the control base address in hexadecimal without a prefix, "
+                         "such as 300, not \"" +
+                         *value + "\"");
+            }
+        } else if (word == "--config" && line.command == "read") {
+            line.configOutput = true;
+        } else if (Is(word, "--config")) {
+            if (auto value = Value("--config", word)) line.configFile = *value;
+        } else {
+            Fail("unknown option " + word.substr(0, word.find('=')));
+        }
+    }
+
+    void Check() {
+        const CommandLine &line = result_.line;
+        if (line.help || line.version) return;
+        const std::string &command = line.command;
+        if (command.empty()) return Fail("no command given");
+        if (!IsCommand(command)) return Fail("unknown command \"" + command + "\"");
+        if (command != "probe" && !line.base)
+            return Fail(command + " needs the control base address, e.g. --base 300");
+        if (line.json && command != "read") return Fail("--json goes with read only");
+        if (line.json && line.configOutput) return Fail("choose --json or --config, not both");
+        if ((line.yes || line.dryRun) && command != "write")
+            return Fail("--yes and --dry-run go with write only");
+        if (!line.configFile.empty() && command != "write" && command != "verify")
+            return Fail("--config FILE goes with write and verify");
+        if (command == "write" && line.configFile.empty() == line.assignments.empty())
+            return Fail("write needs either --config FILE or the ports as A=300:4 ... EFGH=5");
+        if (command == "verify" && line.configFile.empty())
+            return Fail("verify needs the file to compare with, as --config FILE");
+        if (!line.root.empty() && !line.simulate)
+            return Fail("--root is for trying the tool with the simulated card (--sim) only");
+    }
+
+    const std::vector<std::string> &arguments_;
+    size_t next_ = 0;
+    ParsedCommandLine result_;
+};
+
+} // namespace
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string> &arguments) {
+    return Parser(arguments).Parse();
+}
+
+std::string HelpText() {
+    return R"(Usage: settings-card COMMAND [OPTIONS]
+
+Reads and writes the configuration registers of the eight-port PC/104 serial card:
+the I/O base address of each port A to H, an IRQ for each of A to D, and one IRQ
+that E to H share. Fit the card's DF jumper first; only then do the registers answer.
+
+Commands:
+  probe                          say whether the card's ports can be reached, and if
+                                 not, why
+  read --base BASE               read the ports' base addresses and IRQs
+       [--json | --config]       as JSON, or as a configuration file to edit
+  write --base BASE --config FILE
+  write --base BASE A=300:4 B=308:3 C=310:A D=318:B E=320 F=328 G=330 H=338 EFGH=5
+                                 check, show and confirm, then write the 13 registers
+                                 on a 10 ms grid and read the bases back
+       [--yes]                   write without asking (needed without a terminal)
+       [--dry-run]               print the 13 register writes and touch no port
+  verify --base BASE --config FILE
+                                 compare the card with a configuration file
+
+  BASE is the control base address set with the card's jumpers A5 to A9, in
+  hexadecimal (100 to 3E0 in steps of 20). Port bases are hexadecimal from 100 to 3F8
+  in steps of 8; IRQs are 2, 3, 4, 5, 6, 7, A, B, C or F.
+
+Configuration file: one line per port, '#' starts a comment:
+  A = 300:4        base and IRQ of ports A to D
+  E = 320          base of ports E to H
+  EFGH = 5         the IRQ that ports E to H share
+'read --config' prints such a file; writing it back changes nothing.
+
+Options:
+  --sim[=FILE]     use the simulated card instead of the real one (the same as
+                   ORVANT_PORTIO=sim, with ORVANT_SIM_CARD=FILE); without FILE the
+                   simulator uses ORVANT_SIM_CARD, or a card kept in memory
+  --root=DIR       with --sim only: read proc/ioports under DIR instead of /
+  --help           show this text
+  --version        show the version
+
+Safety: only control bases the jumpers can set, outside the system board's ports
+000-0FF and not claimed in /proc/ioports by another driver, are ever used. One
+program at a time uses the registers (it waits up to 2 s for another). A write is
+recorded in ${XDG_STATE_HOME:-~/.local/state}/settings until it ends, so a write that
+was cut off is reported by the next read or write; SIGINT, SIGTERM and SIGHUP wait
+until all 13 registers are written.
+
+Exit status:
+  0  done: read, written and verified, or the card matches the file
+  1  the card does not hold what was written, or differs from the file
+  2  the command line or the configuration file is wrong
+  3  the control base address may not be used; no port was touched
+  4  the card's ports cannot be reached, or the card did not keep the write
+  5  another program kept the card's registers busy
+  6  the write was not confirmed
+)";
+}

@@ -1,0 +1,43 @@
+#pragma once
+// What settings-card was asked to do, read from its arguments, and the exit statuses it
+// answers with. Parsing touches no port and no file.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum ExitStatus {
+    kExitDone = 0,
+    kExitDiffers = 1,     // the card does not hold what was written or what the file says
+    kExitUsage = 2,       // the command line or a configuration file is wrong
+    kExitRefused = 3,     // the control base may not be used; no port was touched
+    kExitUnreachable = 4, // the ports cannot be reached, or the card did not keep a write
+    kExitBusy = 5,        // another program held the card's registers
+    kExitNotConfirmed = 6 // the write was not confirmed
+};
+
+struct CommandLine {
+    std::string command; // probe, read, write or verify
+    std::optional<uint32_t> base;
+    bool json = false;
+    bool configOutput = false;  // read --config
+    std::string configFile;     // write/verify --config FILE
+    std::vector<std::string> assignments; // write A=300:4 ...
+    bool yes = false;
+    bool dryRun = false;
+    bool simulate = false;
+    std::string simulatorState; // --sim=FILE
+    std::string root;           // --root=DIR, with the simulator only
+    bool help = false;
+    bool version = false;
+};
+
+struct ParsedCommandLine {
+    CommandLine line;
+    std::string error; // empty when the line is usable
+};
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string> &arguments);
+
+std::string HelpText();
