@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include <fcntl.h>
@@ -19,6 +20,9 @@ CardLock::Result CardLock::Take(const std::string &path, int waitMs) {
     error_.clear();
     if (path.empty()) return Result::Taken;
 
+    // A simulated card's folder may not exist before its first write.
+    std::error_code ignored; // opening reports what went wrong
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     // Read-only is enough for flock, so a lock file made by another user still works.
     // O_NONBLOCK: a FIFO planted under the lock's name must not hang us.
     fd_ = open(path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);

@@ -13,8 +13,7 @@ namespace {
 // back end's fresh state and a driver that answers. On success the lock stays taken.
 CardOutcome Prepare(PortBackend &ports, uint32_t controlBase, const CardPlaces &places,
                     CardLock &lock) {
-    const ControlBaseVerdict verdict =
-        CheckControlBase(controlBase, ReadIoPortClaims(places.root));
+    const ControlBaseVerdict verdict = CheckControlBase(controlBase, ReadIoPortClaims(places.root));
     if (!verdict.allowed) return {CardStatus::Refused, verdict.refusal, std::nullopt};
 
     switch (lock.Take(ports.LockPath(), places.lockWaitMs)) {
@@ -28,7 +27,8 @@ CardOutcome Prepare(PortBackend &ports, uint32_t controlBase, const CardPlaces &
     ports.Refresh();
     if (ports.In(kDriverProbePort) == kDriverMissing)
         return {CardStatus::DriverMissing, ports.Problem(), std::nullopt};
-    return {CardStatus::Done, {},
+    return {CardStatus::Done,
+            {},
             FindInterruptedWrite(JournalFolder(places), static_cast<uint16_t>(controlBase))};
 }
 
@@ -41,8 +41,8 @@ CardReading ReadCard(PortBackend &ports, uint32_t controlBase, int count,
     static_cast<CardOutcome &>(reading) = Prepare(ports, controlBase, places, lock);
     if (reading.status != CardStatus::Done) return reading;
     for (int index = 1; index <= count && index <= kConfigRegisterCount; ++index)
-        reading.registers[index - 1] = ReadConfigRegister(
-            ports, static_cast<uint16_t>(controlBase), static_cast<uint8_t>(index));
+        reading.registers[index - 1] = ReadConfigRegister(ports, static_cast<uint16_t>(controlBase),
+                                                          static_cast<uint8_t>(index));
     return reading;
 }
 

@@ -49,8 +49,7 @@ struct CardWriting : CardOutcome {
 };
 
 // Reads registers 1 to `count` at `controlBase`.
-CardReading ReadCard(PortBackend &ports, uint32_t controlBase, int count,
-                     const CardPlaces &places);
+CardReading ReadCard(PortBackend &ports, uint32_t controlBase, int count, const CardPlaces &places);
 
 // Writes registers 1 to 13 on the 10 ms grid of `pacing`, then reads back the port bases
 // (registers 1 to 8). Termination signals wait until the writes are done.

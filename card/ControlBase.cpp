@@ -37,8 +37,8 @@ IoPortClaims ReadIoPortClaims(const std::string &root) {
         const size_t start = line.find_first_not_of(' ');
         const size_t dash = line.find('-');
         const size_t colon = line.find(" : ");
-        if (start == std::string::npos || dash == std::string::npos ||
-            colon == std::string::npos || dash > colon)
+        if (start == std::string::npos || dash == std::string::npos || colon == std::string::npos ||
+            dash > colon)
             continue;
         const std::optional<uint32_t> first = ParseHex(line.substr(start, dash - start));
         const std::optional<uint32_t> last = ParseHex(line.substr(dash + 1, colon - dash - 1));
@@ -88,8 +88,9 @@ ControlBaseVerdict CheckControlBase(uint32_t base, const IoPortClaims &claims) {
         return verdict;
     }
     if (!claims.known) {
-        verdict.notes.push_back(claims.unknownReason + ", so it is not known whether another "
-                                                       "device uses ports " +
+        verdict.notes.push_back(claims.unknownReason +
+                                ", so it is not known whether another "
+                                "device uses ports " +
                                 ports + ".");
     }
     for (const IoPortClaim &claim : ClaimsOverlapping(claims, indexPort, dataPort)) {

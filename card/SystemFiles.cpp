@@ -76,7 +76,8 @@ bool ReadSmallFile(const std::string &path, std::string &text, std::string &erro
 bool WriteFileAtomically(const std::string &path, const std::string &text, std::string &error) {
     const std::filesystem::path target(path);
     std::error_code ignored; // creating the file below reports what went wrong
-    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ignored);
+    if (target.has_parent_path())
+        std::filesystem::create_directories(target.parent_path(), ignored);
     std::string temporary = path + ".XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {

@@ -60,11 +60,10 @@ std::optional<InterruptedWrite> FindInterruptedWrite(const std::string &stateFol
 std::string DescribeInterruptedWrite(const InterruptedWrite &interrupted) {
     const std::string where =
         "The last write to the card at " + ToHex(interrupted.controlBase, 3) + " stopped ";
-    const std::string progress =
-        interrupted.lastWritten == 0
-            ? "before its first register"
-            : "after register " + std::to_string(interrupted.lastWritten) + " of " +
-                  std::to_string(kConfigRegisterCount);
+    const std::string progress = interrupted.lastWritten == 0
+                                     ? "before its first register"
+                                     : "after register " + std::to_string(interrupted.lastWritten) +
+                                           " of " + std::to_string(kConfigRegisterCount);
     return where + progress +
            ", so the card may hold a mix of old and new values. Write the port resources "
            "again before using the ports (record: " +
@@ -92,7 +91,8 @@ bool WriteJournal::Begin(const std::string &stateFolder, uint16_t controlBase,
     fd_ = open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd_ < 0) {
         unlink(path_.c_str());
-        error = "The write cannot be recorded in " + path_ + ". Nothing has been written to the card.";
+        error =
+            "The write cannot be recorded in " + path_ + ". Nothing has been written to the card.";
         return false;
     }
     return true;

@@ -59,7 +59,8 @@ private:
 
     // The value of --name=VALUE or --name VALUE.
     std::optional<std::string> Value(const std::string &name, const std::string &word) {
-        if (word.size() > name.size() && word[name.size()] == '=') return word.substr(name.size() + 1);
+        if (word.size() > name.size() && word[name.size()] == '=')
+            return word.substr(name.size() + 1);
         if (next_ < arguments_.size() && !IsOption(arguments_[next_])) return arguments_[next_++];
         Fail(name + " needs a value");
         return std::nullopt;

@@ -21,8 +21,8 @@ struct CommandLine {
     std::string command; // probe, read, write or verify
     std::optional<uint32_t> base;
     bool json = false;
-    bool configOutput = false;  // read --config
-    std::string configFile;     // write/verify --config FILE
+    bool configOutput = false;            // read --config
+    std::string configFile;               // write/verify --config FILE
     std::vector<std::string> assignments; // write A=300:4 ...
     bool yes = false;
     bool dryRun = false;

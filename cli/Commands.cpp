@@ -76,8 +76,8 @@ std::string PortLine(int port, const ConfigRegisterValues &registers) {
     const std::string irq = IrqText(registers[irqRegister]);
     std::string line = std::string("port ") + PortLetter(port) + "  base " + ToHex(base, 3);
     if (!IsPortBase(base)) line += " (register holds " + ToHex(registers[port], 2) + ": no base)";
-    line += "  IRQ " + (irq.empty() ? "- (register holds " + ToHex(registers[irqRegister], 2) + ")"
-                                    : irq);
+    line += "  IRQ " +
+            (irq.empty() ? "- (register holds " + ToHex(registers[irqRegister], 2) + ")" : irq);
     return line;
 }
 

@@ -1,8 +1,8 @@
 // settings-card: the card's configuration registers from the command line, for headless
 // machines and scripts. No Qt and no display; see HelpText() for what it does.
 
-#include "Commands.h"
 #include "CommandLine.h"
+#include "Commands.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -14,7 +14,8 @@
 #endif
 
 int main(int argc, char *argv[]) {
-    const ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const ParsedCommandLine parsed =
+        ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     const CommandLine &line = parsed.line;
     if (line.help) {
         std::cout << HelpText();
@@ -35,8 +36,7 @@ int main(int argc, char *argv[]) {
         if (!line.simulatorState.empty()) setenv("ORVANT_SIM_CARD", line.simulatorState.c_str(), 1);
     }
     const std::unique_ptr<PortBackend> ports = CreatePortBackendFromEnvironment();
-    CommandContext context{*ports, {}, std::cin, std::cout, std::cerr,
-                           isatty(STDIN_FILENO) == 1};
+    CommandContext context{*ports, {}, std::cin, std::cout, std::cerr, isatty(STDIN_FILENO) == 1};
     if (!line.root.empty()) context.places.root = line.root;
 
     if (line.command == "probe") return RunProbe(context);

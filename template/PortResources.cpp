@@ -4,9 +4,9 @@
 #include "Application.h"
 #include "Clock.h"
 #include "ConfigRegisters.h"
-#include "PortConfiguration.h"
 #include "KeyCodes.h"
 #include "MainForm.h"
+#include "PortConfiguration.h"
 #include "SysUtils.h"
 #include <QStringList>
 #include <QWidget>
@@ -98,10 +98,9 @@ std::optional<uint16_t> TMainForm::AllowedControlBase() {
     // A base the jumpers cannot give would send register numbers to another device.
     const ControlBaseVerdict verdict = CheckControlBase(*base, ReadIoPortClaims(FCardPlaces.root));
     if (verdict.allowed) return static_cast<uint16_t>(*base);
-    AskOnPanel(QStringLiteral("Error: control base address ") + baseText +
-                   QStringLiteral(" is invalid."),
-               QStringLiteral("Invalid Setting"), MB_ICONWARNING,
-               QString::fromStdString(verdict.refusal));
+    AskOnPanel(
+        QStringLiteral("Error: control base address ") + baseText + QStringLiteral(" is invalid."),
+        QStringLiteral("Invalid Setting"), MB_ICONWARNING, QString::fromStdString(verdict.refusal));
     return std::nullopt;
 }
 
@@ -141,8 +140,7 @@ void TMainForm::Button1Click(TObject *) {
     const CardReading reading =
         ReadCard(CurrentPortBackend(), ConfigBase, kPortBaseRegisterCount, FCardPlaces);
     // Showing 2A8 for every port of a card that was never read would be worse than nothing.
-    if (!ReportCardOutcome(reading, QStringLiteral("Nothing has been read from the card.")))
-        return;
+    if (!ReportCardOutcome(reading, QStringLiteral("Nothing has been read from the card."))) return;
     if (reading.interrupted)
         AskOnPanel(QString::fromStdString(DescribeInterruptedWrite(*reading.interrupted)),
                    QStringLiteral("Warning"), MB_ICONWARNING);

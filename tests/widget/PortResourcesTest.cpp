@@ -3,8 +3,13 @@
 
 #include "WidgetTestSupport.h"
 
+#include "CardLock.h"
 #include "KeyCodes.h"
+#include "WriteJournal.h"
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -20,6 +25,9 @@ public:
         uint32_t Port = 0;
         unsigned Value = 0;
     };
+    RecordedCard() = default;
+    explicit RecordedCard(CardSimulator::Options options)
+        : Card(std::move(options)) {}
     uint16_t In(uint32_t port) override {
         const uint16_t value = Card.In(port);
         Log.push_back({false, port, value});
@@ -30,6 +38,8 @@ public:
         Log.push_back({true, port, value});
     }
     std::string Problem() const override { return Card.Problem(); }
+    std::string LockPath() const override { return Card.LockPath(); }
+    void Refresh() override { Card.Refresh(); }
     int DataWrites() const {
         int writes = 0;
         for (const Operation &op : Log)
@@ -55,11 +65,17 @@ const ConfigRegisterValues kBlankCard{0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66,
 
 class PortResourcesTest : public testing::Test {
 protected:
-    void SetUp() override {
-        auto card = std::make_unique<RecordedCard>();
+    void SetUp() override { StartWith(std::make_unique<RecordedCard>()); }
+    void StartWith(std::unique_ptr<RecordedCard> card) {
         Card = card.get();
         Backend = std::make_unique<ScopedPortBackend>(std::move(card));
         Application->CreateForm(Form);
+        // The kernel's port claims and the write journals come from the test's own folders.
+        QDir(Folder.path()).mkpath(QStringLiteral("root/proc"));
+        Places.root = (Folder.path() + QStringLiteral("/root")).toStdString();
+        Places.stateFolder = (Folder.path() + QStringLiteral("/state")).toStdString();
+        Places.lockWaitMs = 50;
+        Form->SetCardPlaces(Places);
         Form->COMBasePanel->SetVisible(true);
         Form->Show();
         Card->Log.clear(); // the start-up probe
@@ -115,10 +131,30 @@ protected:
         return values;
     }
 
+    // A simulated card kept in a state file, as two programs share it.
+    std::unique_ptr<RecordedCard> CardInFile() const {
+        CardSimulator::Options options;
+        options.statePath = StatePath();
+        return std::make_unique<RecordedCard>(std::move(options));
+    }
+    std::string StatePath() const {
+        return (Folder.path() + QStringLiteral("/card.txt")).toStdString();
+    }
+    void WriteIoPorts(const char *text) const {
+        QFile file(QString::fromStdString(Places.root) + QStringLiteral("/proc/ioports"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    QTemporaryDir Folder;
+    CardPlaces Places;
     RecordedCard *Card = nullptr;
     std::unique_ptr<ScopedPortBackend> Backend;
     TMainForm *Form = nullptr;
 };
+
+const ConfigRegisterValues kExampleRegisters{0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66,
+                                             0x67, 4,    3,    10,   11,   5};
 
 TEST_F(PortResourcesTest, ConfigureReadsTheRegistersAtTheTypedBase) {
     struct Case {
@@ -304,8 +340,7 @@ TEST_F(PortResourcesTest, ExampleIsWrittenAndReportedAsSuccess) {
     ChooseExample();
     const auto boxes = ClickUse();
 
-    EXPECT_EQ(Registers(), (ConfigRegisterValues{0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 4,
-                                                 3, 10, 11, 5}));
+    EXPECT_EQ(Registers(), kExampleRegisters);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].Caption, "Confirmation");
     EXPECT_EQ(boxes[0].Flags, MB_OKCANCEL | MB_ICONQUESTION);
@@ -348,8 +383,7 @@ TEST_F(PortResourcesTest, WriteClosedMidSequenceFinishesTheCardThenCloses) {
     ChooseExample();
     QTimer::singleShot(40, [this] { Form->Exit2->Click(); });
     const auto boxes = ClickUse();
-    EXPECT_EQ(Registers(), (ConfigRegisterValues{0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 4,
-                                                 3, 10, 11, 5}));
+    EXPECT_EQ(Registers(), kExampleRegisters);
     ASSERT_EQ(boxes.size(), 1u) << "only the confirmation: no box after the window closed";
     EXPECT_FALSE(Form->Widget()->isVisible());
     EXPECT_TRUE(Application->Terminated());
@@ -423,4 +457,152 @@ TEST_F(PortResourcesTest, FocusEnteringThePanelFromOutsideRaisesItsEnterOnce) {
     Form->IRQComboB->SetFocus();
     EXPECT_EQ(entries, 2);
 }
+} // namespace
+
+namespace {
+
+// Bases that would send the card's index and data writes to some other device are refused
+// before a single port operation.
+TEST_F(PortResourcesTest, ConfigureRefusesBasesThatAreNotTheCards) {
+    struct Case {
+        const char *name;
+        const char *base;
+        const char *reason; // in the box's further words
+    };
+    const Case cases[] = {
+        {"PCI configuration and reset control", "CF7", "Actual: 0E0"},
+        {"keyboard controller", "5F", "Actual: 040"},
+        {"index numbers into the data port", "301", "Actual: 300"},
+        {"beyond the ten address lines", "1000", "Actual: 000"},
+        {"system board", "0", "system board"},
+        {"claimed by another driver", "340", "parport0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        WriteIoPorts("0000-0cf7 : PCI Bus 0000:00\n  0340-035f : parport0\n");
+        Form->BaseEdit->SetText(QString::fromLatin1(c.base));
+        const auto boxes = ClickConfigure();
+
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1].Caption, "Invalid Setting");
+        EXPECT_EQ(boxes[1].Text,
+                  QStringLiteral("Error: control base address %1 is invalid.").arg(c.base));
+        EXPECT_TRUE(boxes[1].Informative.contains(QLatin1String(c.reason)))
+            << boxes[1].Informative.toStdString();
+        EXPECT_TRUE(Card->Log.empty());
+        EXPECT_FALSE(InGridView());
+    }
+}
+
+TEST_F(PortResourcesTest, ConfigureWithTheDriverMissingReadsNothing) {
+    TearDown();
+    {
+        MessageBoxLog startUpWarning;
+        StartWith(std::make_unique<MissingDriverCard>());
+    }
+    Card->Log.clear();
+    const auto boxes = ClickConfigure();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].Caption, "Warning");
+    EXPECT_EQ(boxes[1].Text, "ORVANTNT.SYS not detected. Nothing has been read from the card.");
+    EXPECT_FALSE(InGridView()) << "no grid of 2A8s from a card that was never read";
+    for (const RecordedCard::Operation &op : Card->Log)
+        EXPECT_EQ(op.Port, kDriverProbePort);
+}
+
+TEST_F(PortResourcesTest, TwoPortsOnOneBaseAreRefusedBeforeWriting) {
+    ClickConfigure();
+    ChooseExample();
+    ChooseBase(2, 0x300); // C onto A's base
+    Card->Log.clear();
+    const auto boxes = ClickUse();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Caption, "Invalid Setting");
+    EXPECT_EQ(boxes[0].Text, "Error: ports A and C have the same base address.");
+    EXPECT_TRUE(Card->Log.empty());
+    EXPECT_TRUE(InGridView());
+}
+
+// Another program wrote the card since this one started: Configure shows what it wrote.
+TEST_F(PortResourcesTest, SecondProgramSeesTheFirstOnesWrite) {
+    TearDown();
+    StartWith(CardInFile());
+    CardSimulator::Options options;
+    options.statePath = StatePath();
+    CardSimulator otherProgram(options);
+    uint32_t tick = 0;
+    const RegisterPacing fakeClock{[&tick] { return tick += 11; }, {}, {}};
+    ASSERT_EQ(WriteCard(otherProgram, 0x300,
+                        {0x20, 0x21, 0x7F, 0x63, 0x64, 0x65, 0x66, 0x67, 4, 3, 10, 11, 5},
+                        fakeClock, Places)
+                  .status,
+              CardStatus::Done);
+
+    ClickConfigure();
+    EXPECT_EQ(Form->BaseUDA->Position(), 0x100);
+    EXPECT_EQ(Form->BaseUDB->Position(), 0x108);
+    EXPECT_EQ(Form->BaseUDC->Position(), 0x3F8);
+}
+
+TEST_F(PortResourcesTest, BusyCardIsReportedAndNotTouched) {
+    TearDown();
+    StartWith(CardInFile());
+    CardLock otherProgram;
+    ASSERT_EQ(otherProgram.Take(Card->LockPath()), CardLock::Result::Taken);
+    const auto boxes = ClickConfigure();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].Caption, "Warning");
+    EXPECT_EQ(boxes[1].Text, kCardBusyMessage);
+    EXPECT_TRUE(Card->Log.empty());
+    EXPECT_FALSE(InGridView());
+}
+
+TEST_F(PortResourcesTest, InterruptedWriteIsNamedAtConfigureAndInTheConfirmation) {
+    {
+        // A write that stopped after its fifth register, as a killed program leaves it.
+        WriteJournal killed;
+        std::string error;
+        ASSERT_TRUE(killed.Begin(Places.stateFolder, 0x300, kExampleRegisters, error)) << error;
+        for (int index = 1; index <= 5; ++index)
+            killed.Written(index);
+    }
+    auto configureBoxes = ClickConfigure();
+    ASSERT_EQ(configureBoxes.size(), 2u);
+    EXPECT_EQ(configureBoxes[1].Caption, "Warning");
+    EXPECT_TRUE(configureBoxes[1].Text.contains("stopped after register 5 of 13"))
+        << configureBoxes[1].Text.toStdString();
+    EXPECT_TRUE(InGridView()) << "the read itself went through";
+
+    ChooseExample();
+    const auto boxes = ClickUse();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[0].Informative.contains("stopped after register 5 of 13"));
+    EXPECT_EQ(boxes[1].Caption, "Success");
+    EXPECT_FALSE(FindInterruptedWrite(Places.stateFolder, 0x300)) << "a whole write ends it";
+}
+
+// A card that cannot keep its registers (a simulated card whose state file cannot be
+// saved) must not end in "Success".
+TEST_F(PortResourcesTest, CardThatCannotKeepTheWriteIsNoSuccess) {
+    class LosingCard : public RecordedCard {
+    public:
+        std::string Problem() const override {
+            return DataWrites() ? "Cannot save the simulated card's state to card.txt: No space "
+                                  "left on device."
+                                : "";
+        }
+    };
+    TearDown();
+    StartWith(std::make_unique<LosingCard>());
+    ClickConfigure();
+    ChooseExample();
+    const auto boxes = ClickUse();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].Caption, "Warning");
+    EXPECT_TRUE(boxes[1].Text.contains("No space left on device")) << boxes[1].Text.toStdString();
+    EXPECT_TRUE(InGridView());
+}
+
 } // namespace
