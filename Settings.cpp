@@ -2,9 +2,13 @@
 
 #include "Application.h"
 #include "MainForm.h"
+#include "PortIO.h"
+#include "ServedPorts.h"
 
 int main(int argc, char *argv[]) {
     TApplication application(argc, argv);
+    // Raw port access lives in settings-card, never in this process with its plug-ins.
+    InstallPortBackend(std::make_unique<ServedPorts>(FindCardTool()));
     TMainForm *MainForm = nullptr;
     Application->Initialize();
     Application->CreateForm(MainForm);

@@ -9,48 +9,88 @@ std::string JournalFolder(const CardPlaces &places) {
 
 namespace {
 
-// Everything a sequence needs before its first register: an allowed base, the lock, the
-// back end's fresh state and a driver that answers. On success the lock stays taken.
-CardOutcome Prepare(PortBackend &ports, uint32_t controlBase, const CardPlaces &places,
-                    CardLock &lock) {
-    const ControlBaseVerdict verdict = CheckControlBase(controlBase, ReadIoPortClaims(places.root));
-    if (!verdict.allowed) return {CardStatus::Refused, verdict.refusal, std::nullopt};
-
-    switch (lock.Take(ports.LockPath(), places.lockWaitMs)) {
-    case CardLock::Result::Taken:
-        break;
-    case CardLock::Result::Busy:
-        return {CardStatus::Busy, kCardBusyMessage, std::nullopt};
-    case CardLock::Result::Failed:
-        return {CardStatus::Failed, lock.Error(), std::nullopt};
+// What a sequence holds from its start to its end: the card's lock here, or in the back
+// end's own process.
+class Sequence {
+public:
+    explicit Sequence(PortBackend &ports)
+        : ports_(ports) {}
+    ~Sequence() {
+        if (begun_) ports_.EndSequence();
     }
-    ports.Refresh();
-    if (ports.In(kDriverProbePort) == kDriverMissing)
-        return {CardStatus::DriverMissing, ports.Problem(), std::nullopt};
-    return {CardStatus::Done,
-            {},
-            FindInterruptedWrite(JournalFolder(places), static_cast<uint16_t>(controlBase))};
+    Sequence(const Sequence &) = delete;
+    Sequence &operator=(const Sequence &) = delete;
+
+    // Everything before the first register: an allowed base, the lock, the back end's
+    // fresh state and a driver that answers.
+    CardOutcome Begin(uint32_t controlBase, const CardPlaces &places) {
+        const ControlBaseVerdict verdict =
+            CheckControlBase(controlBase, ReadIoPortClaims(places.root));
+        if (!verdict.allowed) return {CardStatus::Refused, verdict.refusal, std::nullopt};
+
+        switch (lock_.Take(ports_.LockPath(), places.lockWaitMs)) {
+        case CardLock::Result::Taken:
+            break;
+        case CardLock::Result::Busy:
+            return {CardStatus::Busy, kCardBusyMessage, std::nullopt};
+        case CardLock::Result::Failed:
+            return {CardStatus::Failed, lock_.Error(), std::nullopt};
+        }
+        ports_.Refresh();
+        const SequenceStart start = ports_.BeginSequence(controlBase);
+        switch (start.status) {
+        case SequenceStart::Status::Begun:
+            begun_ = true;
+            break;
+        case SequenceStart::Status::Busy:
+            return {CardStatus::Busy, start.message, std::nullopt};
+        case SequenceStart::Status::Refused:
+            return {CardStatus::Refused, start.message, std::nullopt};
+        case SequenceStart::Status::Failed:
+            return {CardStatus::Failed, start.message, std::nullopt};
+        }
+        if (ports_.In(kDriverProbePort) == kDriverMissing)
+            return {CardStatus::DriverMissing, ports_.Problem(), std::nullopt};
+        return {CardStatus::Done,
+                {},
+                FindInterruptedWrite(JournalFolder(places), static_cast<uint16_t>(controlBase))};
+    }
+
+private:
+    PortBackend &ports_;
+    CardLock lock_;
+    bool begun_ = false;
+};
+
+// A back end that refused a request or lost the card says so afterwards.
+bool Failed(PortBackend &ports, CardOutcome &outcome) {
+    const std::string problem = ports.Problem();
+    if (problem.empty()) return false;
+    outcome.status = CardStatus::Failed;
+    outcome.message = problem;
+    return true;
 }
 
 } // namespace
 
 CardReading ReadCard(PortBackend &ports, uint32_t controlBase, int count,
                      const CardPlaces &places) {
-    CardLock lock;
+    Sequence sequence(ports);
     CardReading reading;
-    static_cast<CardOutcome &>(reading) = Prepare(ports, controlBase, places, lock);
+    static_cast<CardOutcome &>(reading) = sequence.Begin(controlBase, places);
     if (reading.status != CardStatus::Done) return reading;
     for (int index = 1; index <= count && index <= kConfigRegisterCount; ++index)
         reading.registers[index - 1] = ReadConfigRegister(ports, static_cast<uint16_t>(controlBase),
                                                           static_cast<uint8_t>(index));
+    Failed(ports, reading);
     return reading;
 }
 
 CardWriting WriteCard(PortBackend &ports, uint32_t controlBase, const ConfigRegisterValues &values,
                       const RegisterPacing &pacing, const CardPlaces &places) {
-    CardLock lock;
+    Sequence sequence(ports);
     CardWriting writing;
-    static_cast<CardOutcome &>(writing) = Prepare(ports, controlBase, places, lock);
+    static_cast<CardOutcome &>(writing) = sequence.Begin(controlBase, places);
     if (writing.status != CardStatus::Done) return writing;
 
     const auto base = static_cast<uint16_t>(controlBase);
@@ -67,13 +107,8 @@ CardWriting WriteCard(PortBackend &ports, uint32_t controlBase, const ConfigRegi
                              [&journal](uint8_t index) { journal.Written(index); });
         journal.Finish();
 
-        // A back end that lost the write (a simulated card that cannot save) says so here.
-        const std::string problem = ports.Problem();
-        if (!problem.empty()) {
-            writing.status = CardStatus::Failed;
-            writing.message = problem;
-            return writing;
-        }
+        // A simulated card that cannot save, or a refused request, ends in no success.
+        if (Failed(ports, writing)) return writing;
         for (int index = 1; index <= kPortBaseRegisterCount; ++index)
             if (ReadConfigRegister(ports, base, static_cast<uint8_t>(index)) != values[index - 1])
                 writing.differing.push_back(index);

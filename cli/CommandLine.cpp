@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kCommands = {"probe", "read", "write", "verify"};
+constexpr std::array<std::string_view, 5> kCommands = {"probe", "read", "write", "verify", "serve"};
 
 bool IsCommand(std::string_view word) {
     return std::find(kCommands.begin(), kCommands.end(), word) != kCommands.end();
@@ -113,7 +113,7 @@ private:
         const std::string &command = line.command;
         if (command.empty()) return Fail("no command given");
         if (!IsCommand(command)) return Fail("unknown command \"" + command + "\"");
-        if (command != "probe" && !line.base)
+        if (command != "probe" && command != "serve" && !line.base)
             return Fail(command + " needs the control base address, e.g. --base 300");
         if (line.json && command != "read") return Fail("--json goes with read only");
         if (line.json && line.configOutput) return Fail("choose --json or --config, not both");
@@ -160,6 +160,8 @@ Commands:
        [--dry-run]               print the 13 register writes and touch no port
   verify --base BASE --config FILE
                                  compare the card with a configuration file
+  serve                          for Settings: answer its port requests on standard
+                                 input and output, one line each
 
   BASE is the control base address set with the card's jumpers A5 to A9, in
   hexadecimal (100 to 3E0 in steps of 20). Port bases are hexadecimal from 100 to 3F8

@@ -3,6 +3,7 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "Serve.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -40,6 +41,7 @@ int main(int argc, char *argv[]) {
     if (!line.root.empty()) context.places.root = line.root;
 
     if (line.command == "probe") return RunProbe(context);
+    if (line.command == "serve") return RunServe(*ports, context.places);
     if (line.command == "read") return RunRead(line, context);
     if (line.command == "write") return RunWrite(line, context);
     return RunVerify(line, context);

@@ -13,6 +13,13 @@ inline constexpr uint16_t kDriverMissing = 0xAA55;
 // The port the start-up probe reads; an ordinary byte when the driver is there.
 inline constexpr uint32_t kDriverProbePort = 0x61;
 
+// Whether a register sequence may start; see PortBackend::BeginSequence.
+struct SequenceStart {
+    enum class Status { Begun, Busy, Refused, Failed };
+    Status status = Status::Begun;
+    std::string message; // why not, for the user
+};
+
 class PortBackend {
 public:
     virtual ~PortBackend() = default;
@@ -29,6 +36,10 @@ public:
     // Called with that lock held, before a sequence: a back end that keeps the card in a
     // file reads it afresh, so it sees what another program wrote meanwhile.
     virtual void Refresh() {}
+    // Around a register sequence at controlBase. A back end in another process guards the
+    // card there: it checks the base and takes the card's lock, and says why not.
+    virtual SequenceStart BeginSequence(uint32_t controlBase) { return {}; }
+    virtual void EndSequence() {}
 };
 
 uint16_t InPortB(uint32_t port);

@@ -1,0 +1,189 @@
+#include "ServedPorts.h"
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+// Waiting for the card's lock takes up to 2 s; a child that answers nothing longer than
+// this is taken for hung.
+constexpr int kBeginTimeoutMs = 5000;
+
+std::string Hex(unsigned value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", value);
+    return text;
+}
+
+std::string HowItEnded(int status) {
+    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+    if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+    return "status " + std::to_string(status);
+}
+
+// "error busy Another program ..." -> kind "busy", rest the message.
+std::string ErrorKind(const std::string &answer, std::string &message) {
+    const std::string rest = answer.substr(answer.find(' ') + 1);
+    const size_t blank = rest.find(' ');
+    message = blank == std::string::npos ? rest : rest.substr(blank + 1);
+    return rest.substr(0, blank);
+}
+
+} // namespace
+
+ServedPorts::ServedPorts(std::string tool)
+    : tool_(std::move(tool)) {}
+
+ServedPorts::~ServedPorts() {
+    Stop({});
+}
+
+bool ServedPorts::Start() const {
+    if (child_ > 0) return true;
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        problem_ = std::string("Cannot make a channel to settings-card: ") + std::strerror(errno);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    char *const arguments[] = {const_cast<char *>(tool_.c_str()), const_cast<char *>("serve"),
+                               nullptr};
+    pid_t child = -1;
+    const int failed = posix_spawn(&child, tool_.c_str(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    if (failed != 0) {
+        close(ends[0]);
+        problem_ = "Settings reaches the card's ports through " + tool_ +
+                   ", which cannot be started: " + std::strerror(failed) +
+                   ". Install settings-card beside Settings.";
+        return false;
+    }
+    child_ = child;
+    socket_ = ends[0];
+    received_.clear();
+    return true;
+}
+
+void ServedPorts::Stop(const std::string &why) const {
+    if (socket_ >= 0) close(socket_); // the child sees the end of its input and leaves
+    socket_ = -1;
+    if (child_ > 0) {
+        int status = 0;
+        // A child that does not leave at once is one we gave up on.
+        if (!why.empty()) kill(child_, SIGKILL);
+        while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!why.empty())
+            problem_ = "settings-card, which reaches the card's ports for Settings, " + why + " (" +
+                       HowItEnded(status) + ").";
+    }
+    child_ = -1;
+}
+
+bool ServedPorts::Ask(const std::string &request, std::string &answer, int timeoutMs) const {
+    if (!Start()) return false;
+    const std::string line = request + "\n";
+    if (send(socket_, line.data(), line.size(), MSG_NOSIGNAL) !=
+        static_cast<ssize_t>(line.size())) {
+        Stop("has ended");
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const size_t newline = received_.find('\n');
+        if (newline != std::string::npos) {
+            answer = received_.substr(0, newline);
+            received_.erase(0, newline + 1);
+            return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{socket_, POLLIN, 0};
+        const int polled = left.count() > 0 ? poll(&ready, 1, static_cast<int>(left.count())) : 0;
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled <= 0) {
+            Stop("did not answer");
+            return false;
+        }
+        char buffer[256];
+        const ssize_t got = recv(socket_, buffer, sizeof buffer, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            Stop("has ended");
+            return false;
+        }
+        received_.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+uint16_t ServedPorts::In(uint32_t port) {
+    std::string answer;
+    if (!Ask("in " + Hex(port), answer)) return kDriverMissing;
+    if (answer.rfind("ok ", 0) == 0) {
+        const unsigned long value = std::strtoul(answer.c_str() + 3, nullptr, 16);
+        return static_cast<uint16_t>(value);
+    }
+    problem_ = "settings-card refused to read port " + Hex(port) + ": " + answer.substr(6);
+    return kDriverMissing;
+}
+
+void ServedPorts::Out(uint32_t port, uint8_t value) {
+    std::string answer;
+    if (!Ask("out " + Hex(port) + " " + Hex(value), answer)) return;
+    if (answer != "ok")
+        problem_ = "settings-card refused to write port " + Hex(port) + ": " + answer.substr(6);
+}
+
+std::string ServedPorts::Problem() const {
+    if (!problem_.empty()) return problem_;
+    std::string answer;
+    if (!Ask("problem", answer)) return problem_;
+    return answer.rfind("ok ", 0) == 0 ? answer.substr(3) : std::string();
+}
+
+SequenceStart ServedPorts::BeginSequence(uint32_t controlBase) {
+    // A new sequence starts clean: an earlier refusal or a child that ended is history.
+    problem_.clear();
+    std::string answer;
+    if (!Ask("begin " + Hex(controlBase), answer, kBeginTimeoutMs))
+        return {SequenceStart::Status::Failed, problem_};
+    if (answer == "ok") return {};
+    std::string message;
+    const std::string kind = ErrorKind(answer, message);
+    if (kind == "busy") return {SequenceStart::Status::Busy, message};
+    if (kind == "refused") return {SequenceStart::Status::Refused, message};
+    return {SequenceStart::Status::Failed, message};
+}
+
+void ServedPorts::EndSequence() {
+    std::string answer;
+    Ask("end", answer);
+}
+
+std::string FindCardTool() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    const fs::path folder = program.parent_path();
+    for (const fs::path &candidate : {folder / "settings-card", folder / "cli" / "settings-card"})
+        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    return (folder / "settings-card").string();
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The card's ports as the GUI reaches them: through `settings-card serve`, a child process
+// that alone may hold raw port access. The child is started at the first port operation
+// and talks over a socket pair, one request line and one answer line per operation. A
+// refused request or a child that has gone is never mistaken for an answer from the card:
+// reads give kDriverMissing and Problem() says why.
+
+#include "PortIO.h"
+
+#include <string>
+#include <sys/types.h>
+
+class ServedPorts : public PortBackend {
+public:
+    // `tool` is the settings-card program; the child inherits the environment, so
+    // ORVANT_PORTIO=sim and the simulator's files reach it.
+    explicit ServedPorts(std::string tool);
+    ~ServedPorts() override;
+    ServedPorts(const ServedPorts &) = delete;
+    ServedPorts &operator=(const ServedPorts &) = delete;
+
+    uint16_t In(uint32_t port) override;
+    void Out(uint32_t port, uint8_t value) override;
+    std::string Problem() const override;
+    SequenceStart BeginSequence(uint32_t controlBase) override;
+    void EndSequence() override;
+
+    // The child's process id, -1 before it starts or after it ended.
+    pid_t Child() const { return child_; }
+
+private:
+    bool Start() const;
+    void Stop(const std::string &why) const;
+    // The answer to one request, or false when the child could not answer.
+    bool Ask(const std::string &request, std::string &answer, int timeoutMs = 2000) const;
+
+    std::string tool_;
+    // The channel is opened and closed from const queries too (Problem asks the child).
+    mutable pid_t child_ = -1;
+    mutable int socket_ = -1;
+    mutable std::string received_;
+    mutable std::string problem_;
+};
+
+// settings-card beside the running program, or in the cli/ folder of its build folder.
+std::string FindCardTool();
