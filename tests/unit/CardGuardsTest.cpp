@@ -1,0 +1,459 @@
+// What keeps the card and the machine safe around a register sequence: the control-base
+// rules against a small /proc tree, the lock between programs, the write journal and the
+// deferral of termination signals.
+
+#include "CardLock.h"
+#include "CardTestFiles.h"
+#include "ControlBase.h"
+#include "DeferredTermination.h"
+#include "WriteJournal.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <functional>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using card_test::Contains;
+using card_test::FilesIn;
+using card_test::ReadText;
+using card_test::TempFolder;
+using card_test::WriteText;
+namespace fs = std::filesystem;
+
+// As the kernel shows it to the administrator of a PC with two serial ports and a printer
+// port, and nothing at 300.
+const char kIoPorts[] = "0000-0cf7 : PCI Bus 0000:00\n"
+                        "  0000-001f : dma1\n"
+                        "  0020-0021 : pic1\n"
+                        "  0040-0043 : timer0\n"
+                        "  0060-0060 : keyboard\n"
+                        "  0064-0064 : keyboard\n"
+                        "  0070-0077 : rtc0\n"
+                        "  0080-008f : dma page reg\n"
+                        "  00f0-00ff : fpu\n"
+                        "  02f8-02ff : serial\n"
+                        "  0378-037a : parport0\n"
+                        "  03c0-03df : vga+\n"
+                        "  03f8-03ff : serial\n"
+                        "0cf8-0cff : PCI conf1\n"
+                        "0d00-ffff : PCI Bus 0000:00\n"
+                        "  1000-1fff : PCI Bus 0000:01\n";
+
+// The same table as a user without CAP_SYS_ADMIN sees it.
+const char kHiddenIoPorts[] = "0000-0000 : PCI Bus 0000:00\n"
+                              "  0000-0000 : dma1\n"
+                              "  0000-0000 : serial\n"
+                              "0000-0000 : PCI conf1\n";
+
+enum class IoPortsFile { Text, Missing, Fifo };
+
+struct BaseCase {
+    const char *name;
+    uint32_t base;
+    bool allowed;
+    std::optional<uint32_t> jumperAddress;
+    const char *refusal = ""; // words from the refusal; "" when allowed
+    const char *note = "";    // words from the only note; "" for none
+    const char *ioports = kIoPorts;
+    IoPortsFile file = IoPortsFile::Text;
+};
+
+class ControlBaseRule : public testing::TestWithParam<BaseCase> {};
+
+TEST_P(ControlBaseRule, AllowsOnlyFreeJumperAddressesOutsideTheSystemBoard) {
+    const BaseCase &c = GetParam();
+    TempFolder root;
+    const fs::path ioports = root / "proc/ioports";
+    fs::create_directories(ioports.parent_path());
+    if (c.file == IoPortsFile::Text) WriteText(ioports, c.ioports);
+    if (c.file == IoPortsFile::Fifo) {
+        ASSERT_EQ(mkfifo(ioports.c_str(), 0644), 0);
+    }
+
+    const ControlBaseVerdict verdict = CheckControlBase(c.base, ReadIoPortClaims(root.Path()));
+    EXPECT_EQ(verdict.allowed, c.allowed) << verdict.refusal;
+    EXPECT_EQ(verdict.jumperAddress, c.jumperAddress);
+    if (c.allowed) {
+        EXPECT_EQ(verdict.refusal, "");
+    } else {
+        EXPECT_TRUE(Contains(verdict.refusal, c.refusal));
+    }
+    if (*c.note) {
+        ASSERT_EQ(verdict.notes.size(), 1u);
+        EXPECT_TRUE(Contains(verdict.notes[0], c.note));
+    } else {
+        EXPECT_TRUE(verdict.notes.empty()) << verdict.notes.front();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bases, ControlBaseRule,
+    testing::Values(
+        // The jumpers set A5 to A9 only; the rest of the address is what the card ignores.
+        BaseCase{"CF7BesideThePciPorts", 0xCF7, false, 0x0E0, "Actual: 0E0"},
+        BaseCase{"OneAbove300", 0x301, false, 0x300, "Actual: 300"},
+        BaseCase{"Above3FF", 0x1000, false, 0x000, "Actual: 000"},
+        BaseCase{"5FNotAJumperAddress", 0x5F, false, 0x040, "Actual: 040"},
+        BaseCase{"Zero", 0x000, false, std::nullopt, "system board's range 000-0FF"},
+        BaseCase{"E0", 0x0E0, false, std::nullopt, "ports 0E1 and 0E2, which lie in the system"},
+        BaseCase{"LowestOutsideTheSystemBoard", 0x100, true, std::nullopt},
+        BaseCase{"HighestJumperAddress", 0x3E0, true, std::nullopt},
+        BaseCase{"300Free", 0x300, true, std::nullopt},
+        BaseCase{"PrinterPortOnTheIndexAndDataPorts", 0x300, false, std::nullopt,
+                 "range 300-303 that /proc/ioports gives to \"parport1\"", "",
+                 "0000-0cf7 : PCI Bus 0000:00\n  0300-0303 : parport1\n"},
+        BaseCase{"ClaimOnTheDataPortOnly", 0x300, false, std::nullopt, "\"ne2000\"", "",
+                 "  0302-031f : ne2000\n"},
+        BaseCase{"ClaimOnTheIndexPortOnly", 0x300, false, std::nullopt, "\"gameport\"", "",
+                 "  0301-0301 : gameport\n"},
+        // The card decodes only base + 1 and base + 2.
+        BaseCase{"ClaimsBesideTheTwoPorts", 0x300, true, std::nullopt, "", "",
+                 "  0300-0300 : gameport\n  0303-031f : ne2000\n"},
+        BaseCase{"SerialClaimIsOnlyANote", 0x300, true, std::nullopt, "", "earlier setup",
+                 "  0300-0307 : serial\n"},
+        BaseCase{"SerialThenAnotherOwner", 0x300, false, std::nullopt, "\"parport1\"", "",
+                 "  0300-0307 : serial\n  0300-0303 : parport1\n"},
+        BaseCase{"BusWindowsAreNoClaim", 0x300, true, std::nullopt, "", "",
+                 "0000-ffff : PCI Bus 0000:00\n  0000-0fff : PCI Bus 0000:01\n"},
+        BaseCase{"ClaimsHiddenFromUsers", 0x300, true, std::nullopt, "",
+                 "only to the administrator, so it is not known", kHiddenIoPorts},
+        BaseCase{"NoIoPortsFile", 0x300, true, std::nullopt, "", "could not be read", "",
+                 IoPortsFile::Missing},
+        BaseCase{"FifoInsteadOfIoPorts", 0x300, true, std::nullopt, "", "could not be read", "",
+                 IoPortsFile::Fifo},
+        // Unknown claims do not lift the system board rule.
+        BaseCase{"SystemBoardWithoutIoPorts", 0x0E0, false, std::nullopt, "system board", "", "",
+                 IoPortsFile::Missing}),
+    [](const testing::TestParamInfo<BaseCase> &info) { return info.param.name; });
+
+TEST(IoPortClaims, NestingAndOwnersAreRead) {
+    TempFolder root;
+    WriteText(root / "proc/ioports", kIoPorts);
+    const IoPortClaims claims = ReadIoPortClaims(root.Path());
+    ASSERT_TRUE(claims.known) << claims.unknownReason;
+    ASSERT_EQ(claims.claims.size(), 16u);
+    EXPECT_EQ(claims.claims[0].owner, "PCI Bus 0000:00");
+    EXPECT_EQ(claims.claims[0].depth, 0);
+    EXPECT_EQ(claims.claims[10].first, 0x378u);
+    EXPECT_EQ(claims.claims[10].last, 0x37Au);
+    EXPECT_EQ(claims.claims[10].owner, "parport0");
+    EXPECT_EQ(claims.claims[10].depth, 1);
+
+    const std::vector<IoPortClaim> serial = ClaimsOverlapping(claims, 0x3F9, 0x3FA);
+    ASSERT_EQ(serial.size(), 1u);
+    EXPECT_EQ(serial[0].owner, "serial");
+}
+
+// flock belongs to the open file, so two CardLocks in one process conflict like two programs.
+class CardLockTest : public testing::Test {
+protected:
+    TempFolder folder_;
+    const std::string path_ = (folder_ / "card.txt.lock").string();
+};
+
+TEST_F(CardLockTest, SecondHolderIsBusyUntilTheFirstReleases) {
+    CardLock first, second;
+    ASSERT_EQ(first.Take(path_, 0), CardLock::Result::Taken) << first.Error();
+    EXPECT_EQ(second.Take(path_, 20), CardLock::Result::Busy);
+    EXPECT_EQ(second.Error(), "");
+    first.Release();
+    EXPECT_EQ(second.Take(path_, 20), CardLock::Result::Taken) << second.Error();
+}
+
+TEST_F(CardLockTest, EndingTheHolderReleasesTheLock) {
+    CardLock second;
+    {
+        CardLock first;
+        ASSERT_EQ(first.Take(path_, 0), CardLock::Result::Taken);
+        EXPECT_EQ(second.Take(path_, 0), CardLock::Result::Busy);
+    }
+    EXPECT_EQ(second.Take(path_, 0), CardLock::Result::Taken);
+}
+
+TEST_F(CardLockTest, EmptyPathIsAlwaysTaken) {
+    CardLock first, second;
+    EXPECT_EQ(first.Take("", 0), CardLock::Result::Taken);
+    EXPECT_EQ(second.Take("", 0), CardLock::Result::Taken);
+}
+
+TEST_F(CardLockTest, SomethingOtherThanAFileFailsWithoutWaiting) {
+    struct Case {
+        const char *name;
+        std::function<fs::path()> make; // gives the lock's path
+    };
+    const Case cases[] = {
+        {"folder",
+         [this] {
+             fs::create_directory(folder_ / "folder");
+             return folder_ / "folder";
+         }},
+        {"FIFO",
+         [this] {
+             EXPECT_EQ(mkfifo((folder_ / "fifo").c_str(), 0644), 0);
+             return folder_ / "fifo";
+         }},
+        {"symbolic link",
+         [this] {
+             WriteText(folder_ / "elsewhere", "");
+             fs::create_symlink(folder_ / "elsewhere", folder_ / "link");
+             return folder_ / "link";
+         }},
+        {"path under a regular file",
+         [this] {
+             WriteText(folder_ / "plain", "");
+             return folder_ / "plain/card.lock";
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = c.make();
+        CardLock lock;
+        // A long wait: Failed must come at once, not after it.
+        EXPECT_EQ(lock.Take(path.string(), 60 * 60 * 1000), CardLock::Result::Failed);
+        EXPECT_TRUE(Contains(lock.Error(), path.string()));
+    }
+}
+
+ConfigRegisterValues Values(uint8_t first) {
+    ConfigRegisterValues values{};
+    for (int i = 0; i < kConfigRegisterCount; ++i)
+        values[i] = static_cast<uint8_t>(first + i);
+    return values;
+}
+
+class WriteJournalTest : public testing::Test {
+protected:
+    TempFolder folder_;
+    const std::string state_ = (folder_ / "state/settings").string();
+};
+
+TEST_F(WriteJournalTest, AWriteThatStoppedIsFoundWithItsProgressAndValues) {
+    const ConfigRegisterValues values = Values(0x40);
+    {
+        WriteJournal journal;
+        std::string error;
+        ASSERT_TRUE(journal.Begin(state_, 0x300, values, error)) << error;
+        for (int index = 1; index <= 5; ++index)
+            journal.Written(index);
+    } // ended without Finish, as by a crash
+
+    const std::optional<InterruptedWrite> found = FindInterruptedWrite(state_, 0x300);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->controlBase, 0x300);
+    EXPECT_EQ(found->lastWritten, 5);
+    EXPECT_EQ(found->intended, values);
+    EXPECT_TRUE(fs::exists(found->path));
+
+    const std::string description = DescribeInterruptedWrite(*found);
+    EXPECT_TRUE(Contains(description, "card at 300 stopped after register 5 of 13"));
+    EXPECT_TRUE(Contains(description, "mix of old and new values"));
+    EXPECT_TRUE(Contains(description, found->path));
+
+    // Another card's base has its own journal.
+    EXPECT_FALSE(FindInterruptedWrite(state_, 0x320));
+}
+
+TEST_F(WriteJournalTest, AWriteThatStoppedBeforeItsFirstRegisterIsFound) {
+    {
+        WriteJournal journal;
+        std::string error;
+        ASSERT_TRUE(journal.Begin(state_, 0x2E0, Values(0x20), error)) << error;
+    }
+    const std::optional<InterruptedWrite> found = FindInterruptedWrite(state_, 0x2E0);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->lastWritten, 0);
+    EXPECT_TRUE(Contains(DescribeInterruptedWrite(*found), "at 2E0 stopped before its first"));
+}
+
+TEST_F(WriteJournalTest, FinishLeavesNothingBehind) {
+    WriteJournal journal;
+    std::string error;
+    ASSERT_TRUE(journal.Begin(state_, 0x300, Values(0x40), error)) << error;
+    for (int index = 1; index <= kConfigRegisterCount; ++index)
+        journal.Written(index);
+    journal.Finish();
+    EXPECT_FALSE(FindInterruptedWrite(state_, 0x300));
+    EXPECT_TRUE(FilesIn(state_).empty());
+}
+
+TEST_F(WriteJournalTest, BeginRefusesAFolderThatCannotBeMadeAndCreatesNothing) {
+    WriteText(folder_ / "plain", "a file, not a folder\n");
+    const std::string state = (folder_ / "plain/settings").string();
+    WriteJournal journal;
+    std::string error;
+    EXPECT_FALSE(journal.Begin(state, 0x300, Values(0x40), error));
+    EXPECT_TRUE(Contains(error, "Nothing has been written to the card"));
+    EXPECT_TRUE(Contains(error, "plain/settings"));
+    EXPECT_EQ(ReadText(folder_ / "plain"), "a file, not a folder\n");
+    EXPECT_EQ(FilesIn(folder_.Path()), std::vector<std::string>{"plain"});
+    EXPECT_FALSE(FindInterruptedWrite(state, 0x300));
+}
+
+TEST_F(WriteJournalTest, AJournalThatCannotBeReadStillCountsAsInterrupted) {
+    // The journal's name, from a real one.
+    std::string path;
+    {
+        WriteJournal journal;
+        std::string error;
+        ASSERT_TRUE(journal.Begin(state_, 0x300, Values(0x40), error)) << error;
+    }
+    path = FindInterruptedWrite(state_, 0x300)->path;
+
+    struct Case {
+        const char *name;
+        std::string text;
+        int lastWritten;
+        bool intended;
+    };
+    const Case cases[] = {
+        {"empty", "", 0, false},
+        {"binary", std::string("\x01\xff\0garbage\n", 11), 0, false},
+        {"too few values", "intended 60 61 62\nwritten 2\n", 2, false},
+        {"value above a byte", "intended 60 61 62 63 64 65 66 67 04 03 0A 0B 105\n", 0, false},
+        {"register beyond 13", "written 14\n", 0, false},
+        {"register 13 then a wrong one", "written 13\nwritten 99\n", 13, false},
+        {"cut inside a line", "base 300\nintended 60 61 62 63 64 65 66 67 04 03 0A 0B 05\nwri", 0,
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(path, c.text);
+        const std::optional<InterruptedWrite> found = FindInterruptedWrite(state_, 0x300);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->lastWritten, c.lastWritten);
+        EXPECT_EQ(found->intended.has_value(), c.intended);
+        EXPECT_TRUE(Contains(DescribeInterruptedWrite(*found), "mix of old and new values"));
+    }
+
+    // Not even a file: still a journal that is there.
+    fs::remove(path);
+    fs::create_directory(path);
+    const std::optional<InterruptedWrite> folder = FindInterruptedWrite(state_, 0x300);
+    ASSERT_TRUE(folder);
+    EXPECT_FALSE(folder->intended);
+}
+
+// Runs body in a child process and collects what it writes to the pipe it is given, and how
+// it ended. The child ends with _exit(0) if the body returns.
+struct ChildRun {
+    std::string output;
+    int status = 0;
+};
+
+ChildRun RunInChild(const std::function<void(int fd)> &body) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        ADD_FAILURE() << "pipe";
+        return {};
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        body(fds[1]);
+        _exit(0);
+    }
+    close(fds[1]);
+    ChildRun run;
+    char buffer[64];
+    for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        run.output.append(buffer, static_cast<size_t>(got));
+    }
+    close(fds[0]);
+    while (waitpid(pid, &run.status, 0) < 0 && errno == EINTR) {
+    }
+    return run;
+}
+
+void Mark(int fd, char marker) {
+    while (write(fd, &marker, 1) < 0 && errno == EINTR) {
+    }
+}
+
+int markerFd = -1;
+void MarkingHandler(int) {
+    Mark(markerFd, 'H');
+}
+
+enum class Previous { Default, Ignored, Handler };
+
+class DeferredTerminationTest : public testing::TestWithParam<std::tuple<int, Previous>> {};
+
+// Markers: 'P' inside the scope with the signal pending, 'H' from the program's own handler,
+// 'E' after the scope.
+TEST_P(DeferredTerminationTest, SignalWaitsForTheScopeThenGetsThePreviousHandling) {
+    const auto [signal, previous] = GetParam();
+    const ChildRun run = RunInChild([signal, previous](int fd) {
+        markerFd = fd;
+        std::signal(signal, previous == Previous::Default   ? SIG_DFL
+                            : previous == Previous::Ignored ? SIG_IGN
+                                                            : MarkingHandler);
+        {
+            const DeferredTermination deferred;
+            raise(signal);
+            Mark(fd, deferred.Pending() == signal ? 'P' : '?');
+        }
+        Mark(fd, 'E');
+    });
+    switch (previous) {
+    case Previous::Default:
+        EXPECT_EQ(run.output, "P");
+        ASSERT_TRUE(WIFSIGNALED(run.status)) << run.status;
+        EXPECT_EQ(WTERMSIG(run.status), signal);
+        break;
+    case Previous::Ignored:
+        EXPECT_EQ(run.output, "PE");
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+        break;
+    case Previous::Handler:
+        EXPECT_EQ(run.output, "PHE");
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DeferredTerminationTest,
+                         testing::Combine(testing::Values(SIGINT, SIGTERM, SIGHUP),
+                                          testing::Values(Previous::Default, Previous::Ignored,
+                                                          Previous::Handler)),
+                         [](const testing::TestParamInfo<std::tuple<int, Previous>> &info) {
+                             const int signal = std::get<0>(info.param);
+                             const Previous previous = std::get<1>(info.param);
+                             return std::string(signal == SIGINT    ? "SIGINT"
+                                                : signal == SIGTERM ? "SIGTERM"
+                                                                    : "SIGHUP") +
+                                    (previous == Previous::Default   ? "Default"
+                                     : previous == Previous::Ignored ? "Ignored"
+                                                                     : "Handler");
+                         });
+
+TEST(DeferredTermination, TheFirstOfTwoSignalsIsTheOneRaised) {
+    const ChildRun run = RunInChild([](int fd) {
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGINT, SIG_DFL);
+        {
+            const DeferredTermination deferred;
+            raise(SIGTERM);
+            raise(SIGINT);
+            Mark(fd, deferred.Pending() == SIGTERM ? 'P' : '?');
+        }
+        Mark(fd, 'E');
+    });
+    EXPECT_EQ(run.output, "P");
+    ASSERT_TRUE(WIFSIGNALED(run.status)) << run.status;
+    EXPECT_EQ(WTERMSIG(run.status), SIGTERM);
+}
+
+} // namespace

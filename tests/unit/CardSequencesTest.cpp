@@ -1,0 +1,437 @@
+// Reading and writing the card as both programs do, against the card simulator, a small
+// /proc tree, a state folder of the test's own and a fake clock: no sleeping.
+
+#include "CardSequences.h"
+#include "CardLock.h"
+#include "CardSimulator.h"
+#include "CardTestFiles.h"
+#include "PortConfiguration.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using card_test::Contains;
+using card_test::FilesIn;
+using card_test::ReadText;
+using card_test::TempFolder;
+using card_test::WriteText;
+namespace fs = std::filesystem;
+
+constexpr uint32_t kBase = 0x300;
+constexpr uint32_t kIndexPort = kBase + 1;
+constexpr uint32_t kDataPort = kBase + 2;
+
+// Ports A-H at 200 ... 238, IRQs 3, 4, 5, 7 and A: unlike a fresh simulated card in every
+// register.
+const ConfigRegisterValues kValues{0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46,
+                                   0x47, 0x03, 0x04, 0x05, 0x07, 0x0A};
+
+// Hands everything to another back end and records it. Can drop the data writes to one
+// register, like a card that does not keep it.
+class RecordingPorts : public PortBackend {
+public:
+    struct Operation {
+        char kind; // 'i'n, 'o'ut, 'r'efresh
+        uint32_t port = 0;
+        unsigned value = 0;
+        bool operator==(const Operation &) const = default;
+    };
+
+    explicit RecordingPorts(PortBackend &inner)
+        : inner_(inner) {}
+
+    uint16_t In(uint32_t port) override {
+        const uint16_t value = inner_.In(port);
+        operations.push_back({'i', port, value});
+        return value;
+    }
+    void Out(uint32_t port, uint8_t value) override {
+        operations.push_back({'o', port, value});
+        if (port == kIndexPort) index_ = value;
+        if (onOut) onOut(port, value);
+        if (port == kDataPort && droppedRegister && index_ == *droppedRegister) return;
+        inner_.Out(port, value);
+    }
+    std::string Problem() const override { return inner_.Problem(); }
+    std::string LockPath() const override { return inner_.LockPath(); }
+    void Refresh() override {
+        operations.push_back({'r'});
+        inner_.Refresh();
+    }
+    SequenceStart BeginSequence(uint32_t controlBase) override {
+        return inner_.BeginSequence(controlBase);
+    }
+    void EndSequence() override { inner_.EndSequence(); }
+
+    int Count(char kind, std::optional<uint32_t> port = std::nullopt) const {
+        int count = 0;
+        for (const Operation &op : operations)
+            count += op.kind == kind && (!port || op.port == *port);
+        return count;
+    }
+
+    std::vector<Operation> operations;
+    std::optional<uint8_t> droppedRegister;
+    // Before the write reaches the card.
+    std::function<void(uint32_t port, uint8_t value)> onOut;
+
+private:
+    PortBackend &inner_;
+    uint8_t index_ = 0;
+};
+
+// Waits take no time: a wait asked for advances the clock by all of it.
+struct FakeClock {
+    uint32_t now = 1000;
+    RegisterPacing Pacing() {
+        return {[this] { return now; }, {}, [this](uint32_t maxWaitMs) { now += maxWaitMs; }};
+    }
+};
+
+// A complete state file for the simulator.
+std::string StateText(const char *driver, const ConfigRegisterValues &registers) {
+    std::string text = "base = 300\ndriver = " + std::string(driver) + "\n";
+    for (int i = 1; i <= kConfigRegisterCount; ++i)
+        text += "reg" + std::to_string(i) + " = " + ToHex(registers[i - 1], 2) + "\n";
+    return text;
+}
+
+ConfigRegisterValues Registers(const CardSimulator &card) {
+    ConfigRegisterValues registers{};
+    for (int i = 1; i <= kConfigRegisterCount; ++i)
+        registers[i - 1] = card.Register(i);
+    return registers;
+}
+
+ConfigRegisterValues FreshCard() {
+    CardSimulator card;
+    return Registers(card);
+}
+
+// root/proc/ioports with nothing at 300, the journals in root/state, the simulated card's
+// file in root/card.
+class CardSequencesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        WriteText(root_ / "proc/ioports", "0000-0cf7 : PCI Bus 0000:00\n"
+                                          "  0060-0060 : keyboard\n"
+                                          "  03f8-03ff : serial\n"
+                                          "0cf8-0cff : PCI conf1\n");
+        places_.root = root_.Path().string();
+        places_.stateFolder = (root_ / "state").string();
+        places_.lockWaitMs = 20;
+    }
+
+    CardSimulator::Options Stored() const { return {statePath_.string()}; }
+    bool JournalLeft() const {
+        return FindInterruptedWrite(places_.stateFolder, kBase).has_value();
+    }
+
+    TempFolder root_;
+    CardPlaces places_;
+    const fs::path statePath_ = root_ / "card/state.txt";
+    FakeClock clock_;
+};
+
+TEST_F(CardSequencesTest, ReadGivesTheRegistersAsked) {
+    CardSimulator card;
+    RecordingPorts ports(card);
+    for (int i = 1; i <= kConfigRegisterCount; ++i) {
+        card.Out(kIndexPort, static_cast<uint8_t>(i));
+        card.Out(kDataPort, kValues[i - 1]);
+    }
+    for (int count : {0, 8, 13, 16}) {
+        SCOPED_TRACE(count);
+        ports.operations.clear();
+        const CardReading reading = ReadCard(ports, kBase, count, places_);
+        ASSERT_EQ(reading.status, CardStatus::Done) << reading.message;
+        EXPECT_EQ(reading.message, "");
+        EXPECT_FALSE(reading.interrupted);
+        const int read = std::min(count, kConfigRegisterCount);
+        for (int i = 1; i <= kConfigRegisterCount; ++i)
+            EXPECT_EQ(reading.registers[i - 1], i <= read ? kValues[i - 1] : 0) << "register " << i;
+        // A read selects registers and never writes one.
+        EXPECT_EQ(ports.Count('o', kIndexPort), read);
+        EXPECT_EQ(ports.Count('o', kDataPort), 0);
+        EXPECT_EQ(ports.Count('i', kDataPort), read);
+    }
+}
+
+TEST_F(CardSequencesTest, RefusedBaseTouchesNoPort) {
+    WriteText(root_ / "proc/ioports", "  0320-0323 : parport1\n");
+    for (uint32_t base : {0xCF8u, 0x301u, 0x0E0u, 0x000u, 0x320u}) {
+        SCOPED_TRACE(ToHex(base, 3));
+        CardSimulator card(Stored());
+        RecordingPorts ports(card);
+        const std::string refusal = CheckControlBase(base, ReadIoPortClaims(places_.root)).refusal;
+        ASSERT_NE(refusal, "");
+
+        const CardReading reading = ReadCard(ports, base, kConfigRegisterCount, places_);
+        EXPECT_EQ(reading.status, CardStatus::Refused);
+        EXPECT_EQ(reading.message, refusal);
+        const CardWriting writing = WriteCard(ports, base, kValues, clock_.Pacing(), places_);
+        EXPECT_EQ(writing.status, CardStatus::Refused);
+        EXPECT_EQ(writing.message, refusal);
+
+        EXPECT_TRUE(ports.operations.empty());
+        EXPECT_FALSE(fs::exists(statePath_));
+        EXPECT_FALSE(FindInterruptedWrite(places_.stateFolder, static_cast<uint16_t>(base)));
+    }
+}
+
+TEST_F(CardSequencesTest, CardLockedByAnotherProgramIsBusyAndUntouched) {
+    WriteText(statePath_, StateText("present", FreshCard()));
+    const std::string before = ReadText(statePath_);
+    CardSimulator card(Stored());
+    RecordingPorts ports(card);
+    CardLock other;
+    ASSERT_EQ(other.Take(card.LockPath(), 0), CardLock::Result::Taken) << other.Error();
+
+    const CardReading reading = ReadCard(ports, kBase, kConfigRegisterCount, places_);
+    EXPECT_EQ(reading.status, CardStatus::Busy);
+    EXPECT_EQ(reading.message, kCardBusyMessage);
+    const CardWriting writing = WriteCard(ports, kBase, kValues, clock_.Pacing(), places_);
+    EXPECT_EQ(writing.status, CardStatus::Busy);
+    EXPECT_EQ(writing.message, kCardBusyMessage);
+    // Not even re-read: another program may be half-way through saving it.
+    EXPECT_TRUE(ports.operations.empty());
+    EXPECT_EQ(ReadText(statePath_), before);
+    EXPECT_FALSE(JournalLeft());
+
+    other.Release();
+    EXPECT_EQ(ReadCard(ports, kBase, kConfigRegisterCount, places_).status, CardStatus::Done);
+}
+
+TEST_F(CardSequencesTest, LockThatCannotBeTakenFailsTouchingNoPort) {
+    CardSimulator card(Stored());
+    RecordingPorts ports(card);
+    fs::create_directories(card.LockPath());
+    const CardWriting writing = WriteCard(ports, kBase, kValues, clock_.Pacing(), places_);
+    EXPECT_EQ(writing.status, CardStatus::Failed);
+    EXPECT_TRUE(Contains(writing.message, card.LockPath()));
+    EXPECT_TRUE(ports.operations.empty());
+    EXPECT_FALSE(JournalLeft());
+}
+
+TEST_F(CardSequencesTest, UnreachableCardIsReportedWithTheReasonAndNothingWritten) {
+    struct Case {
+        const char *name;
+        std::string state;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"driver missing", StateText("missing", FreshCard()), "driver = missing"},
+        {"state file cut short", "base = 300\nreg1 = 60\n", "lacks reg2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(statePath_, c.state);
+        CardSimulator card(Stored());
+        RecordingPorts ports(card);
+
+        const CardReading reading = ReadCard(ports, kBase, kConfigRegisterCount, places_);
+        EXPECT_EQ(reading.status, CardStatus::DriverMissing);
+        EXPECT_TRUE(Contains(reading.message, c.reason));
+        const CardWriting writing = WriteCard(ports, kBase, kValues, clock_.Pacing(), places_);
+        EXPECT_EQ(writing.status, CardStatus::DriverMissing);
+        EXPECT_TRUE(Contains(writing.message, c.reason));
+
+        EXPECT_EQ(ports.Count('o'), 0);
+        EXPECT_EQ(ReadText(statePath_), c.state);
+        EXPECT_FALSE(JournalLeft());
+    }
+}
+
+TEST_F(CardSequencesTest, WriteKeepsAJournalWhileWritingAndLeavesNoneWhenDone) {
+    CardSimulator card(Stored());
+    RecordingPorts ports(card);
+    // Each register goes out only once the journal records the ones before it.
+    int dataWrites = 0;
+    ports.onOut = [&](uint32_t port, uint8_t) {
+        if (port != kDataPort) return;
+        const std::optional<InterruptedWrite> journal =
+            FindInterruptedWrite(places_.stateFolder, kBase);
+        ASSERT_TRUE(journal) << "data write " << dataWrites + 1 << " without a journal";
+        EXPECT_EQ(journal->intended, kValues);
+        EXPECT_EQ(journal->lastWritten, dataWrites);
+        ++dataWrites;
+    };
+
+    const CardWriting writing = WriteCard(ports, kBase, kValues, clock_.Pacing(), places_);
+    ASSERT_EQ(writing.status, CardStatus::Done) << writing.message;
+    EXPECT_EQ(writing.message, "");
+    EXPECT_TRUE(writing.differing.empty());
+    EXPECT_FALSE(writing.interrupted);
+    EXPECT_EQ(dataWrites, kConfigRegisterCount);
+    EXPECT_EQ(Registers(card), kValues);
+    EXPECT_FALSE(JournalLeft());
+    EXPECT_TRUE(FilesIn(places_.stateFolder).empty());
+
+    // And kept: a card started afresh on the file holds the values.
+    CardSimulator restarted(Stored());
+    EXPECT_EQ(Registers(restarted), kValues);
+}
+
+TEST_F(CardSequencesTest, JournalThatCannotBeKeptStopsTheWriteBeforeAnyRegister) {
+    WriteText(root_ / "plain", "");
+    places_.stateFolder = (root_ / "plain/state").string();
+    CardSimulator card;
+    RecordingPorts ports(card);
+    const CardWriting writing = WriteCard(ports, kBase, kValues, clock_.Pacing(), places_);
+    EXPECT_EQ(writing.status, CardStatus::Failed);
+    EXPECT_TRUE(Contains(writing.message, "Nothing has been written to the card"));
+    EXPECT_EQ(ports.Count('o'), 0);
+    EXPECT_EQ(Registers(card), FreshCard());
+}
+
+TEST_F(CardSequencesTest, WriteTheSimulatedCardCouldNotSaveIsNeverDone) {
+    CardSimulator card(Stored());
+    RecordingPorts ports(card);
+    // The card's folder becomes a plain file once the write has begun; the lock file's
+    // open handle keeps the lock.
+    bool replaced = false;
+    ports.onOut = [&](uint32_t port, uint8_t) {
+        if (port != kDataPort || replaced) return;
+        fs::remove_all(statePath_.parent_path());
+        WriteText(statePath_.parent_path(), "not a folder\n");
+        replaced = true;
+    };
+    const CardWriting writing = WriteCard(ports, kBase, kValues, clock_.Pacing(), places_);
+    EXPECT_EQ(writing.status, CardStatus::Failed);
+    EXPECT_TRUE(Contains(writing.message, "Cannot save the simulated card's state"));
+    EXPECT_TRUE(Contains(writing.message, "were not kept"));
+}
+
+TEST_F(CardSequencesTest, WriteToAReadOnlyCardFolderIsNeverDone) {
+    if (geteuid() == 0) GTEST_SKIP() << "the administrator may write into read-only folders";
+    {
+        // The state and lock files exist before the folder is closed.
+        CardSimulator card(Stored());
+        RecordingPorts ports(card);
+        ASSERT_EQ(WriteCard(ports, kBase, FreshCard(), clock_.Pacing(), places_).status,
+                  CardStatus::Done);
+    }
+    fs::permissions(statePath_.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    CardSimulator card(Stored());
+    RecordingPorts ports(card);
+    const CardWriting writing = WriteCard(ports, kBase, kValues, clock_.Pacing(), places_);
+    EXPECT_EQ(writing.status, CardStatus::Failed);
+    EXPECT_TRUE(Contains(writing.message, "Cannot save the simulated card's state"));
+    EXPECT_TRUE(Contains(writing.message, std::strerror(EACCES)));
+}
+
+TEST_F(CardSequencesTest, RegisterTheCardDidNotKeepIsReportedAsDiffering) {
+    for (uint8_t dropped : {1, 3, 8}) {
+        SCOPED_TRACE(static_cast<int>(dropped));
+        CardSimulator card;
+        RecordingPorts ports(card);
+        ports.droppedRegister = dropped;
+        const CardWriting writing = WriteCard(ports, kBase, kValues, clock_.Pacing(), places_);
+        EXPECT_EQ(writing.status, CardStatus::Differs);
+        EXPECT_EQ(writing.differing, std::vector<int>{dropped});
+        EXPECT_EQ(ports.Count('o', kDataPort), kConfigRegisterCount);
+        EXPECT_FALSE(JournalLeft());
+    }
+}
+
+TEST_F(CardSequencesTest, EarlierInterruptedWriteIsReported) {
+    const ConfigRegisterValues earlier = FreshCard();
+    {
+        WriteJournal journal;
+        std::string error;
+        ASSERT_TRUE(journal.Begin(places_.stateFolder, kBase, earlier, error)) << error;
+        for (int index = 1; index <= 4; ++index)
+            journal.Written(index);
+    }
+    CardSimulator card;
+    RecordingPorts ports(card);
+
+    // A read reports it and leaves it: the card still holds the mix.
+    const CardReading reading = ReadCard(ports, kBase, kConfigRegisterCount, places_);
+    EXPECT_EQ(reading.status, CardStatus::Done);
+    ASSERT_TRUE(reading.interrupted);
+    EXPECT_EQ(reading.interrupted->lastWritten, 4);
+    EXPECT_TRUE(JournalLeft());
+
+    // A whole write reports it and ends it.
+    const CardWriting writing = WriteCard(ports, kBase, kValues, clock_.Pacing(), places_);
+    EXPECT_EQ(writing.status, CardStatus::Done) << writing.message;
+    ASSERT_TRUE(writing.interrupted);
+    EXPECT_EQ(writing.interrupted->lastWritten, 4);
+    EXPECT_EQ(writing.interrupted->intended, earlier);
+    EXPECT_FALSE(JournalLeft());
+}
+
+TEST_F(CardSequencesTest, SecondProgramOnTheSameCardSeesTheFirstOnesWrite) {
+    CardSimulator first(Stored());
+    CardSimulator second(Stored()); // loaded before the first one writes
+    ASSERT_EQ(WriteCard(first, kBase, kValues, clock_.Pacing(), places_).status, CardStatus::Done);
+
+    const CardReading reading = ReadCard(second, kBase, kConfigRegisterCount, places_);
+    ASSERT_EQ(reading.status, CardStatus::Done) << reading.message;
+    EXPECT_EQ(reading.registers, kValues);
+
+    // And back: the first one's copy is as stale by now.
+    const ConfigRegisterValues fresh = FreshCard();
+    ASSERT_EQ(WriteCard(second, kBase, fresh, clock_.Pacing(), places_).status, CardStatus::Done);
+    EXPECT_EQ(ReadCard(first, kBase, kConfigRegisterCount, places_).registers, fresh);
+}
+
+// A termination signal half-way through the registers ends the program only after the last.
+TEST_F(CardSequencesTest, TerminationDuringAWriteWaitsForAllRegisters) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        std::signal(SIGTERM, SIG_DFL);
+        CardSimulator card(Stored());
+        RecordingPorts ports(card);
+        ports.onOut = [&](uint32_t port, uint8_t) {
+            if (port != kDataPort) return;
+            const char marker = 'w';
+            while (write(fds[1], &marker, 1) < 0 && errno == EINTR) {
+            }
+            if (ports.Count('o', kDataPort) == 3) raise(SIGTERM);
+        };
+        WriteCard(ports, kBase, kValues, clock_.Pacing(), places_);
+        const char after = 'R';
+        while (write(fds[1], &after, 1) < 0 && errno == EINTR) {
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string output;
+    char buffer[64];
+    for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        output.append(buffer, static_cast<size_t>(got));
+    }
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+
+    EXPECT_EQ(output, std::string(kConfigRegisterCount, 'w'));
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    CardSimulator card(Stored());
+    EXPECT_EQ(Registers(card), kValues);
+    EXPECT_FALSE(JournalLeft());
+}
+
+} // namespace
