@@ -105,10 +105,10 @@ CardWriting WriteCard(PortBackend &ports, uint32_t controlBase, const ConfigRegi
         const DeferredTermination deferred;
         WriteConfigRegisters(ports, base, values, pacing,
                              [&journal](uint8_t index) { journal.Written(index); });
-        journal.Finish();
-
-        // A simulated card that cannot save, or a refused request, ends in no success.
+        // A simulated card that cannot save, a refused request or a helper that died: no
+        // success, and the journal stays, for the card may hold some of the values.
         if (Failed(ports, writing)) return writing;
+        journal.Finish();
         for (int index = 1; index <= kPortBaseRegisterCount; ++index)
             if (ReadConfigRegister(ports, base, static_cast<uint8_t>(index)) != values[index - 1])
                 writing.differing.push_back(index);

@@ -313,6 +313,8 @@ TEST_F(CardSequencesTest, WriteTheSimulatedCardCouldNotSaveIsNeverDone) {
     EXPECT_EQ(writing.status, CardStatus::Failed);
     EXPECT_TRUE(Contains(writing.message, "Cannot save the simulated card's state"));
     EXPECT_TRUE(Contains(writing.message, "were not kept"));
+    EXPECT_TRUE(FindInterruptedWrite(places_.stateFolder, kBase))
+        << "the card may hold some of the values: the next read must say so";
 }
 
 TEST_F(CardSequencesTest, WriteToAReadOnlyCardFolderIsNeverDone) {
