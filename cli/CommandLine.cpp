@@ -76,6 +76,8 @@ private:
             line.help = true;
         } else if (word == "--version") {
             line.version = true;
+        } else if (word == "--report-caps") {
+            line.reportCaps = true;
         } else if (word == "--json") {
             line.json = true;
         } else if (word == "--yes" || word == "-y") {
@@ -109,7 +111,7 @@ private:
 
     void Check() {
         const CommandLine &line = result_.line;
-        if (line.help || line.version) return;
+        if (line.help || line.version || line.reportCaps) return;
         const std::string &command = line.command;
         if (command.empty()) return Fail("no command given");
         if (!IsCommand(command)) return Fail("unknown command \"" + command + "\"");
@@ -178,8 +180,14 @@ Options:
                    ORVANT_PORTIO=sim, with ORVANT_SIM_CARD=FILE); without FILE the
                    simulator uses ORVANT_SIM_CARD, or a card kept in memory
   --root=DIR       with --sim only: read proc/ioports under DIR instead of /
+  --report-caps    print this process's capability sets: as it starts, with raw port
+                   access raised, and lowered again
   --help           show this text
   --version        show the version
+
+Privilege: the tool may carry CAP_SYS_RAWIO in its permitted set (the package grants
+it to members of the group settings-card). It drops every other capability at start
+and makes raw port access effective only while it opens a validated port.
 
 Safety: only control bases the jumpers can set, outside the system board's ports
 000-0FF and not claimed in /proc/ioports by another driver, are ever used. One

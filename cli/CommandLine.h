@@ -29,6 +29,7 @@ struct CommandLine {
     bool simulate = false;
     std::string simulatorState; // --sim=FILE
     std::string root;           // --root=DIR, with the simulator only
+    bool reportCaps = false;    // --report-caps: the capability sets, for checking the packaging
     bool help = false;
     bool version = false;
 };

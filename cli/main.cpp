@@ -1,11 +1,13 @@
 // settings-card: the card's configuration registers from the command line, for headless
 // machines and scripts. No Qt and no display; see HelpText() for what it does.
 
+#include "Capabilities.h"
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Serve.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include <unistd.h>
@@ -14,12 +16,49 @@
 #define SETTINGS_VERSION "unknown"
 #endif
 
+namespace {
+
+// Loader, locale and allocator settings change how the libraries behave, and a program
+// holding raw port access takes none of them from its caller.
+void ClearInheritedSettings() {
+    std::vector<std::string> names;
+    for (char **entry = environ; *entry; ++entry) {
+        const std::string name(*entry, std::strcspn(*entry, "="));
+        if (name.rfind("LD_", 0) == 0 || name.rfind("LC_", 0) == 0 ||
+            name.rfind("MALLOC_", 0) == 0 || name.rfind("GLIBC_", 0) == 0 || name == "LANG" ||
+            name == "LANGUAGE" || name == "LOCPATH" || name == "NLSPATH" || name == "GCONV_PATH" ||
+            name == "TZDIR" || name == "HOSTALIASES" || name == "RES_OPTIONS")
+            names.push_back(name);
+    }
+    for (const std::string &name : names)
+        unsetenv(name.c_str());
+}
+
+void ReportCapabilities() {
+    std::cout << "started:\n" << CapabilityStatus();
+    {
+        const RawIoRaised raised;
+        std::cout << "raised:\n" << CapabilityStatus();
+    }
+    std::cout << "lowered:\n" << CapabilityStatus();
+}
+
+} // namespace
+
 int main(int argc, char *argv[]) {
+    const std::string dropped = KeepOnlyRawIoPermitted();
+    if (!dropped.empty())
+        std::cerr << "settings-card: cannot drop capabilities: " << dropped << "\n";
+    ClearInheritedSettings();
     const ParsedCommandLine parsed =
         ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     const CommandLine &line = parsed.line;
     if (line.help) {
         std::cout << HelpText();
+        return kExitDone;
+    }
+    if (line.reportCaps) {
+        ReportCapabilities();
         return kExitDone;
     }
     if (line.version) {

@@ -1,5 +1,8 @@
 #include "HardwarePorts.h"
 
+#include "Capabilities.h"
+#include "PortAccessProblem.h"
+
 #include <cerrno>
 #include <climits>
 
@@ -11,31 +14,9 @@
 #define HAVE_X86_PORTS 1
 #endif
 
-namespace {
-
-std::string ExecutablePath() {
-    char path[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    return length > 0 ? std::string(path, static_cast<size_t>(length)) : "<path of this program>";
-}
-
-std::string NoPermissionProblem() {
-    if (geteuid() == 0) {
-        return "The kernel refuses access to the card's I/O ports even though the program runs "
-               "as root. Kernel lockdown (Secure Boot) or a container forbids raw port access; "
-               "run the program directly on the PC/104 machine with lockdown off.";
-    }
-    return "The program has no permission to use the card's I/O ports. Run it as root, or grant "
-           "the installed program raw port access once with: sudo setcap cap_sys_rawio+ep " +
-           ExecutablePath();
-}
-
-} // namespace
-
 HardwarePorts::HardwarePorts() {
 #ifndef HAVE_X86_PORTS
-    problem_ = "This machine has no x86 I/O ports, so the card cannot be reached. The card needs "
-               "an x86 PC/104 stack; run the program there.";
+    problem_ = PortAccessProblem(CurrentPortAccessFacts(0));
 #endif
 }
 
@@ -48,14 +29,24 @@ HardwarePorts::Access HardwarePorts::Reach(uint32_t port) {
     if (port > 0xFFFF) return Access::None; // no such port on x86
     if (granted_.count(port)) return Access::Direct;
     if (!iopermRefused_) {
-        if (ioperm(port, 1, 1) == 0) {
+        int error = 0;
+        {
+            // The capability is effective for this one port's grant only.
+            const RawIoRaised raised;
+            if (ioperm(port, 1, 1) != 0) error = errno;
+        }
+        if (error == 0) {
             granted_.insert(port);
             return Access::Direct;
         }
-        // Refused for one port means refused for all: try /dev/port once.
+        // Refused for one port means refused for all. /dev/port stands in only where the
+        // kernel has no ioperm at all.
         iopermRefused_ = true;
-        devPort_ = open("/dev/port", O_RDWR | O_CLOEXEC);
-        if (devPort_ < 0) problem_ = NoPermissionProblem();
+        if (error == ENOSYS) {
+            const RawIoRaised raised;
+            devPort_ = open("/dev/port", O_RDWR | O_CLOEXEC);
+        }
+        if (devPort_ < 0) problem_ = PortAccessProblem(CurrentPortAccessFacts(error));
     }
     return devPort_ >= 0 ? Access::DevPort : Access::None;
 #else

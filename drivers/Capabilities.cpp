@@ -1,0 +1,71 @@
+#include "Capabilities.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <sys/capability.h>
+#include <sys/prctl.h>
+
+namespace {
+
+bool SetRawIoEffective(bool on) {
+    cap_t caps = cap_get_proc();
+    if (!caps) return false;
+    const cap_value_t rawIo[] = {CAP_SYS_RAWIO};
+    bool done = cap_set_flag(caps, CAP_EFFECTIVE, 1, rawIo, on ? CAP_SET : CAP_CLEAR) == 0 &&
+                cap_set_proc(caps) == 0;
+    cap_free(caps);
+    return done;
+}
+
+} // namespace
+
+std::string KeepOnlyRawIoPermitted() {
+    const bool keep = RawIoPermitted();
+    cap_t caps = cap_init(); // everything clear
+    if (!caps) return std::strerror(errno);
+    const cap_value_t rawIo[] = {CAP_SYS_RAWIO};
+    if (keep) cap_set_flag(caps, CAP_PERMITTED, 1, rawIo, CAP_SET);
+    std::string problem;
+    if (cap_set_proc(caps) != 0) problem = std::strerror(errno);
+    cap_free(caps);
+    cap_reset_ambient();
+    // Nothing this process runs may gain privileges by its own file capabilities either.
+    prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+    return problem;
+}
+
+bool RawIoPermitted() {
+    cap_t caps = cap_get_proc();
+    if (!caps) return false;
+    cap_flag_value_t value = CAP_CLEAR;
+    cap_get_flag(caps, CAP_SYS_RAWIO, CAP_PERMITTED, &value);
+    cap_free(caps);
+    return value == CAP_SET;
+}
+
+RawIoRaised::RawIoRaised()
+    : raised_(RawIoPermitted() && SetRawIoEffective(true)) {}
+
+RawIoRaised::~RawIoRaised() {
+    if (raised_) SetRawIoEffective(false);
+}
+
+std::string CapabilityStatus() {
+    std::ifstream status("/proc/self/status");
+    std::string line, lines;
+    while (std::getline(status, line))
+        if (line.rfind("Cap", 0) == 0) lines += line + "\n";
+    return lines;
+}
+
+unsigned long long EffectiveCapabilities() {
+    std::istringstream lines(CapabilityStatus());
+    std::string key;
+    unsigned long long value = 0;
+    while (lines >> key >> std::hex >> value)
+        if (key == "CapEff:") return value;
+    return 0;
+}
