@@ -1,0 +1,1075 @@
+// settings-card end to end: the built executable run as a script or a user runs it, against
+// the simulated card. Each test has a folder of its own for the card's state file, the
+// simulator's port log, the write journal (XDG_STATE_HOME, HOME) and a small /proc/ioports
+// (--root), and judges the exit status, what was said and which ports were touched.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr char kTool[] = SETTINGS_CARD_PATH;
+constexpr unsigned kIndexPort = 0x301;
+constexpr unsigned kDataPort = 0x302;
+// A run that takes longer has hung; it is killed so that the test fails instead of the
+// whole suite stalling.
+constexpr auto kHangLimit = 20s;
+
+using Registers = std::array<int, 13>;
+
+const std::vector<std::string> kExample = {"A=300:4", "B=308:3", "C=310:A", "D=318:B", "E=320",
+                                           "F=328",   "G=330",   "H=338",   "EFGH=5"};
+const Registers kExampleRegisters = {0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66,
+                                     0x67, 0x04, 0x03, 0x0A, 0x0B, 0x05};
+// Differs from a fresh card in every register, so a state file shows which were written.
+const std::vector<std::string> kOther = {"A=200:5", "B=208:6", "C=210:7", "D=218:C", "E=220",
+                                         "F=228",   "G=230",   "H=238",   "EFGH=F"};
+const Registers kOtherRegisters = {0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46,
+                                   0x47, 0x05, 0x06, 0x07, 0x0C, 0x0F};
+const Registers kFreshRegisters = {0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0, 0, 0, 0, 0};
+
+// The example as a configuration file.
+const char kGoodFile[] = "# ports\nA = 300:4\nB = 308:3\nC = 310:A\nD = 318:B\nE = 320\n"
+                         "F = 328\nG = 330\nH = 338\nEFGH = 5\n";
+
+// A machine with nothing near 300: the system board, a PCI bus and the first serial port.
+constexpr char kQuietIoPorts[] = "0000-0cf7 : PCI Bus 0000:00\n"
+                                 "  0000-001f : dma1\n"
+                                 "  0020-0021 : pic1\n"
+                                 "  0060-0060 : keyboard\n"
+                                 "  0064-0064 : keyboard\n"
+                                 "  03f8-03ff : serial\n"
+                                 "0cf8-0cff : PCI conf1\n"
+                                 "0d00-ffff : PCI Bus 0000:00\n";
+
+constexpr char kBusyMessage[] = "Another program is using the card's configuration registers; "
+                                "try again when it has finished.";
+
+std::vector<std::string> Join(std::vector<std::string> first,
+                              const std::vector<std::string> &then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
+std::string Words(const std::vector<std::string> &words) {
+    std::string text;
+    for (const std::string &word : words)
+        text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
+std::string ReadText(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const fs::path &path, const std::string &text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Replaced(std::string text, std::string_view placeholder, const std::string &by) {
+    for (size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + by.size()))
+        text.replace(at, placeholder.size(), by);
+    return text;
+}
+
+// Checks `done` until it holds or `limit` has passed.
+bool PollUntil(const std::function<bool()> &done, Clock::duration limit = 10s) {
+    const auto deadline = Clock::now() + limit;
+    while (!done()) {
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+struct PortOperation {
+    bool out = false;
+    unsigned port = 0;
+    unsigned value = 0;
+};
+
+// The simulator's log: "ms in|out PORT VALUE", hex. Absent means nothing was touched.
+std::vector<PortOperation> PortLog(const fs::path &log) {
+    std::vector<PortOperation> operations;
+    std::istringstream lines(ReadText(log));
+    std::string line, direction;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        unsigned long long ms = 0;
+        PortOperation operation;
+        words >> ms >> direction >> std::hex >> operation.port >> operation.value;
+        operation.out = direction == "out";
+        operations.push_back(operation);
+    }
+    return operations;
+}
+
+// Each data-port write as (register, value), the register being the index written just
+// before it; 0 when the index port was not the port touched just before.
+std::vector<std::pair<int, int>> RegisterWrites(const std::vector<PortOperation> &log) {
+    std::vector<std::pair<int, int>> writes;
+    for (size_t i = 0; i < log.size(); ++i) {
+        if (!log[i].out || log[i].port != kDataPort) continue;
+        const bool indexed = i > 0 && log[i - 1].out && log[i - 1].port == kIndexPort;
+        writes.emplace_back(indexed ? static_cast<int>(log[i - 1].value) : 0,
+                            static_cast<int>(log[i].value));
+    }
+    return writes;
+}
+
+// The 13 writes of `values` in register order.
+std::vector<std::pair<int, int>> Sequence(const Registers &values) {
+    std::vector<std::pair<int, int>> writes;
+    for (int index = 1; index <= 13; ++index)
+        writes.emplace_back(index, values[index - 1]);
+    return writes;
+}
+
+// reg1 to reg13 of the simulator's state file; -1 for any not there.
+Registers StateRegisters(const fs::path &state) {
+    Registers registers;
+    registers.fill(-1);
+    std::istringstream lines(ReadText(state));
+    std::string line;
+    while (std::getline(lines, line)) {
+        int index = 0;
+        unsigned value = 0;
+        if (std::sscanf(line.c_str(), "reg%d = %x", &index, &value) == 2 && index >= 1 &&
+            index <= 13)
+            registers[index - 1] = static_cast<int>(value);
+    }
+    return registers;
+}
+
+struct Outcome {
+    int status = -1; // the exit status; -1 when a signal ended the program
+    int signal = 0;
+    bool hung = false;
+    std::string out, err;
+};
+
+std::ostream &operator<<(std::ostream &stream, const Outcome &outcome) {
+    stream << "\n  exit " << outcome.status;
+    if (outcome.signal) stream << ", signal " << outcome.signal;
+    if (outcome.hung) stream << ", killed after hanging";
+    return stream << "\n  stdout: " << outcome.out << "\n  stderr: " << outcome.err;
+}
+
+Outcome Ended(int status) {
+    Outcome outcome;
+    if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+    return outcome;
+}
+
+// A program still running, its output going to files.
+struct Running {
+    pid_t pid = -1;
+    fs::path out, err;
+};
+
+// argv and envp as exec wants them, kept alive by the strings.
+class Exec {
+public:
+    Exec(const std::vector<std::string> &arguments, std::vector<std::string> environment)
+        : arguments_(Join({kTool}, arguments))
+        , environment_(std::move(environment)) {
+        for (std::string &argument : arguments_)
+            argv_.push_back(argument.data());
+        argv_.push_back(nullptr);
+        for (std::string &variable : environment_)
+            envp_.push_back(variable.data());
+        envp_.push_back(nullptr);
+    }
+    char *const *Argv() { return argv_.data(); }
+    char *const *Envp() { return envp_.data(); }
+
+private:
+    std::vector<std::string> arguments_, environment_;
+    std::vector<char *> argv_, envp_;
+};
+
+// A folder of the test's own, with the simulated card's files in it.
+class SettingsCard : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "settings-card-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+        // The lock is named after the resolved state file; no link may stand in between.
+        folder_ = fs::canonical(pattern);
+        state_ = folder_ / "card.txt";
+        log_ = folder_ / "ports.log";
+        stateHome_ = folder_ / "state";
+        home_ = folder_ / "home";
+        root_ = folder_ / "root";
+        fs::create_directories(home_);
+        WriteText(root_ / "proc/ioports", kQuietIoPorts);
+    }
+
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    // --sim and --root for the test's own card and machine.
+    std::vector<std::string> Sim() const {
+        return {"--sim=" + state_.string(), "--root=" + root_.string()};
+    }
+
+    fs::path Journal() const { return stateHome_ / "settings" / "write-journal-300.txt"; }
+
+    std::vector<std::string> Environment() const {
+        std::vector<std::string> environment;
+        for (char **variable = environ; *variable; ++variable) {
+            const std::string_view text = *variable;
+            if (text.starts_with("ORVANT_") || text.starts_with("HOME=") ||
+                text.starts_with("XDG_STATE_HOME="))
+                continue;
+            environment.emplace_back(text);
+        }
+        environment.push_back("HOME=" + home_.string());
+        environment.push_back("XDG_STATE_HOME=" + stateHome_.string());
+        environment.push_back("ORVANT_SIM_LOG=" + log_.string());
+        // Should a case lose its --sim, it still reaches the simulator, never real ports.
+        environment.push_back("ORVANT_PORTIO=sim");
+        environment.push_back("ORVANT_SIM_CARD=" + state_.string());
+        return environment;
+    }
+
+    Running Start(const std::vector<std::string> &arguments, const fs::path &input = "/dev/null") {
+        const std::string number = std::to_string(++runs_);
+        Running running{-1, folder_ / ("out-" + number), folder_ / ("err-" + number)};
+        Exec exec(arguments, Environment());
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, running.out.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, running.err.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int error =
+            posix_spawn(&running.pid, kTool, &actions, nullptr, exec.Argv(), exec.Envp());
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(error, 0) << "cannot start " << kTool << ": " << std::strerror(error);
+        if (error != 0) running.pid = -1;
+        return running;
+    }
+
+    static Outcome Wait(const Running &running) {
+        if (running.pid < 0) return {};
+        int status = 0;
+        const bool ended = PollUntil(
+            [&] { return waitpid(running.pid, &status, WNOHANG) == running.pid; }, kHangLimit);
+        if (!ended) {
+            kill(running.pid, SIGKILL);
+            waitpid(running.pid, &status, 0);
+        }
+        Outcome outcome = Ended(status);
+        outcome.hung = !ended;
+        outcome.out = ReadText(running.out);
+        outcome.err = ReadText(running.err);
+        return outcome;
+    }
+
+    Outcome Run(const std::vector<std::string> &arguments, const fs::path &input = "/dev/null") {
+        return Wait(Start(arguments, input));
+    }
+
+    // Runs the tool on a pseudo-terminal and types `answer` and Enter at its question.
+    Outcome RunOnTerminal(const std::vector<std::string> &arguments, const std::string &answer) {
+        Exec exec(arguments, Environment());
+        int terminal = -1;
+        const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+        if (pid == 0) {
+            execve(kTool, exec.Argv(), exec.Envp());
+            _exit(127);
+        }
+        EXPECT_GT(pid, 0) << "forkpty: " << std::strerror(errno);
+        if (pid < 0) return {};
+
+        std::string screen;
+        bool asked = false;
+        const auto deadline = Clock::now() + kHangLimit;
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) break;
+            pollfd ready{terminal, POLLIN, 0};
+            const int polled = poll(&ready, 1, static_cast<int>(left.count()));
+            if (polled < 0 && errno == EINTR) continue;
+            if (polled <= 0) break;
+            char buffer[512];
+            const ssize_t got = read(terminal, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break; // EIO: the program closed the terminal's other side
+            screen.append(buffer, static_cast<size_t>(got));
+            if (!asked && screen.find("[y/N]") != std::string::npos) {
+                const std::string line = answer + "\n";
+                EXPECT_EQ(write(terminal, line.data(), line.size()),
+                          static_cast<ssize_t>(line.size()));
+                asked = true;
+            }
+        }
+        int status = 0;
+        const bool ended = PollUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 2s);
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        close(terminal);
+        Outcome outcome = Ended(status);
+        outcome.hung = !ended;
+        outcome.out = screen;
+        EXPECT_TRUE(asked) << "the question never came" << outcome;
+        return outcome;
+    }
+
+    size_t DataWritesSoFar() const { return RegisterWrites(PortLog(log_)).size(); }
+
+    fs::path folder_, state_, log_, stateHome_, home_, root_;
+    int runs_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------
+// Command lines that must write nothing: each is answered before any port is touched.
+
+struct QuietLine {
+    const char *name;
+    std::vector<std::string> arguments; // the test's --sim and --root follow unless noSim
+    int status;
+    std::string out; // a fragment of standard output, if any
+    std::string err; // a fragment of standard error, if any
+    bool noSim = false;
+    std::string input = {}; // standard input when not empty; never a terminal
+};
+
+void PrintTo(const QuietLine &param, std::ostream *stream) {
+    *stream << param.name;
+}
+
+class QuietCommandLine : public SettingsCard, public testing::WithParamInterface<QuietLine> {};
+
+TEST_P(QuietCommandLine, AnswersWithoutTouchingAPort) {
+    const QuietLine &line = GetParam();
+    fs::path input = "/dev/null";
+    if (!line.input.empty()) WriteText(input = folder_ / "answer.txt", line.input);
+    std::vector<std::string> arguments;
+    for (const std::string &argument : line.arguments)
+        arguments.push_back(Replaced(argument, "{root}", root_.string()));
+    const Outcome outcome = Run(line.noSim ? arguments : Join(arguments, Sim()), input);
+
+    EXPECT_EQ(outcome.status, line.status) << outcome;
+    EXPECT_NE(outcome.out.find(line.out), std::string::npos) << outcome;
+    EXPECT_NE(outcome.err.find(line.err), std::string::npos) << outcome;
+    // A script reads standard output: a refused command line leaves it empty.
+    if (line.status == 2) {
+        EXPECT_EQ(outcome.out, "");
+    }
+    EXPECT_TRUE(PortLog(log_).empty()) << ReadText(log_);
+    EXPECT_FALSE(fs::exists(state_));
+    EXPECT_FALSE(fs::exists(Journal()));
+}
+
+std::vector<QuietLine> QuietLines() {
+    const std::vector<std::string> read = {"read", "--base", "300"};
+    const std::vector<std::string> write = {"write", "--base", "300"};
+    // The example with one word changed.
+    auto example = [](const std::string &from, const std::string &to) {
+        std::vector<std::string> words;
+        for (const std::string &word : kExample)
+            if (word != from) words.push_back(word);
+        if (!to.empty()) words.push_back(to);
+        return Join({"write", "--base", "300", "--yes"}, words);
+    };
+    const std::string irqRule = "must be one of 2, 3, 4, 5, 6, 7, A, B, C, F, not ";
+    const std::string baseRule = "the base address of port A must be a hex multiple of 8 from 100 "
+                                 "to 3F8, not ";
+    return {
+        {"no_command", {}, 2, "", "no command given. Try settings-card --help."},
+        {"unknown_command", {"erase", "--base", "300"}, 2, "", "unknown command \"erase\""},
+        {"unknown_option", Join(read, {"--force"}), 2, "", "unknown option --force"},
+        {"unknown_option_with_value", Join(read, {"--speed=9600"}), 2, "",
+         "unknown option --speed."},
+        {"missing_base", {"read"}, 2, "", "read needs the control base address, e.g. --base 300"},
+        {"base_without_value", {"read", "--base"}, 2, "", "--base needs a value"},
+        {"base_with_prefix",
+         {"read", "--base", "0x300"},
+         2,
+         "",
+         "in hexadecimal without a prefix, such as 300, not \"0x300\""},
+        {"base_not_hex", {"read", "--base", "xyz"}, 2, "", "not \"xyz\""},
+        {"stray_word", Join(read, {"A=300:4"}), 2, "", "unexpected argument \"A=300:4\""},
+        {"port_base_not_hex", example("A=300:4", "A=3G0:4"), 2, "", baseRule + "\"3G0\""},
+        {"port_base_0FF", example("A=300:4", "A=0FF:4"), 2, "", baseRule + "\"0FF\""},
+        {"port_base_3F9", example("A=300:4", "A=3F9:4"), 2, "", baseRule + "\"3F9\""},
+        {"port_base_400", example("A=300:4", "A=400:4"), 2, "", baseRule + "\"400\""},
+        {"irq_9", example("C=310:A", "C=310:9"), 2, "", "the IRQ of port C " + irqRule + "\"9\""},
+        {"irq_1", example("C=310:A", "C=310:1"), 2, "", "the IRQ of port C " + irqRule + "\"1\""},
+        {"irq_10", example("C=310:A", "C=310:10"), 2, "",
+         "the IRQ of port C " + irqRule + "\"10\""},
+        {"shared_irq_0", example("EFGH=5", "EFGH=0"), 2, "",
+         "the IRQ of ports E to H " + irqRule + "\"0\""},
+        {"irq_after_a_shared_port", example("E=320", "E=320:5"), 2, "",
+         "In \"E=320:5\" on the command line: ports E to H share one IRQ: give it as EFGH=5"},
+        {"missing_port", example("H=338", ""), 2, "", "no base address for port H"},
+        {"missing_irq", example("A=300:4", "A=300"), 2, "", "no IRQ for port A"},
+        {"port_given_twice", Join(example("", ""), {"B=340:3"}), 2, "", "port B is given twice"},
+        {"unknown_port", Join(example("", ""), {"J=340"}), 2, "", "unknown port \"J\""},
+        {"two_ports_one_base", example("C=310:A", "C=308:A"), 2, "",
+         "ports B and C have the same base address"},
+        {"json_with_write", Join(example("", ""), {"--json"}), 2, "", "--json goes with read only"},
+        {"json_and_config", Join(read, {"--json", "--config"}), 2, "",
+         "choose --json or --config, not both"},
+        {"yes_with_read", Join(read, {"--yes"}), 2, "", "--yes and --dry-run go with write only"},
+        {"write_without_ports", write, 2, "", "write needs either --config FILE or the ports"},
+        {"verify_without_file",
+         {"verify", "--base", "300"},
+         2,
+         "",
+         "verify needs the file to compare with"},
+        {"root_without_sim", Join(read, {"--root={root}"}), 2, "",
+         "--root is for trying the tool with the simulated card (--sim) only", true},
+        {"not_confirmed", Join(write, kExample), 6, "port C  base 310  IRQ A",
+         "there is no terminal to ask on; add --yes to write without asking. Nothing was "
+         "written."},
+        // A "y" from a pipe is no answer from the user.
+        {"not_confirmed_from_a_pipe", Join(write, kExample), 6, "", "no terminal to ask on", false,
+         "y\n"},
+        {"dry_run", Join(Join(write, kExample), {"--dry-run"}), 0,
+         "Nothing was written (--dry-run).", ""},
+        {"help", {"--help"}, 0, "Usage: settings-card COMMAND [OPTIONS]", ""},
+        {"help_for_a_command", {"write", "-h"}, 0, "Exit status:", ""},
+        {"version", {"--version"}, 0, "settings-card ", ""},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, QuietCommandLine, testing::ValuesIn(QuietLines()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SettingsCard, DryRunListsTheThirteenWritesInOrder) {
+    const Outcome outcome =
+        Run(Join(Join({"write", "--base", "300", "--dry-run"}, kExample), Sim()));
+    ASSERT_EQ(outcome.status, 0) << outcome;
+    std::vector<std::pair<int, int>> listed;
+    const std::regex entry(R"(register +(\d+) = ([0-9A-F]{2}) )");
+    for (std::sregex_iterator match(outcome.out.begin(), outcome.out.end(), entry), end;
+         match != end; ++match)
+        listed.emplace_back(std::stoi((*match)[1]), std::stoi((*match)[2], nullptr, 16));
+    EXPECT_EQ(listed, Sequence(kExampleRegisters)) << outcome;
+    EXPECT_NE(outcome.out.find("index port 301, data port 302"), std::string::npos) << outcome;
+    EXPECT_NE(outcome.out.find("register 13 = 05   IRQ of ports E, F, G, & H: 5"),
+              std::string::npos)
+        << outcome;
+    EXPECT_TRUE(PortLog(log_).empty()) << ReadText(log_);
+}
+
+// ---------------------------------------------------------------------------------------
+// Control bases that would put register numbers into another device's ports.
+
+struct RefusedBase {
+    const char *name;
+    std::string base;         // as typed
+    std::string shown;        // as the messages name it, with three digits at least
+    std::string fragment;     // in the refusal
+    std::string ioPorts = {}; // the machine's /proc/ioports; empty: a quiet machine
+};
+
+void PrintTo(const RefusedBase &param, std::ostream *stream) {
+    *stream << param.name;
+}
+
+class RefusedControlBase : public SettingsCard, public testing::WithParamInterface<RefusedBase> {};
+
+TEST_P(RefusedControlBase, EveryCommandRefusesBeforeAnyPort) {
+    const RefusedBase &refused = GetParam();
+    if (!refused.ioPorts.empty()) WriteText(root_ / "proc/ioports", refused.ioPorts);
+    const fs::path file = folder_ / "ports.conf";
+    WriteText(file, kGoodFile);
+    const std::vector<std::string> base = {"--base", refused.base};
+    const std::vector<std::vector<std::string>> commands = {
+        {"read"},
+        {"read", "--json"},
+        {"verify", "--config", file.string()},
+        Join({"write", "--yes"}, kExample),
+        Join({"write", "--dry-run"}, kExample),
+        {"write", "--yes", "--config", file.string()},
+    };
+    for (const std::vector<std::string> &command : commands) {
+        SCOPED_TRACE(Words(command));
+        const Outcome outcome = Run(Join(Join(command, base), Sim()));
+        EXPECT_EQ(outcome.status, 3) << outcome;
+        EXPECT_NE(outcome.err.find("control base address " + refused.shown + " may not be used"),
+                  std::string::npos)
+            << outcome;
+        EXPECT_NE(outcome.err.find(refused.fragment), std::string::npos) << outcome;
+        EXPECT_NE(outcome.err.find("No port was touched."), std::string::npos) << outcome;
+        EXPECT_TRUE(PortLog(log_).empty()) << ReadText(log_);
+        EXPECT_FALSE(fs::exists(state_));
+        EXPECT_FALSE(fs::exists(Journal()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bases, RefusedControlBase,
+    testing::Values(RefusedBase{"CF7", "CF7", "CF7", "jumpers set for CF7 give Actual: 0E0"},
+                    RefusedBase{"5F", "5F", "05F", "Actual: 040"},
+                    RefusedBase{"301", "301", "301", "Actual: 300"},
+                    RefusedBase{"0", "0", "000", "lie in the system board's range 000-0FF"},
+                    RefusedBase{"E0", "E0", "0E0",
+                                "would use ports 0E1 and 0E2, which lie in the system board's"},
+                    RefusedBase{"1000", "1000", "1000", "Actual: 000"},
+                    RefusedBase{"claimed_by_a_parallel_port", "300", "300",
+                                "the range 300-31F that /proc/ioports gives to \"parport0\"",
+                                "0000-0cf7 : PCI Bus 0000:00\n"
+                                "  0300-031f : parport0\n"
+                                "0cf8-0cff : PCI conf1\n"},
+                    RefusedBase{"data_port_claimed", "300", "300", "gives to \"sensor\"",
+                                "0000-0cf7 : PCI Bus 0000:00\n"
+                                "  0302-0302 : sensor\n"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct AllowedBase {
+    const char *name;
+    std::optional<std::string> ioPorts; // nothing: the file cannot be read
+    std::string note;
+};
+
+void PrintTo(const AllowedBase &param, std::ostream *stream) {
+    *stream << param.name;
+}
+
+class AllowedControlBase : public SettingsCard, public testing::WithParamInterface<AllowedBase> {};
+
+// A claim that may be this card's own serial ports, or claims that cannot be known, are
+// no reason to refuse; the user is told.
+TEST_P(AllowedControlBase, WritesWithANote) {
+    const AllowedBase &allowed = GetParam();
+    fs::remove(root_ / "proc/ioports");
+    if (allowed.ioPorts) WriteText(root_ / "proc/ioports", *allowed.ioPorts);
+    const Outcome outcome = Run(Join(Join({"write", "--base", "300", "--yes"}, kExample), Sim()));
+    EXPECT_EQ(outcome.status, 0) << outcome;
+    EXPECT_NE(outcome.out.find("Note: " + allowed.note), std::string::npos) << outcome;
+    EXPECT_EQ(StateRegisters(state_), kExampleRegisters);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Claims, AllowedControlBase,
+    testing::Values(
+        AllowedBase{"serial_claim",
+                    "0000-0cf7 : PCI Bus 0000:00\n"
+                    "  0300-0307 : serial\n",
+                    "Ports 301 and 302 lie in the range 300-307 that /proc/ioports gives to "
+                    "\"serial\""},
+        AllowedBase{"claims_unreadable", std::nullopt, "The I/O port claims could not be read"},
+        AllowedBase{"claims_hidden",
+                    "0000-0000 : PCI Bus 0000:00\n"
+                    "  0000-0000 : dma1\n"
+                    "  0000-0000 : serial\n",
+                    "The kernel shows the I/O port claims only to the administrator"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// Writing, reading back and comparing on the simulated card.
+
+TEST_F(SettingsCard, WriteThenConfigFileRoundTrip) {
+    const Outcome written = Run(Join(Join({"write", "--base", "300", "--yes"}, kExample), Sim()));
+    ASSERT_EQ(written.status, 0) << written;
+    EXPECT_NE(written.out.find("Written and verified"), std::string::npos) << written;
+    EXPECT_EQ(StateRegisters(state_), kExampleRegisters) << ReadText(state_);
+    // Each data write follows the index of its own register, in register order.
+    EXPECT_EQ(RegisterWrites(PortLog(log_)), Sequence(kExampleRegisters)) << ReadText(log_);
+    EXPECT_FALSE(fs::exists(Journal()));
+
+    const Outcome listed = Run(Join({"read", "--base", "300"}, Sim()));
+    ASSERT_EQ(listed.status, 0) << listed;
+    EXPECT_NE(listed.out.find("port C  base 310  IRQ A\n"), std::string::npos) << listed;
+    EXPECT_NE(listed.out.find("port H  base 338  IRQ 5\n"), std::string::npos) << listed;
+    EXPECT_EQ(listed.err, "");
+
+    const Outcome read = Run(Join({"read", "--base", "300", "--config"}, Sim()));
+    ASSERT_EQ(read.status, 0) << read;
+    const fs::path file = folder_ / "ports.conf";
+    WriteText(file, read.out);
+    const std::string stateBefore = ReadText(state_);
+
+    fs::remove(log_);
+    const Outcome rewritten =
+        Run(Join({"write", "--base", "300", "--yes", "--config", file.string()}, Sim()));
+    ASSERT_EQ(rewritten.status, 0) << rewritten;
+    EXPECT_EQ(ReadText(state_), stateBefore);
+    EXPECT_EQ(RegisterWrites(PortLog(log_)), Sequence(kExampleRegisters)) << ReadText(log_);
+
+    fs::remove(log_);
+    const Outcome matching =
+        Run(Join({"verify", "--base", "300", "--config", file.string()}, Sim()));
+    EXPECT_EQ(matching.status, 0) << matching;
+    EXPECT_NE(matching.out.find("The card matches " + file.string() + "."), std::string::npos)
+        << matching;
+    EXPECT_TRUE(RegisterWrites(PortLog(log_)).empty()) << "verify wrote:\n" << ReadText(log_);
+
+    struct Edit {
+        std::string from, to, says;
+    };
+    for (const Edit &edit : {
+             Edit{"C = 310:A", "C = 340:A",
+                  "register 3 (base of port C: 340 in the file) holds 62 on the card, not 68"},
+             Edit{"D = 318:B", "D = 318:C",
+                  "register 12 (IRQ of port D: C in the file) holds 0B on the card, not 0C"},
+             Edit{"EFGH = 5", "EFGH = 7",
+                  "register 13 (IRQ of ports E, F, G, & H: 7 in the "
+                  "file) holds 05 on the card, not 07"},
+         }) {
+        SCOPED_TRACE(edit.to);
+        const fs::path edited = folder_ / "edited.conf";
+        ASSERT_NE(read.out.find(edit.from + "\n"), std::string::npos) << read.out;
+        WriteText(edited, Replaced(read.out, edit.from + "\n", edit.to + "\n"));
+        const Outcome differing =
+            Run(Join({"verify", "--base", "300", "--config", edited.string()}, Sim()));
+        EXPECT_EQ(differing.status, 1) << differing;
+        EXPECT_NE(differing.out.find(edit.says), std::string::npos) << differing;
+        EXPECT_NE(differing.out.find("differs from " + edited.string() + " in 1 register."),
+                  std::string::npos)
+            << differing;
+    }
+    EXPECT_EQ(ReadText(state_), stateBefore);
+}
+
+TEST_F(SettingsCard, ReadAsJson) {
+    ASSERT_EQ(Run(Join(Join({"write", "--base", "300", "--yes"}, kExample), Sim())).status, 0);
+    const Outcome outcome = Run(Join({"read", "--base", "300", "--json"}, Sim()));
+    ASSERT_EQ(outcome.status, 0) << outcome;
+    EXPECT_EQ(outcome.out.substr(0, outcome.out.find("[")),
+              "{\"control_base\": \"300\", \"ports\": ");
+    EXPECT_NE(outcome.out.find("{\"port\": \"C\", \"base\": \"310\", \"valid_base\": true, "
+                               "\"irq\": \"A\"}"),
+              std::string::npos)
+        << outcome;
+    EXPECT_TRUE(outcome.out.ends_with("\"}]}\n")) << outcome;
+}
+
+// A fresh card has no IRQs: its configuration file must be edited before it can go back.
+TEST_F(SettingsCard, ConfigFileOfAFreshCardCannotBeWrittenBackUnedited) {
+    const Outcome read = Run(Join({"read", "--base", "300", "--config"}, Sim()));
+    ASSERT_EQ(read.status, 0) << read;
+    EXPECT_NE(read.out.find("which is no IRQ"), std::string::npos) << read;
+    const fs::path file = folder_ / "fresh.conf";
+    WriteText(file, read.out);
+    fs::remove(log_);
+    const Outcome written =
+        Run(Join({"write", "--base", "300", "--yes", "--config", file.string()}, Sim()));
+    EXPECT_EQ(written.status, 2) << written;
+    EXPECT_NE(written.err.find(file.string() + ": no IRQ for port A"), std::string::npos)
+        << written;
+    EXPECT_TRUE(PortLog(log_).empty()) << ReadText(log_);
+    EXPECT_FALSE(fs::exists(state_));
+}
+
+// The card's lock sits beside its state file, so a folder not made yet must not stop the
+// first write.
+TEST_F(SettingsCard, FirstWriteMakesTheStateFilesFolder) {
+    const fs::path state = folder_ / "cards" / "new" / "card.txt";
+    const Outcome outcome = Run(Join(Join({"write", "--base", "300", "--yes"}, kOther),
+                                     {"--sim=" + state.string(), "--root=" + root_.string()}));
+    EXPECT_EQ(outcome.status, 0) << outcome;
+    EXPECT_EQ(StateRegisters(state), kOtherRegisters);
+}
+
+// Jumpers at 300, the tool told 320: the writes go nowhere and the read-back says so.
+TEST_F(SettingsCard, WriteTheCardDoesNotKeepExitsOne) {
+    const Outcome outcome = Run(Join(Join({"write", "--base", "320", "--yes"}, kExample), Sim()));
+    EXPECT_EQ(outcome.status, 1) << outcome;
+    EXPECT_NE(outcome.err.find("did not keep the base address written for port(s) A, B, C, D, "
+                               "E, F, G, H"),
+              std::string::npos)
+        << outcome;
+    EXPECT_EQ(outcome.out.find("Written and verified"), std::string::npos) << outcome;
+    EXPECT_FALSE(fs::exists(state_));
+    EXPECT_FALSE(fs::exists(stateHome_ / "settings" / "write-journal-320.txt"));
+}
+
+struct BadConfig {
+    const char *name;
+    std::function<void(const fs::path &)> make;
+    std::string fragment; // {file} stands for the file's path
+};
+
+void PrintTo(const BadConfig &param, std::ostream *stream) {
+    *stream << param.name;
+}
+
+class BadConfigFile : public SettingsCard, public testing::WithParamInterface<BadConfig> {};
+
+TEST_P(BadConfigFile, RefusedWithAMessageAndNothingWritten) {
+    const BadConfig &bad = GetParam();
+    const fs::path file = folder_ / "ports.conf";
+    bad.make(file);
+    const std::string expected = Replaced(bad.fragment, "{file}", file.string());
+    for (const std::vector<std::string> &command :
+         {std::vector<std::string>{"write", "--yes"},
+          std::vector<std::string>{"write", "--dry-run"}, std::vector<std::string>{"verify"}}) {
+        SCOPED_TRACE(Words(command));
+        const Outcome outcome =
+            Run(Join(Join(command, {"--base", "300", "--config", file.string()}), Sim()));
+        EXPECT_FALSE(outcome.hung) << outcome;
+        EXPECT_EQ(outcome.status, 2) << outcome;
+        EXPECT_NE(outcome.err.find(expected), std::string::npos) << outcome;
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_TRUE(PortLog(log_).empty()) << ReadText(log_);
+        EXPECT_FALSE(fs::exists(state_));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadConfigFile,
+    testing::Values(
+        BadConfig{"irq_on_line_4",
+                  [](const fs::path &file) {
+                      WriteText(file, Replaced(kGoodFile, "C = 310:A", "C = 310:9"));
+                  },
+                  "{file}:4: the IRQ of port C must be one of"},
+        BadConfig{"no_equals_sign",
+                  [](const fs::path &file) {
+                      WriteText(file, Replaced(kGoodFile, "B = 308:3", "B 308:3"));
+                  },
+                  "{file}:3: expected PORT=BASE[:IRQ] or EFGH=IRQ, found \"B 308:3\""},
+        BadConfig{
+            "port_twice",
+            [](const fs::path &file) { WriteText(file, std::string(kGoodFile) + "A=340:5\n"); },
+            "{file}:11: port A is given twice (first {file} line 2)"},
+        BadConfig{
+            "shared_irq_missing",
+            [](const fs::path &file) { WriteText(file, Replaced(kGoodFile, "EFGH = 5\n", "")); },
+            "{file}: no IRQ for ports E, F, G, & H (give it as EFGH=IRQ)"},
+        BadConfig{"larger_than_64_KiB",
+                  [](const fs::path &file) {
+                      WriteText(file, kGoodFile + std::string(65 * 1024, '#') + "\n");
+                  },
+                  "is larger than 64 KiB"},
+        BadConfig{"a_fifo", [](const fs::path &file) { ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); },
+                  "{file} is a named pipe, not a regular file"},
+        BadConfig{"a_folder", [](const fs::path &file) { fs::create_directory(file); },
+                  "{file} is a folder, not a regular file"},
+        BadConfig{"absent", [](const fs::path &) {},
+                  "cannot read the configuration file: {file}: No such file or directory"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// One program at a time on the registers.
+
+TEST_F(SettingsCard, SecondWriterWaitsForTheFirst) {
+    const Running first = Start(Join(Join({"write", "--base", "300", "--yes"}, kExample), Sim()));
+    ASSERT_TRUE(PollUntil([&] { return DataWritesSoFar() >= 1; })) << ReadText(log_);
+    const Running second = Start(Join(Join({"write", "--base", "300", "--yes"}, kOther), Sim()));
+    const Outcome firstOutcome = Wait(first);
+    const Outcome secondOutcome = Wait(second);
+    EXPECT_EQ(firstOutcome.status, 0) << firstOutcome;
+    EXPECT_EQ(secondOutcome.status, 0) << secondOutcome;
+
+    std::vector<std::pair<int, int>> expected = Sequence(kExampleRegisters);
+    const std::vector<std::pair<int, int>> then = Sequence(kOtherRegisters);
+    expected.insert(expected.end(), then.begin(), then.end());
+    EXPECT_EQ(RegisterWrites(PortLog(log_)), expected) << ReadText(log_);
+    EXPECT_EQ(StateRegisters(state_), kOtherRegisters);
+}
+
+// Holds the simulated card's lock as another program would.
+class HeldLock {
+public:
+    explicit HeldLock(const fs::path &state)
+        : fd_(open((state.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        EXPECT_GE(fd_, 0) << std::strerror(errno);
+        EXPECT_EQ(flock(fd_, LOCK_EX), 0) << std::strerror(errno);
+    }
+    ~HeldLock() { Release(); }
+    void Release() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+TEST_F(SettingsCard, EveryCommandGivesUpOnAHeldLock) {
+    const fs::path file = folder_ / "ports.conf";
+    WriteText(file, kGoodFile);
+    HeldLock lock(state_);
+    // Started together: each waits its 2 s at the same time.
+    std::vector<std::pair<std::string, Running>> running;
+    for (const std::vector<std::string> &command : {
+             std::vector<std::string>{"read"},
+             std::vector<std::string>{"verify", "--config", file.string()},
+             Join({"write", "--yes"}, kExample),
+         })
+        running.emplace_back(command[0], Start(Join(Join(command, {"--base", "300"}), Sim())));
+    for (const auto &[command, process] : running) {
+        SCOPED_TRACE(command);
+        const Outcome outcome = Wait(process);
+        EXPECT_EQ(outcome.status, 5) << outcome;
+        EXPECT_NE(outcome.err.find(kBusyMessage), std::string::npos) << outcome;
+    }
+    EXPECT_TRUE(PortLog(log_).empty()) << ReadText(log_);
+    EXPECT_FALSE(fs::exists(state_));
+    EXPECT_FALSE(fs::exists(Journal()));
+}
+
+// Whether `pid` has `path` open.
+bool HasOpen(pid_t pid, const fs::path &path) {
+    std::error_code error;
+    for (fs::directory_iterator entry("/proc/" + std::to_string(pid) + "/fd", error), end;
+         !error && entry != end; entry.increment(error)) {
+        std::error_code unreadable;
+        if (fs::read_symlink(entry->path(), unreadable) == path) return true;
+    }
+    return false;
+}
+
+// The card may change while a program waits for it: what it reads is the card as it is
+// once the lock is its own, not as it was when it started.
+TEST_F(SettingsCard, ReadWaitingForTheLockSeesWhatTheHolderWrote) {
+    HeldLock lock(state_);
+    const Running reader = Start(Join({"read", "--base", "300", "--config"}, Sim()));
+    ASSERT_TRUE(PollUntil([&] { return HasOpen(reader.pid, state_.string() + ".lock"); }));
+
+    std::string text = "base = 300\ndriver = present\n";
+    for (int index = 1; index <= 13; ++index) {
+        char line[32];
+        std::snprintf(line, sizeof line, "reg%d = %02X\n", index, kOtherRegisters[index - 1]);
+        text += line;
+    }
+    WriteText(folder_ / "card.new", text);
+    fs::rename(folder_ / "card.new", state_);
+    lock.Release();
+
+    const Outcome outcome = Wait(reader);
+    ASSERT_EQ(outcome.status, 0) << outcome;
+    EXPECT_NE(outcome.out.find("A = 200:5\n"), std::string::npos) << outcome;
+    EXPECT_NE(outcome.out.find("EFGH = F\n"), std::string::npos) << outcome;
+}
+
+// ---------------------------------------------------------------------------------------
+// A write cut off half-way.
+
+TEST_F(SettingsCard, KilledWriteIsReportedUntilAWriteCompletes) {
+    const Running writer = Start(Join(Join({"write", "--base", "300", "--yes"}, kOther), Sim()));
+    ASSERT_TRUE(PollUntil([&] { return DataWritesSoFar() >= 5; })) << ReadText(log_);
+    kill(writer.pid, SIGKILL);
+    const Outcome killed = Wait(writer);
+    ASSERT_EQ(killed.signal, SIGKILL) << killed;
+    ASSERT_LT(DataWritesSoFar(), 13u) << "the kill came after the last register";
+    ASSERT_TRUE(fs::exists(Journal()));
+
+    const Outcome read = Run(Join({"read", "--base", "300"}, Sim()));
+    EXPECT_EQ(read.status, 0) << read;
+    std::smatch stopped;
+    ASSERT_TRUE(std::regex_search(read.err, stopped,
+                                  std::regex(R"(last write to the card at 300 stopped after )"
+                                             R"(register (\d+) of 13, so the card may hold a )"
+                                             R"(mix of old and new values)")))
+        << read;
+    // The simulator logs a write before it saves it, and the record follows the save: the
+    // record never claims a register the card does not hold, and lags the log by one at most.
+    const int last = std::stoi(stopped[1]);
+    const int out = static_cast<int>(RegisterWrites(PortLog(log_)).size());
+    const Registers registers = StateRegisters(state_);
+    int saved = 0;
+    while (saved < 13 && registers[saved] == kOtherRegisters[saved])
+        ++saved;
+    EXPECT_GE(last, 4);
+    EXPECT_LE(last, saved) << ReadText(state_);
+    EXPECT_LE(saved, out) << ReadText(log_);
+    EXPECT_GE(last, out - 1) << last << " recorded, " << out << " written";
+    for (int index = saved + 1; index <= 13; ++index)
+        EXPECT_EQ(registers[index - 1], kFreshRegisters[index - 1]) << "register " << index;
+
+    // A verify says so too, and the next write warns before it asks.
+    const fs::path file = folder_ / "ports.conf";
+    WriteText(file, kGoodFile);
+    const Outcome verify = Run(Join({"verify", "--base", "300", "--config", file.string()}, Sim()));
+    EXPECT_NE(verify.err.find("stopped after register"), std::string::npos) << verify;
+
+    const Outcome rewrite = Run(Join(Join({"write", "--base", "300", "--yes"}, kExample), Sim()));
+    EXPECT_EQ(rewrite.status, 0) << rewrite;
+    EXPECT_NE(rewrite.out.find("Warning: The last write to the card at 300 stopped after"),
+              std::string::npos)
+        << rewrite;
+    EXPECT_FALSE(fs::exists(Journal()));
+
+    const Outcome after = Run(Join({"read", "--base", "300"}, Sim()));
+    EXPECT_EQ(after.status, 0) << after;
+    EXPECT_EQ(after.err, "");
+}
+
+class TerminationSignal : public SettingsCard, public testing::WithParamInterface<int> {};
+
+// A signal during the 13 writes is kept until the last of them is out; then the program
+// ends by that signal, as asked.
+TEST_P(TerminationSignal, EndsOnlyAfterAllThirteenRegisters) {
+    const int signal = GetParam();
+    const Running writer = Start(Join(Join({"write", "--base", "300", "--yes"}, kOther), Sim()));
+    ASSERT_TRUE(PollUntil([&] { return DataWritesSoFar() >= 5; })) << ReadText(log_);
+    kill(writer.pid, signal);
+    const Outcome outcome = Wait(writer);
+    EXPECT_EQ(outcome.signal, signal) << outcome;
+    EXPECT_EQ(RegisterWrites(PortLog(log_)), Sequence(kOtherRegisters)) << ReadText(log_);
+    EXPECT_EQ(StateRegisters(state_), kOtherRegisters) << ReadText(state_);
+    EXPECT_FALSE(fs::exists(Journal()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto &info) { return std::string(sigabbrev_np(info.param)); });
+
+// ---------------------------------------------------------------------------------------
+// The question before a write, on a terminal.
+
+struct Answer {
+    const char *name;
+    std::string typed;
+    int status;
+};
+
+void PrintTo(const Answer &param, std::ostream *stream) {
+    *stream << param.name;
+}
+
+class AnswerOnTerminal : public SettingsCard, public testing::WithParamInterface<Answer> {};
+
+TEST_P(AnswerOnTerminal, WritesOnlyOnYes) {
+    const Answer &answer = GetParam();
+    const Outcome outcome =
+        RunOnTerminal(Join(Join({"write", "--base", "300"}, kOther), Sim()), answer.typed);
+    EXPECT_EQ(outcome.status, answer.status) << outcome;
+    if (answer.status == 0) {
+        EXPECT_EQ(StateRegisters(state_), kOtherRegisters);
+        EXPECT_NE(outcome.out.find("Written and verified"), std::string::npos) << outcome;
+    } else {
+        EXPECT_NE(outcome.out.find("Nothing was written."), std::string::npos) << outcome;
+        EXPECT_TRUE(RegisterWrites(PortLog(log_)).empty()) << ReadText(log_);
+        EXPECT_FALSE(fs::exists(state_));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AnswerOnTerminal,
+                         testing::Values(Answer{"n", "n", 6}, Answer{"enter", "", 6},
+                                         Answer{"no", "no", 6}, Answer{"y", "y", 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// A simulated card whose state file cannot be used behaves as a card without its driver.
+
+struct BadState {
+    const char *name;
+    std::function<void(const fs::path &)> make;
+    std::string fragment;
+};
+
+void PrintTo(const BadState &param, std::ostream *stream) {
+    *stream << param.name;
+}
+
+class BadStateFile : public SettingsCard, public testing::WithParamInterface<BadState> {};
+
+TEST_P(BadStateFile, UnreachableAndLeftAlone) {
+    const BadState &bad = GetParam();
+    bad.make(state_);
+    const auto unchanged = [&] {
+        return fs::is_regular_file(state_) ? ReadText(state_) : std::string();
+    };
+    const std::string before = unchanged();
+    for (const std::vector<std::string> &command :
+         {std::vector<std::string>{"read"}, Join({"write", "--yes"}, kOther)}) {
+        SCOPED_TRACE(Words(command));
+        const Outcome outcome = Run(Join(Join(command, {"--base", "300"}), Sim()));
+        EXPECT_FALSE(outcome.hung) << outcome;
+        EXPECT_EQ(outcome.status, 4) << outcome;
+        EXPECT_NE(outcome.err.find("the card's ports cannot be reached."), std::string::npos)
+            << outcome;
+        EXPECT_NE(outcome.err.find(bad.fragment), std::string::npos) << outcome;
+        for (const PortOperation &operation : PortLog(log_))
+            EXPECT_FALSE(operation.out) << ReadText(log_);
+        EXPECT_EQ(unchanged(), before);
+        EXPECT_FALSE(fs::exists(Journal()));
+    }
+}
+
+std::string StateWithout(const std::string &key) {
+    std::string text = "base = 300\ndriver = present\n";
+    for (int index = 1; index <= 13; ++index)
+        if (key != "reg" + std::to_string(index)) text += "reg" + std::to_string(index) + " = 00\n";
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, BadStateFile,
+    testing::Values(
+        BadState{"a_fifo", [](const fs::path &state) { ASSERT_EQ(mkfifo(state.c_str(), 0644), 0); },
+                 "is a FIFO, not a regular file"},
+        BadState{"a_folder", [](const fs::path &state) { fs::create_directory(state); },
+                 "is a folder, not a regular file"},
+        BadState{"a_register_missing",
+                 [](const fs::path &state) { WriteText(state, StateWithout("reg13")); },
+                 "it lacks reg13"},
+        BadState{"cut_short",
+                 [](const fs::path &state) {
+                     const std::string text = StateWithout("");
+                     WriteText(state, text.substr(0, text.size() - 2));
+                 },
+                 "does not end with a newline"},
+        BadState{"driver_missing",
+                 [](const fs::path &state) {
+                     WriteText(state, Replaced(StateWithout(""), "present", "missing"));
+                 },
+                 "says the driver is missing (driver = missing)"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SettingsCard, ProbeSaysWhetherThePortsAnswer) {
+    const Outcome reachable = Run(Join({"probe"}, Sim()));
+    EXPECT_EQ(reachable.status, 0) << reachable;
+    EXPECT_NE(reachable.out.find("The card's ports can be reached"), std::string::npos)
+        << reachable;
+    WriteText(state_, Replaced(StateWithout(""), "present", "missing"));
+    const Outcome missing = Run(Join({"probe"}, Sim()));
+    EXPECT_EQ(missing.status, 4) << missing;
+    EXPECT_NE(missing.err.find("driver = missing"), std::string::npos) << missing;
+}
+
+} // namespace
