@@ -1,11 +1,13 @@
-// The 13 paced register writes against the simulated card, with the real clock and the
-// program's real message handling: how long the whole sequence takes (it cannot be under
-// 130 ms) and the longest stretch in which no messages could be handled.
+// The 13 paced register writes as the program makes them: through settings-card serve to
+// the simulated card, with the real clock and the program's real message handling. How
+// long the whole sequence takes (it cannot be under 130 ms), the longest stretch in which
+// no messages could be handled, and what one request to the child costs.
 
 #include "Application.h"
 #include "CardSimulator.h"
 #include "ConfigRegisters.h"
 #include "MainForm.h"
+#include "ServedPorts.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -25,7 +27,7 @@ struct SequenceFigures {
     double maxGapMs = 0;
 };
 
-SequenceFigures RunSequence(CardSimulator &card) {
+SequenceFigures RunSequence(PortBackend &card) {
     const RegisterPacing real = ApplicationRegisterPacing();
     Clock::time_point lastHandled = Clock::now();
     double maxGap = 0;
@@ -43,7 +45,9 @@ SequenceFigures RunSequence(CardSimulator &card) {
                                       0x67, 4,    3,    10,   11,   5};
     const Clock::time_point start = Clock::now();
     lastHandled = start;
+    card.BeginSequence(0x300);
     WriteConfigRegisters(card, 0x300, values, measured);
+    card.EndSequence();
     return {Milliseconds(Clock::now() - start), maxGap};
 }
 
@@ -58,7 +62,9 @@ int main(int argc, char *argv[]) {
     TApplication application(argc, argv);
     QTemporaryDir folder;
     // The simulator rewrites its state file after every write, as when trying the program.
-    CardSimulator card({folder.filePath(QStringLiteral("card.txt")).toStdString(), {}, {}});
+    qputenv("ORVANT_PORTIO", "sim");
+    qputenv("ORVANT_SIM_CARD", folder.filePath(QStringLiteral("card.txt")).toLocal8Bit());
+    ServedPorts card(SETTINGS_CARD_PATH);
 
     constexpr int kSequences = 25;
     std::vector<double> totals, gaps;
@@ -74,5 +80,22 @@ int main(int argc, char *argv[]) {
     std::printf("write_sequence_max_gap_ms: %.2f ms\n", Median(gaps));
     std::printf("write_sequence_max_gap_worst_ms: %.2f ms\n",
                 *std::max_element(gaps.begin(), gaps.end()));
+
+    // One request and its answer, as every InPortB and OutPortB of the program makes it.
+    constexpr int kRequests = 10000;
+    std::vector<double> trips;
+    card.BeginSequence(0x300);
+    for (int i = 0; i < kRequests; ++i) {
+        const Clock::time_point before = Clock::now();
+        if (i % 2)
+            card.In(0x302);
+        else
+            card.Out(0x301, 1);
+        trips.push_back(Milliseconds(Clock::now() - before) * 1000);
+    }
+    card.EndSequence();
+    std::printf("serve_round_trip_us: %.1f us\n", Median(trips));
+    std::printf("serve_round_trip_worst_us: %.1f us\n",
+                *std::max_element(trips.begin(), trips.end()));
     return 0;
 }

@@ -171,6 +171,8 @@ int RunWrite(const CommandLine &line, const CommandContext &context) {
     if (!verdict) return kExitRefused;
     const ConfigRegisterValues values = ToRegisterValues(*configuration);
 
+    for (const std::string &note : verdict->notes)
+        context.out << "Note: " << note << "\n";
     if (line.dryRun) {
         context.out << "Would write to the card at " << ToHex(*line.base, 3) << " ("
                     << Ports(*line.base) << "), 10 ms apart:\n";
@@ -186,8 +188,6 @@ int RunWrite(const CommandLine &line, const CommandContext &context) {
                 << Ports(*line.base) << "):\n";
     for (int port = 0; port < kPortCount; ++port)
         context.out << "  " << PortLine(port, values) << "\n";
-    for (const std::string &note : verdict->notes)
-        context.out << "Note: " << note << "\n";
     if (const auto interrupted =
             FindInterruptedWrite(JournalFolder(context.places), static_cast<uint16_t>(*line.base)))
         context.out << "Warning: " << DescribeInterruptedWrite(*interrupted) << "\n";

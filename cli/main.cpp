@@ -6,6 +6,7 @@
 #include "Commands.h"
 #include "Serve.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -53,7 +54,9 @@ int main(int argc, char *argv[]) {
     const ParsedCommandLine parsed =
         ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     const CommandLine &line = parsed.line;
-    if (line.help) {
+    // Help is shown wherever it was asked for, even after a word that was wrong.
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    if (line.help || std::find(words.begin(), words.end(), "--help") != words.end()) {
         std::cout << HelpText();
         return kExitDone;
     }
