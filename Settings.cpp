@@ -18,7 +18,10 @@ int main(int argc, char *argv[]) {
                      effective, argv[0]);
     TApplication application(argc, argv);
     // Raw port access lives in settings-card, never in this process with its plug-ins.
-    InstallPortBackend(std::make_unique<ServedPorts>(FindCardTool()));
+    auto ports = std::make_unique<ServedPorts>(FindCardTool());
+    // The start-up probe needs it before the window shows: let it start while Qt sets up.
+    ports->Start();
+    InstallPortBackend(std::move(ports));
     TMainForm *MainForm = nullptr;
     Application->Initialize();
     Application->CreateForm(MainForm);

@@ -17,6 +17,7 @@
 #include "Dialogs.h"
 #include "Graphic.h"
 #include "MainForm.h"
+#include "ServedPorts.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -317,6 +318,10 @@ private:
 int RunChild(int argc, char *argv[], const char *what, bool idle) {
     if (std::strcmp(what, "settings") == 0) {
         TApplication application(argc, argv);
+        // As the program does: the ports through a settings-card serve child.
+        auto ports = std::make_unique<ServedPorts>(SETTINGS_CARD_PATH);
+        ports->Start();
+        InstallPortBackend(std::move(ports));
         TMainForm *MainForm = nullptr;
         Application->Initialize();
         Application->CreateForm(MainForm);

@@ -25,11 +25,13 @@ public:
     SequenceStart BeginSequence(uint32_t controlBase) override;
     void EndSequence() override;
 
+    // Starts the child now instead of at the first port operation, so that its start
+    // overlaps the caller's own; false (with the reason in Problem) when it cannot start.
+    bool Start() const;
     // The child's process id, -1 before it starts or after it ended.
     pid_t Child() const { return child_; }
 
 private:
-    bool Start() const;
     void Stop(const std::string &why) const;
     // The answer to one request, or false when the child could not answer.
     bool Ask(const std::string &request, std::string &answer, int timeoutMs = 2000) const;
