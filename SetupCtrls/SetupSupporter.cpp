@@ -14,10 +14,6 @@
 
 namespace {
 constexpr int kTickMs = 100;
-// Message-box flags beyond the buttons and icons: kept topmost and brought forward.
-constexpr uint32_t MB_DEFBUTTON2 = 0x100;
-constexpr uint32_t MB_SETFOREGROUND = 0x10000;
-constexpr uint32_t MB_TOPMOST = 0x40000;
 } // namespace
 
 TSetupSupporter::TSetupSupporter(TComponent *AOwner)

@@ -99,8 +99,9 @@ int TApplication::MessageBox(const String &text, const String &caption, uint32_t
 }
 
 void TApplication::DoIdle() {
-    // A handler that opens a modal box would idle again inside its own loop.
-    if (FInIdle || Destroying()) return;
+    // A handler that opens a modal box would idle again inside its own loop; and a message
+    // box's loop is its own, as on the platform the program comes from.
+    if (FInIdle || Destroying() || MessageBoxShowing()) return;
     FInIdle = true;
     SafeCall([this] {
         bool done = true;

@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <vector>
 
 namespace {
+int boxesShowing = 0;
+
 MessageBoxResponder &Responder() {
     static MessageBoxResponder responder;
     return responder;
@@ -74,13 +77,27 @@ int ShowMessageBox(QWidget *owner, const String &text, const String &caption, ui
     const std::vector<ButtonChoice> choices = ButtonsFor(flags);
     for (const ButtonChoice &choice : choices)
         box.addButton(choice.button);
-    box.setDefaultButton(choices.front().button);
+    const size_t defaultIndex = (flags >> 8) & 0x0F;
+    box.setDefaultButton(choices[defaultIndex < choices.size() ? defaultIndex : 0].button);
+    if (flags & MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint);
     const bool hasCancel = std::any_of(choices.begin(), choices.end(),
                                        [](const ButtonChoice &c) { return c.id == IDCANCEL; });
     box.setEscapeButton(hasCancel ? box.button(QMessageBox::Cancel)
                                   : box.button(choices.front().button));
+    // Qt leaves the focus on whatever window activates next; the user goes on where they were.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    ++boxesShowing;
     const auto chosen = static_cast<QMessageBox::StandardButton>(box.exec());
+    --boxesShowing;
+    if (focus && focus->isVisible()) {
+        focus->activateWindow();
+        focus->setFocus(Qt::OtherFocusReason);
+    }
     for (const ButtonChoice &choice : choices)
         if (choice.button == chosen) return choice.id;
     return hasCancel ? IDCANCEL : choices.front().id;
+}
+
+bool MessageBoxShowing() {
+    return boxesShowing > 0;
 }

@@ -22,6 +22,13 @@ inline constexpr uint32_t MB_ICONWARNING = 0x30;
 inline constexpr uint32_t MB_ICONEXCLAMATION = MB_ICONWARNING;
 inline constexpr uint32_t MB_ICONINFORMATION = 0x40;
 inline constexpr uint32_t MB_ICONASTERISK = MB_ICONINFORMATION;
+// The button that Enter presses: the first (the default), second or third.
+inline constexpr uint32_t MB_DEFBUTTON1 = 0x000;
+inline constexpr uint32_t MB_DEFBUTTON2 = 0x100;
+inline constexpr uint32_t MB_DEFBUTTON3 = 0x200;
+inline constexpr uint32_t MB_SETFOREGROUND = 0x10000;
+// Stays above every other window, the program's stay-on-top popups too.
+inline constexpr uint32_t MB_TOPMOST = 0x40000;
 
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
@@ -45,5 +52,10 @@ MessageBoxResponder SetMessageBoxResponder(MessageBoxResponder responder);
 
 // Shows a modal box over owner (or over the application when owner is null) and returns
 // the ID of the button chosen; closing the box counts as Cancel (or OK without Cancel).
+// The keyboard focus goes back where it was when the box is answered.
 int ShowMessageBox(QWidget *owner, const String &text, const String &caption, uint32_t flags,
                    const String &informative = {});
+
+// A box is showing: its own loop runs, in which the application does no idle work (as a
+// system message box runs its own loop without the program's idle handling).
+bool MessageBoxShowing();

@@ -307,10 +307,21 @@ void TForm::PlaceForShowing() {
         SetBounds(area.left() + 40, area.top() + 40, Width(), Height());
 }
 
+void TForm::FillAvailableArea() {
+    const QScreen *screen = Widget()->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    SetBounds(area.x(), area.y(), area.width(), area.height());
+}
+
 void TForm::VisibleChanged() {
     QWidget *window = Widget();
     if (Visible()) {
         PlaceForShowing();
+        // Laid out at the maximised size before the first mapping, so nothing is laid out
+        // (or hovered) at a size the user never sees while the window manager catches up.
+        if (FWindowState == wsMaximized && !window->isVisible()) FillAvailableArea();
         ApplyGeometry();
         if (FWindowState == wsMaximized)
             window->showMaximized();

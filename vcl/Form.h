@@ -103,6 +103,8 @@ private:
     int MenuHeight() const { return FMenu ? kMenuBarHeight : 0; }
     void ApplyWindowFlags();
     void ApplyGeometry();
+    // The screen's available area as the form's outer bounds, as a maximised window has.
+    void FillAvailableArea();
     void PlaceForShowing();
     void FocusFirstControl();
     // The default (Enter) or cancel (Esc) button among the form's components.

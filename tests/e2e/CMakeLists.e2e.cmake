@@ -8,3 +8,12 @@ set_tests_properties(e2e.SettingsJourney PROPERTIES
   TIMEOUT 120
   LABELS e2e
 )
+
+add_test(NAME e2e.StartupWarningStandsAlone
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/startup_warning.sh $<TARGET_FILE:Settings>
+          ${CMAKE_CURRENT_BINARY_DIR}/e2e-output/StartupWarningStandsAlone)
+set_tests_properties(e2e.StartupWarningStandsAlone PROPERTIES
+  SKIP_RETURN_CODE 77
+  TIMEOUT 120
+  LABELS e2e
+)

@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -121,6 +124,39 @@ TEST(MainWindow, StartsWithItsDesignedWindowAndMenus) {
     form->ShowMain();
     EXPECT_TRUE(form->Widget()->isMaximized());
     EXPECT_TRUE(bar->isVisible());
+}
+
+// Laid out at 804 x 609 and maximised only later, the window would have circles under the
+// pointer at a size the user never sees; hovering one builds its popup there for good.
+TEST(MainWindow, FirstMappedAtTheMaximisedSize) {
+    ScopedPortBackend card(PresentCard());
+    const auto form = CreateMainForm();
+    QSize firstShown;
+    QSize boardWindowAtFirstShow;
+    class FirstShow : public QObject {
+    public:
+        explicit FirstShow(std::function<void()> seen)
+            : FSeen(std::move(seen)) {}
+        bool eventFilter(QObject *, QEvent *event) override {
+            if (event->type() == QEvent::Show && FSeen) std::exchange(FSeen, {})();
+            return false;
+        }
+
+    private:
+        std::function<void()> FSeen;
+    } watcher([&] {
+        firstShown = form->Widget()->size();
+        boardWindowAtFirstShow = QSize(form->ClientWidth(), form->ClientHeight());
+    });
+    form->Widget()->installEventFilter(&watcher);
+    form->ShowMain();
+    form->Widget()->removeEventFilter(&watcher);
+
+    const QRect area = form->Widget()->screen()->availableGeometry();
+    const FrameMetrics frame = FrameMetricsFor(form->BorderStyle());
+    EXPECT_EQ(firstShown, QSize(area.width() - frame.Left - frame.Right,
+                                area.height() - frame.Top - frame.Bottom));
+    EXPECT_EQ(boardWindowAtFirstShow.width(), firstShown.width());
 }
 
 struct EndingCase {
