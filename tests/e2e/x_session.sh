@@ -3,8 +3,7 @@
 # Expects `output` (where failures leave a screenshot and the logs) and optionally
 # screen_width / screen_height. Provides: work, pids, fail, wait_for.
 
-screen_width=${screen_width:-1280}
-screen_height=${screen_height:-1024}
+: "${screen_width:=1280}" "${screen_height:=1024}"
 
 if ! command -v Xvfb >/dev/null; then
     echo "SKIP: Xvfb is not installed"
