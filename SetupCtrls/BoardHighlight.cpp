@@ -350,6 +350,7 @@ void TBoardHighlight::BuildPopup() {
     const int clientWidth = popup->ClientWidth(), clientHeight = popup->ClientHeight();
     auto *status = new TStatusBar(popup);
     status->SetName(QStringLiteral("PopupStatus"));
+    status->SetAccessibleName(QStringLiteral("Status"));
     popup->PopupStatus = status;
     status->SetBounds(0, clientHeight - kStatusBarHeight, clientWidth, kStatusBarHeight);
     status->SetParent(popup);
@@ -376,6 +377,7 @@ void TBoardHighlight::BuildPopup() {
 
     auto *memo = new TMemo(popup);
     memo->SetName(QStringLiteral("StatusMemo"));
+    memo->SetAccessibleName(QStringLiteral("Explanation"));
     memo->SetBounds(6, done->Top() - 6 - memoHeight, clientWidth - 12, memoHeight);
     memo->SetReadOnly(true);
     memo->SetScrollBars(ssVertical);

@@ -64,9 +64,9 @@ public:
     const TBitmap &GlowBitmap() const { return FGlowBitmap; }
 
     TAccessibleRole AccessibleRole() const override { return TAccessibleRole::Button; }
-    String AccessibleName() const override { return FTitleText; }
 
 protected:
+    String DefaultAccessibleName() const override { return FTitleText; }
     void Paint() override;
     void WndProc(TMessage &message) override;
 

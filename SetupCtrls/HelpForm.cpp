@@ -38,12 +38,14 @@ THelpForm::THelpForm(TComponent *AOwner, const QByteArray &helpText)
 
     HelpRich = new TRichEdit(this);
     HelpRich->SetName(QStringLiteral("HelpRich"));
+    HelpRich->SetAccessibleName(QStringLiteral("Instructions"));
     HelpRich->SetBounds(0, 24, kTextWidth, 73);
     HelpRich->SetReadOnly(true);
     HelpRich->SetScrollBars(ssVertical);
     HelpRich->SetParent(this);
     HelpRich->SetColor(0xDDDDDD);
     HelpRich->LoadRtf(helpText);
+    HelpLabel->SetFocusControl(HelpRich);
 
     StartButton = new TButton(this);
     StartButton->SetName(QStringLiteral("StartButton"));

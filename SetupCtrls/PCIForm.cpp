@@ -12,7 +12,7 @@ TPCIForm::TPCIForm(TComponent *AOwner, const String &cardName, TNotifyEvent clos
     Position = poDefault;
     Show();
 
-    PCIMemo = CreateTextMemo(this, "PCIMemo");
+    PCIMemo = CreateTextMemo(this, "PCIMemo", "Cards installed");
     TFont font = PCIMemo->Font();
     font.Name = QStringLiteral("Tahoma");
     font.SetSize(10);

@@ -11,7 +11,7 @@ TTechForm::TTechForm(TComponent *AOwner, const String &supportText, TNotifyEvent
     SetFormStyle(fsStayOnTop);
     Position = poDefault;
 
-    TechMemo = CreateTextMemo(this, "TechMemo");
+    TechMemo = CreateTextMemo(this, "TechMemo", "Support information");
     TechMemo->SetText(supportText);
     CloseButton = CreateCloseButton(this, 165, std::move(closeClick));
 

@@ -4,9 +4,10 @@
 #include "Memo.h"
 #include "StdCtrls.h"
 
-TMemo *CreateTextMemo(TForm *window, const char *name) {
+TMemo *CreateTextMemo(TForm *window, const char *name, const char *accessibleName) {
     auto *memo = new TMemo(window);
     memo->SetName(QString::fromLatin1(name));
+    memo->SetAccessibleName(QString::fromLatin1(accessibleName));
     memo->SetBounds(8, 8, 305, 89);
     memo->SetReadOnly(true);
     memo->SetScrollBars(ssVertical);

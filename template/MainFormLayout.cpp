@@ -16,11 +16,18 @@ T *Place(TComponent *owner, TWinControl *parent, const char *name, int left, int
     return control;
 }
 
+// What a screen reader calls a control whose component name is an identifier.
+template <class T> T *Readable(T *control, const char *accessibleName) {
+    control->SetAccessibleName(QString::fromLatin1(accessibleName));
+    return control;
+}
+
 // Information panels wait hidden on the window until their popup takes them.
-TRadioPanel *PlacePanel(TComponent *owner, TWinControl *parent, const char *name, int left, int top,
-                        int width, int height, int tabOrder, const QStringList &lines,
-                        int memoHeight = 58) {
-    auto *panel = Place<TRadioPanel>(owner, parent, name, left, top, width, height);
+TRadioPanel *PlacePanel(TComponent *owner, TWinControl *parent, const char *name,
+                        const char *accessibleName, int left, int top, int width, int height,
+                        int tabOrder, const QStringList &lines, int memoHeight = 58) {
+    auto *panel =
+        Readable(Place<TRadioPanel>(owner, parent, name, left, top, width, height), accessibleName);
     panel->SetBevelOuter(bvNone);
     panel->SetTabOrder(tabOrder);
     panel->SetLines(lines);
@@ -49,10 +56,12 @@ TLabel *PlaceLabel(TComponent *owner, TWinControl *parent, const char *name, int
     return label;
 }
 
-TTwoJumper *PlaceJumper(TComponent *owner, TWinControl *parent, const char *name, int left, int top,
-                        int width, int height, TOrientationType orientation, bool closed,
-                        bool enabled, TNotifyEvent onClick) {
-    auto *jumper = Place<TTwoJumper>(owner, parent, name, left, top, width, height);
+TTwoJumper *PlaceJumper(TComponent *owner, TWinControl *parent, const char *name,
+                        const char *accessibleName, int left, int top, int width, int height,
+                        TOrientationType orientation, bool closed, bool enabled,
+                        TNotifyEvent onClick) {
+    auto *jumper =
+        Readable(Place<TTwoJumper>(owner, parent, name, left, top, width, height), accessibleName);
     jumper->SetOrientation(orientation);
     jumper->SetClosed(closed);
     jumper->SetEnabled(enabled);
@@ -60,9 +69,11 @@ TTwoJumper *PlaceJumper(TComponent *owner, TWinControl *parent, const char *name
     return jumper;
 }
 
-TComboBox *PlaceCombo(TComponent *owner, TWinControl *parent, const char *name, int left, int top,
-                      int width, int height, int tabOrder, const QStringList &items) {
-    auto *combo = Place<TComboBox>(owner, parent, name, left, top, width, height);
+TComboBox *PlaceCombo(TComponent *owner, TWinControl *parent, const char *name,
+                      const char *accessibleName, int left, int top, int width, int height,
+                      int tabOrder, const QStringList &items) {
+    auto *combo =
+        Readable(Place<TComboBox>(owner, parent, name, left, top, width, height), accessibleName);
     combo->SetStyle(csDropDownList);
     combo->ItemHeight = 13;
     combo->SetTabOrder(tabOrder);
@@ -99,7 +110,8 @@ void TMainForm::LoadLayout() {
     SetFont(font);
     OnCreate = Method(this, &TMainForm::FormCreate);
 
-    BoardImage1 = Place<TBoardImage>(this, this, "BoardImage1", 211, 109, 400, 370);
+    BoardImage1 =
+        Readable(Place<TBoardImage>(this, this, "BoardImage1", 211, 109, 400, 370), "Card picture");
     SetSup = new TSetupSupporter(this);
     SetSup->SetName(QStringLiteral("SetSup"));
     SetSup->CompanyName = QStringLiteral("ORVANT");
@@ -109,20 +121,21 @@ void TMainForm::LoadLayout() {
     SetSup->MultiPort = true;
     SetSup->ChangeButtons = true;
 
-    ClockPanel = PlacePanel(this, this, "ClockPanel", 16, 8, 185, 73, 1,
+    ClockPanel = PlacePanel(this, this, "ClockPanel", "Baud clock rate settings", 16, 8, 185, 73, 1,
                             {QStringLiteral("This jumper chooses between a standard baud clock and "
                                             "a high-speed baud clock.")});
     InvertLabel = PlaceLabel(this, ClockPanel, "InvertLabel", 80, 16, 73, 19, "X8CLK",
                              taLeftJustify, tlCenter);
-    ClockJumper = PlaceJumper(this, ClockPanel, "ClockJumper", 56, 8, 18, 34, otLeft, false, true,
-                              Method(this, &TMainForm::ClockJumperClick));
+    ClockJumper = PlaceJumper(this, ClockPanel, "ClockJumper", "Baud clock jumper", 56, 8, 18, 34,
+                              otLeft, false, true, Method(this, &TMainForm::ClockJumperClick));
     ClockCombo = PlaceCombo(
-        this, ClockPanel, "ClockCombo", 8, 48, 169, 21, 0,
+        this, ClockPanel, "ClockCombo", "Baud clock rate", 8, 48, 169, 21, 0,
         {QStringLiteral("X1 (up to 115,200 baud)"), QStringLiteral("X8 (up to 921,600 baud)")});
     ClockCombo->OnChange = Method(this, &TMainForm::ClockComboChange);
+    InvertLabel->SetFocusControl(ClockJumper);
 
     BasePanel = PlacePanel(
-        this, this, "BasePanel", 24, 424, 185, 145, 2,
+        this, this, "BasePanel", "Control base address settings", 24, 424, 185, 145, 2,
         {QStringLiteral("Enter the control base address(in hex) on the left, then set the card's "
                         "control base address jumpers to match the ones on the right."),
          QString(),
@@ -130,15 +143,16 @@ void TMainForm::LoadLayout() {
                         "be set to will appear below the invalid one, and the jumpers will be "
                         "displayed for that address.")});
     const TNotifyEvent baseJumperClick = Method(this, &TMainForm::BaseJumperClick);
-    DFJumperB = PlaceJumper(this, BasePanel, "DFJumperB", 120, 16, 34, 18, otUp, false, false, {});
-    BaseJumper9A = PlaceJumper(this, BasePanel, "BaseJumper9A", 120, 36, 34, 18, otUp, false, true,
-                               baseJumperClick);
-    BaseJumper8A = PlaceJumper(this, BasePanel, "BaseJumper8A", 120, 56, 34, 18, otUp, false, true,
-                               baseJumperClick);
-    BaseJumper7A = PlaceJumper(this, BasePanel, "BaseJumper7A", 120, 76, 34, 18, otUp, true, true,
-                               baseJumperClick);
-    BaseJumper6A = PlaceJumper(this, BasePanel, "BaseJumper6A", 120, 96, 34, 18, otUp, true, true,
-                               baseJumperClick);
+    DFJumperB = PlaceJumper(this, BasePanel, "DFJumperB", "Port disable jumper", 120, 16, 34, 18,
+                            otUp, false, false, {});
+    BaseJumper9A = PlaceJumper(this, BasePanel, "BaseJumper9A", "Address jumper A9", 120, 36, 34,
+                               18, otUp, false, true, baseJumperClick);
+    BaseJumper8A = PlaceJumper(this, BasePanel, "BaseJumper8A", "Address jumper A8", 120, 56, 34,
+                               18, otUp, false, true, baseJumperClick);
+    BaseJumper7A = PlaceJumper(this, BasePanel, "BaseJumper7A", "Address jumper A7", 120, 76, 34,
+                               18, otUp, true, true, baseJumperClick);
+    BaseJumper6A = PlaceJumper(this, BasePanel, "BaseJumper6A", "Address jumper A6", 120, 96, 34,
+                               18, otUp, true, true, baseJumperClick);
     BaseLabel5 =
         PlaceLabel(this, BasePanel, "BaseLabel5", 48, 17, 65, 17, "DF", taRightJustify, tlCenter);
     BaseLabel6 =
@@ -151,10 +165,19 @@ void TMainForm::LoadLayout() {
         PlaceLabel(this, BasePanel, "BaseLabel9", 48, 97, 65, 17, "A6", taRightJustify, tlCenter);
     BaseLabelFeedback =
         PlaceLabel(this, BasePanel, "BaseLabelFeedback", 16, 80, 65, 17, "", taCenter, tlTop);
-    BaseJumper5A = PlaceJumper(this, BasePanel, "BaseJumper5A", 120, 116, 34, 18, otUp, true, true,
-                               baseJumperClick);
+    BaseJumper5A = PlaceJumper(this, BasePanel, "BaseJumper5A", "Address jumper A5", 120, 116, 34,
+                               18, otUp, true, true, baseJumperClick);
     Label1 = PlaceLabel(this, BasePanel, "Label1", 48, 117, 65, 17, "A5", taRightJustify, tlCenter);
-    BaseEdit = Place<TEdit>(this, BasePanel, "BaseEdit", 20, 55, 57, 21);
+    BaseLabelFeedback->SetAccessibleName(QStringLiteral("Actual control base address"));
+    for (auto [label, jumper] : {std::pair{BaseLabel5, DFJumperB},
+                                 {BaseLabel6, BaseJumper9A},
+                                 {BaseLabel7, BaseJumper8A},
+                                 {BaseLabel8, BaseJumper7A},
+                                 {BaseLabel9, BaseJumper6A},
+                                 {Label1, BaseJumper5A}})
+        label->SetFocusControl(jumper);
+    BaseEdit =
+        Readable(Place<TEdit>(this, BasePanel, "BaseEdit", 20, 55, 57, 21), "Control base address");
     BaseEdit->SetTabOrder(0);
     BaseEdit->SetText(QStringLiteral("300"));
     BaseEdit->OnChange = Method(this, &TMainForm::BaseEditChange);
@@ -162,30 +185,33 @@ void TMainForm::LoadLayout() {
     LoadPortResourcesLayout();
 
     DFPanel = PlacePanel(
-        this, this, "DFPanel", 608, 416, 185, 90, 4,
+        this, this, "DFPanel", "Port disable settings", 608, 416, 185, 90, 4,
         {QStringLiteral("This jumper disables the COM ports. With it installed, only the control "
                         "registers are available. This is generally only useful during setup; see "
                         "the Port Resources highlight (also available under the Settings menu) for "
                         "the procedure involving the DF jumper.")});
-    DFJumperA = PlaceJumper(this, DFPanel, "DFJumperA", 80, 60, 18, 34, otLeft, false, true,
-                            Method(this, &TMainForm::DFJumperAClick));
+    DFJumperA = PlaceJumper(this, DFPanel, "DFJumperA", "Port disable jumper", 80, 60, 18, 34,
+                            otLeft, false, true, Method(this, &TMainForm::DFJumperAClick));
     // The copies carry the address handler in the layout; disabled, they never raise it.
-    BaseJumper9B = PlaceJumper(this, DFPanel, "BaseJumper9B", 64, 60, 18, 34, otLeft, false, false,
-                               baseJumperClick);
+    BaseJumper9B = PlaceJumper(this, DFPanel, "BaseJumper9B", "Address jumper A9", 64, 60, 18, 34,
+                               otLeft, false, false, baseJumperClick);
     Label20 = PlaceLabel(this, DFPanel, "Label20", 80, 45, 17, 17, "DF", taRightJustify, tlCenter);
     Label21 = PlaceLabel(this, DFPanel, "Label21", 64, 45, 17, 17, "A9", taRightJustify, tlCenter);
-    BaseJumper8B = PlaceJumper(this, DFPanel, "BaseJumper8B", 48, 60, 18, 34, otLeft, false, false,
-                               baseJumperClick);
+    BaseJumper8B = PlaceJumper(this, DFPanel, "BaseJumper8B", "Address jumper A8", 48, 60, 18, 34,
+                               otLeft, false, false, baseJumperClick);
     Label22 =
         PlaceLabel(this, DFPanel, "Label22", 50, 48, 13, 13, "A8", taLeftJustify, tlTop, true);
-    DFCombo = PlaceCombo(this, DFPanel, "DFCombo", 8, 8, 169, 21, 0,
+    DFCombo = PlaceCombo(this, DFPanel, "DFCombo", "Port disable", 8, 8, 169, 21, 0,
                          {QStringLiteral("Enable Ports"), QStringLiteral("Disable Ports")});
     DFCombo->OnChange = Method(this, &TMainForm::DFComboChange);
+    for (auto [label, jumper] :
+         {std::pair{Label20, DFJumperA}, {Label21, BaseJumper9B}, {Label22, BaseJumper8B}})
+        label->SetFocusControl(jumper);
 
     // Text only: the connectors have nothing to set.
-    P2Panel = PlacePanel(this, this, "P2Panel", 24, 224, 177, 9, 5,
+    P2Panel = PlacePanel(this, this, "P2Panel", "Connector P2", 24, 224, 177, 9, 5,
                          {QStringLiteral("Connector P2 contains serial ports A-D.")});
-    P3Panel = PlacePanel(this, this, "P3Panel", 632, 184, 217, 9, 6,
+    P3Panel = PlacePanel(this, this, "P3Panel", "Connector P3", 632, 184, 217, 9, 6,
                          {QStringLiteral("Connector P3 contains serial ports E-H.")});
 
     MainMenu1 = new TMainMenu(this);
@@ -205,7 +231,7 @@ void TMainForm::LoadLayout() {
 
 void TMainForm::LoadPortResourcesLayout() {
     COMBasePanel = PlacePanel(
-        this, this, "COMBasePanel", 536, 8, 265, 161, 3,
+        this, this, "COMBasePanel", "Port resources settings", 536, 8, 265, 161, 3,
         {QStringLiteral(
              "The COM ports' base addresses and IRQs are set by this setup program. This "
              "involves some steps:"),
@@ -248,14 +274,17 @@ void TMainForm::LoadPortResourcesLayout() {
 
     const TUDChangingEventEx spinnerChanging = Method(this, &TMainForm::BaseUDChangingEx);
     const TKeyEvent baseKeyDown = Method(this, &TMainForm::BaseEditKeyDown);
-    auto portBase = [&](const char *editName, const char *spinnerName, int left, int top,
+    auto portBase = [&](const char *editName, const char *spinnerName, char port, int left, int top,
                         int tabOrder, TEdit *&edit, TUpDown *&spinner) {
+        const String readable = QStringLiteral("Port %1 base address").arg(QChar::fromLatin1(port));
         edit = Place<TEdit>(this, COMBasePanel, editName, left, top, 41, 21);
+        edit->SetAccessibleName(readable);
         edit->SetReadOnly(true);
         edit->SetTabOrder(tabOrder);
         edit->OnKeyDown = baseKeyDown;
         edit->SetVisible(false);
         spinner = Place<TUpDown>(this, COMBasePanel, spinnerName, left + 40, top - 2, 15, 25);
+        spinner->SetAccessibleName(readable + QStringLiteral(" spinner"));
         spinner->SetMin(256);
         spinner->SetMax(1016);
         spinner->SetIncrement(8);
@@ -266,31 +295,40 @@ void TMainForm::LoadPortResourcesLayout() {
         spinner->OnChangingEx = spinnerChanging;
         spinner->SetVisible(false);
     };
-    portBase("BaseEditA", "BaseUDA", 32, 22, 0, BaseEditA, BaseUDA);
-    portBase("BaseEditB", "BaseUDB", 32, 48, 2, BaseEditB, BaseUDB);
-    portBase("BaseEditC", "BaseUDC", 32, 74, 4, BaseEditC, BaseUDC);
-    portBase("BaseEditD", "BaseUDD", 32, 100, 6, BaseEditD, BaseUDD);
-    portBase("BaseEditE", "BaseUDE", 160, 22, 8, BaseEditE, BaseUDE);
-    portBase("BaseEditF", "BaseUDF", 160, 48, 10, BaseEditF, BaseUDF);
-    portBase("BaseEditG", "BaseUDG", 160, 74, 12, BaseEditG, BaseUDG);
-    portBase("BaseEditH", "BaseUDH", 160, 100, 14, BaseEditH, BaseUDH);
+    portBase("BaseEditA", "BaseUDA", 'A', 32, 22, 0, BaseEditA, BaseUDA);
+    portBase("BaseEditB", "BaseUDB", 'B', 32, 48, 2, BaseEditB, BaseUDB);
+    portBase("BaseEditC", "BaseUDC", 'C', 32, 74, 4, BaseEditC, BaseUDC);
+    portBase("BaseEditD", "BaseUDD", 'D', 32, 100, 6, BaseEditD, BaseUDD);
+    portBase("BaseEditE", "BaseUDE", 'E', 160, 22, 8, BaseEditE, BaseUDE);
+    portBase("BaseEditF", "BaseUDF", 'F', 160, 48, 10, BaseEditF, BaseUDF);
+    portBase("BaseEditG", "BaseUDG", 'G', 160, 74, 12, BaseEditG, BaseUDG);
+    portBase("BaseEditH", "BaseUDH", 'H', 160, 100, 14, BaseEditH, BaseUDH);
 
     const QStringList irqItems{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                                QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
                                QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
                                QStringLiteral("F")};
-    auto irqList = [&](const char *name, int left, int top, int tabOrder) {
-        TComboBox *list =
-            PlaceCombo(this, COMBasePanel, name, left, top, 41, 21, tabOrder, irqItems);
+    auto irqList = [&](const char *name, const char *accessibleName, int left, int top,
+                       int tabOrder) {
+        TComboBox *list = PlaceCombo(this, COMBasePanel, name, accessibleName, left, top, 41, 21,
+                                     tabOrder, irqItems);
         list->SetDropDownCount(10);
         list->SetVisible(false);
         return list;
     };
-    IRQComboA = irqList("IRQComboA", 88, 22, 17);
-    IRQComboB = irqList("IRQComboB", 88, 48, 18);
-    IRQComboC = irqList("IRQComboC", 88, 74, 19);
-    IRQComboD = irqList("IRQComboD", 88, 100, 20);
-    IRQComboEFGH = irqList("IRQComboEFGH", 216, 22, 21);
+    IRQComboA = irqList("IRQComboA", "IRQ for port A", 88, 22, 17);
+    IRQComboB = irqList("IRQComboB", "IRQ for port B", 88, 48, 18);
+    IRQComboC = irqList("IRQComboC", "IRQ for port C", 88, 74, 19);
+    IRQComboD = irqList("IRQComboD", "IRQ for port D", 88, 100, 20);
+    IRQComboEFGH = irqList("IRQComboEFGH", "IRQ for ports E to H", 216, 22, 21);
+    // Each row's letter names the base address beside it; the right-hand column header
+    // stands over the one list of its column.
+    const std::array<TLabel *, 8> rowLetters{Label3, Label4, Label5, Label6,
+                                             Label7, Label8, Label9, Label10};
+    const auto edits = PortBaseEdits();
+    for (size_t i = 0; i < rowLetters.size(); ++i)
+        rowLetters[i]->SetFocusControl(edits[i]);
+    Label19->SetFocusControl(IRQComboEFGH);
 
     Button1 = Place<TButton>(this, COMBasePanel, "Button1", 40, 56, 185, 25);
     Button1->SetCaption(QStringLiteral("Configure Port Resources..."));

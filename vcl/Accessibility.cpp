@@ -3,13 +3,19 @@
 #include "Application.h"
 #include "GraphicControl.h"
 #include "WinControl.h"
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QWidget>
 #include <QWindow>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 const char *const kControlProperty = "vclControl";
+using Relations = QList<QPair<QAccessibleInterface *, QAccessible::Relation>>;
 
 TWinControl *ControlOf(QObject *object) {
     return object ? static_cast<TWinControl *>(object->property(kControlProperty).value<void *>())
@@ -43,9 +49,13 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
 
+    // A caption that is not the name (a label the layout names) is told as the description.
     QString text(QAccessible::Text t) const override {
         if (!FControl) return {};
-        return t == QAccessible::Name ? FControl->AccessibleName() : QString();
+        if (t == QAccessible::Name) return FControl->AccessibleName();
+        if (t == QAccessible::Description && FControl->Caption() != FControl->AccessibleName())
+            return FControl->Caption();
+        return {};
     }
     void setText(QAccessible::Text, const QString &) override {}
 
@@ -99,6 +109,8 @@ public:
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
+    Relations relations(QAccessible::Relation match) const override;
+
 private:
     TControl *FControl;
     QWidget *FHost;
@@ -118,6 +130,39 @@ QAccessibleInterface *InterfaceFor(TControl *control, QWidget *host) {
     auto *iface = new WindowlessAccessible(control, host);
     ids[control] = QAccessible::registerAccessibleInterface(iface);
     return iface;
+}
+
+// Each label with the control it names, in the order the layout linked them.
+std::vector<std::pair<TControl *, TControl *>> &LabelLinks() {
+    static std::vector<std::pair<TControl *, TControl *>> links;
+    return links;
+}
+
+QAccessibleInterface *InterfaceOf(TControl *control) {
+    if (auto *windowed = dynamic_cast<TWinControl *>(control))
+        return QAccessible::queryAccessibleInterface(windowed->Widget());
+    return control->Parent() ? InterfaceFor(control, control->Parent()->ClientWidget()) : nullptr;
+}
+
+// The labels naming `control`, and the control it names if it is a label.
+Relations LabelRelations(const TControl *control, QAccessible::Relation match) {
+    Relations relations;
+    for (const auto &[label, named] : LabelLinks()) {
+        QAccessibleInterface *other = nullptr;
+        QAccessible::Relation relation = QAccessible::Label;
+        if (named == control && (match & QAccessible::Label))
+            other = InterfaceOf(label);
+        else if (label == control && (match & QAccessible::Labelled)) {
+            other = InterfaceOf(named);
+            relation = QAccessible::Labelled;
+        }
+        if (other) relations.append({other, relation});
+    }
+    return relations;
+}
+
+Relations WindowlessAccessible::relations(QAccessible::Relation match) const {
+    return FControl ? LabelRelations(FControl, match) : Relations();
 }
 
 class ParentAccessible : public QAccessibleWidget {
@@ -156,12 +201,8 @@ public:
         return QAccessibleWidget::childAt(x, y);
     }
 
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name && !widget()->isWindow()) {
-            TWinControl *control = ControlOf(widget());
-            if (control && widget()->accessibleName().isEmpty()) return control->Name();
-        }
-        return QAccessibleWidget::text(t);
+    Relations relations(QAccessible::Relation match) const override {
+        return QAccessibleWidget::relations(match) + LabelRelations(ControlOf(widget()), match);
     }
 
 private:
@@ -172,23 +213,87 @@ private:
     }
 };
 
+// On Linux Qt names a combo box after its current text, which hides what the list is for
+// once something is chosen; here the list keeps its name and the choice is its value.
+// Children and actions are Qt's: the drop-down list, the edit where typing is allowed.
+class ComboAccessible : public QAccessibleWidget {
+public:
+    explicit ComboAccessible(QComboBox *combo)
+        : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Value ? Combo()->currentText() : QAccessibleWidget::text(t);
+    }
+
+    int childCount() const override { return Combo()->isEditable() ? 2 : 1; }
+    QAccessibleInterface *child(int index) const override {
+        if (index == 0) return QAccessible::queryAccessibleInterface(Combo()->view());
+        if (index == 1 && Combo()->isEditable())
+            return QAccessible::queryAccessibleInterface(Combo()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override {
+        if (!child) return -1;
+        if (child->object() == Combo()->view()) return 0;
+        if (Combo()->isEditable() && child->object() == Combo()->lineEdit()) return 1;
+        return -1;
+    }
+    QAccessibleInterface *focusChild() const override {
+        return Combo()->isEditable() ? child(1) : nullptr;
+    }
+
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString &name) override {
+        if (name != showMenuAction() && name != pressAction()) return;
+        if (Combo()->view()->isVisible())
+            Combo()->hidePopup();
+        else
+            Combo()->showPopup();
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+    Relations relations(QAccessible::Relation match) const override {
+        return QAccessibleWidget::relations(match) +
+               LabelRelations(TWinControl::FromWidget(widget()), match);
+    }
+
+private:
+    QComboBox *Combo() const { return static_cast<QComboBox *>(widget()); }
+};
+
 QAccessibleInterface *Factory(const QString &, QObject *object) {
     auto *widget = qobject_cast<QWidget *>(object);
-    if (widget && ControlOf(widget)) return new ParentAccessible(widget);
+    if (!widget) return nullptr;
+    if (ControlOf(widget)) return new ParentAccessible(widget);
+    if (auto *combo = qobject_cast<QComboBox *>(widget); combo && TWinControl::FromWidget(combo))
+        return new ComboAccessible(combo);
     return nullptr;
 }
 } // namespace
 
-void RegisterAccessibleWidget(QWidget *widget, TWinControl *control) {
+void InstallAccessibleFactory() {
+    // Installed after QApplication's own factory, so asked first.
     static const bool installed = [] {
         QAccessible::installFactory(Factory);
         return true;
     }();
     (void)installed;
+}
+
+void RegisterAccessibleWidget(QWidget *widget, TWinControl *control) {
     widget->setProperty(kControlProperty, QVariant::fromValue<void *>(control));
 }
 
+void SetAccessibleLabel(TControl *label, TControl *control) {
+    auto &links = LabelLinks();
+    std::erase_if(links, [label](const auto &link) { return link.first == label; });
+    if (control) links.emplace_back(label, control);
+}
+
 void ForgetAccessibleControl(const TControl *control) {
+    std::erase_if(LabelLinks(), [control](const auto &link) {
+        return link.first == control || link.second == control;
+    });
     auto &ids = Registered();
     auto it = ids.find(control);
     if (it == ids.end()) return;
@@ -209,6 +314,8 @@ void AnnounceAccessibleChange(const TControl *control) {
     QAccessible::updateAccessibility(&stateEvent);
     QAccessibleEvent nameEvent(iface, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&nameEvent);
+    QAccessibleEvent descriptionEvent(iface, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&descriptionEvent);
 }
 
 void AccessibleChildrenChanged(const TWinControl *parent) {

@@ -184,6 +184,16 @@ void TControl::DblClick() {
     if (OnDblClick) OnDblClick(this);
 }
 
+String TControl::AccessibleName() const {
+    return FAccessibleName.isEmpty() ? DefaultAccessibleName() : FAccessibleName;
+}
+
+void TControl::SetAccessibleName(const String &name) {
+    if (name == FAccessibleName) return;
+    FAccessibleName = name;
+    AccessibleNameChanged();
+}
+
 void TControl::NotifyAccessibleChange() const {
     AnnounceAccessibleChange(this);
 }

@@ -97,7 +97,10 @@ public:
     TMouseMoveEvent OnMouseMove;
 
     virtual TAccessibleRole AccessibleRole() const { return TAccessibleRole::None; }
-    virtual String AccessibleName() const { return Name(); }
+    // What a screen reader calls the control: the readable name the layout gives it, or
+    // else the control's own text (a label's caption), or else its component name.
+    String AccessibleName() const;
+    void SetAccessibleName(const String &name);
     virtual bool AccessibleChecked() const { return false; }
     // Tells screen readers that name or state changed.
     void NotifyAccessibleChange() const;
@@ -111,6 +114,8 @@ protected:
     virtual void ColorChanged() { Invalidate(); }
     virtual void FontChanged() { Invalidate(); }
     virtual void CaptionChanged() { Invalidate(); }
+    virtual String DefaultAccessibleName() const { return Name(); }
+    virtual void AccessibleNameChanged() { NotifyAccessibleChange(); }
     // The parent's colour or font changed.
     void ParentColorChanged();
     void ParentFontChanged();
@@ -129,6 +134,7 @@ private:
     TFont FFont;
     bool FParentFont = true;
     String FCaption;
+    String FAccessibleName;
     TAnchors FAnchors = akLeft | akTop;
     TAlign FAlign = alNone;
     // The bounds and the parent's client size that anchoring measures from.

@@ -1,5 +1,6 @@
 #include "StdCtrls.h"
 
+#include "Accessibility.h"
 #include "Application.h"
 #include <QComboBox>
 #include <QLineEdit>
@@ -42,6 +43,10 @@ void TLabel::SetTransparent(bool transparent) {
     if (transparent == FTransparent) return;
     FTransparent = transparent;
     Invalidate();
+}
+
+void TLabel::SetFocusControl(TControl *control) {
+    SetAccessibleLabel(this, control);
 }
 
 void TLabel::CaptionChanged() {

@@ -29,9 +29,12 @@ public:
     void SetTransparent(bool transparent);
 
     TAccessibleRole AccessibleRole() const override { return TAccessibleRole::StaticText; }
-    String AccessibleName() const override { return Caption(); }
+    // The control this label names, which screen readers are told. Unlike the component
+    // library's, it may be windowless (a jumper), and captions carry no accelerator.
+    void SetFocusControl(TControl *control);
 
 protected:
+    String DefaultAccessibleName() const override { return Caption(); }
     void Paint() override;
     void CaptionChanged() override;
     void FontChanged() override;

@@ -63,6 +63,7 @@ TWinControl::TWinControl(TComponent *AOwner, QWidget *widget, bool layerPaints)
 }
 
 void TWinControl::Init() {
+    InstallAccessibleFactory();
     ControlsByWidget()[FWidget] = this;
     ControlStyle |= csAcceptsControls;
     FBridge = new WidgetBridge(this);
@@ -89,7 +90,18 @@ void TWinControl::WatchWidget(QWidget *widget) {
 void TWinControl::SetName(const String &name) {
     TControl::SetName(name);
     FWidget->setObjectName(name);
-    if (NameIsAccessibleName()) FWidget->setAccessibleName(name);
+    ApplyAccessibleName();
+}
+
+void TWinControl::AccessibleNameChanged() {
+    ApplyAccessibleName();
+}
+
+// Qt announces the change itself. A widget that shows its own text (a button) keeps it
+// unless the layout names the control.
+void TWinControl::ApplyAccessibleName() {
+    const bool named = !FAccessibleName.isEmpty() || NameIsAccessibleName();
+    FWidget->setAccessibleName(named ? AccessibleName() : String());
 }
 
 void TWinControl::InsertControl(TControl *control) {

@@ -85,8 +85,9 @@ protected:
     virtual void PaintWindow(TCanvas &canvas);
     virtual void KeyDown(uint16_t &key, TShiftState shift);
     // Widgets that show no text of their own (edits, lists, panels) are announced by
-    // their component name.
+    // their component name until the layout gives them a readable one.
     virtual bool NameIsAccessibleName() const { return true; }
+    void AccessibleNameChanged() override;
     // Forwards a further widget's events (a form's client area) to this control.
     void WatchWidget(QWidget *widget);
     // Whether this control paints its own surface (false for wrapped Qt widgets).
@@ -110,6 +111,7 @@ private:
     void RemoveControl(TControl *control);
     void PaintControls(TCanvas &canvas, const QRect &clip);
     void UpdateTabChain();
+    void ApplyAccessibleName();
     void Init();
 
     QWidget *FWidget = nullptr;

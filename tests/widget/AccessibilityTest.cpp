@@ -1,6 +1,8 @@
-// What a screen reader (or an AT-SPI test driver) finds on an information panel: the
-// windowless labels and jumpers appear as children of the panel, and a jumper can be
-// pressed through its action.
+// What a screen reader (or an AT-SPI test driver) finds on the main window's panels: readable
+// names for every control while the component names stay the widgets' object names, the
+// windowless labels and jumpers as children of their panel, a jumper pressed through its
+// action, a list that keeps its name once something is chosen, and each label reported as
+// the label of the control beside it.
 
 #include "WidgetTestSupport.h"
 
@@ -8,6 +10,10 @@
 #include <QWidget>
 
 namespace {
+
+std::string Text(const QAccessibleInterface *iface, QAccessible::Text t) {
+    return iface ? iface->text(t).toStdString() : std::string("(no interface)");
+}
 
 class PanelAccessibilityTest : public MainFormTest {
 protected:
@@ -23,28 +29,65 @@ protected:
                 return child;
         return nullptr;
     }
+    TControl *Control(const char *name) const {
+        return dynamic_cast<TControl *>(Form->FindComponent(QString::fromLatin1(name)));
+    }
+    // A windowed control's widget interface, or the child of its parent's interface that
+    // covers a windowless one.
+    static QAccessibleInterface *Accessible(const TControl *control) {
+        if (auto *windowed = dynamic_cast<const TWinControl *>(control))
+            return QAccessible::queryAccessibleInterface(windowed->Widget());
+        QWidget *host = control->Parent()->ClientWidget();
+        const QRect bounds(host->mapToGlobal(QPoint(control->Left(), control->Top())),
+                           QSize(control->Width(), control->Height()));
+        QAccessibleInterface *parent = QAccessible::queryAccessibleInterface(host);
+        for (int i = 0; i < parent->childCount(); ++i)
+            if (QAccessibleInterface *child = parent->child(i);
+                child && !child->object() && child->rect() == bounds)
+                return child;
+        return nullptr;
+    }
+    // The grid of the port resources as Configure shows it, without reading a card.
+    void ShowPortGrid() {
+        Form->COMBasePanel->Show();
+        for (int i = 0; i < Form->COMBasePanel->ControlCount(); ++i) {
+            TControl *control = Form->COMBasePanel->Controls(i);
+            control->SetVisible(control != Form->Button1);
+        }
+    }
 };
 
 TEST_F(PanelAccessibilityTest, ListsTheWindowlessChildrenInChildOrder) {
     QAccessibleInterface *panel = Panel();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->text(QAccessible::Name), "BasePanel");
+    EXPECT_EQ(Text(panel, QAccessible::Name), "Control base address settings");
 
-    QStringList names;
+    std::vector<std::string> names;
     QList<QAccessible::Role> roles;
     for (int i = 0; i < panel->childCount(); ++i) {
         QAccessibleInterface *child = panel->child(i);
         ASSERT_NE(child, nullptr) << "child " << i;
         EXPECT_EQ(panel->indexOfChild(child), i);
         EXPECT_EQ(child->parent(), panel);
-        names << child->text(QAccessible::Name);
+        names.push_back(Text(child, QAccessible::Name));
         roles << child->role();
     }
-    // Jumpers by component name, labels by caption (the empty feedback too), then the edit.
-    const QStringList expectedNames{
-        "DFJumperB", "BaseJumper9A", "BaseJumper8A", "BaseJumper7A", "BaseJumper6A",
-        "DF",        "A9",           "A8",           "A7",           "A6",
-        "",          "BaseJumper5A", "A5",           "BaseEdit"};
+    // Jumpers by what they set, labels by caption, the feedback by what it shows, then the
+    // edit.
+    const std::vector<std::string> expectedNames{"Port disable jumper",
+                                                 "Address jumper A9",
+                                                 "Address jumper A8",
+                                                 "Address jumper A7",
+                                                 "Address jumper A6",
+                                                 "DF",
+                                                 "A9",
+                                                 "A8",
+                                                 "A7",
+                                                 "A6",
+                                                 "Actual control base address",
+                                                 "Address jumper A5",
+                                                 "A5",
+                                                 "Control base address"};
     EXPECT_EQ(names, expectedNames);
     using R = QAccessible::Role;
     const QList<R> expectedRoles{R::CheckBox,   R::CheckBox,    R::CheckBox,   R::CheckBox,
@@ -54,8 +97,91 @@ TEST_F(PanelAccessibilityTest, ListsTheWindowlessChildrenInChildOrder) {
     EXPECT_EQ(roles, expectedRoles);
 }
 
+TEST_F(PanelAccessibilityTest, ControlsSayReadableNamesAndKeepTheirComponentNames) {
+    struct Case {
+        const char *component;
+        const char *name;
+    };
+    const Case cases[] = {
+        {"BaseEdit", "Control base address"},  {"BaseJumper9A", "Address jumper A9"},
+        {"DFJumperB", "Port disable jumper"},  {"ClockJumper", "Baud clock jumper"},
+        {"ClockCombo", "Baud clock rate"},     {"DFJumperA", "Port disable jumper"},
+        {"BaseJumper8B", "Address jumper A8"}, {"COMBasePanel", "Port resources settings"},
+        {"BaseEditA", "Port A base address"},  {"BaseUDA", "Port A base address spinner"},
+        {"BaseEditH", "Port H base address"},  {"BaseUDH", "Port H base address spinner"},
+        {"IRQComboA", "IRQ for port A"},       {"IRQComboEFGH", "IRQ for ports E to H"},
+        {"BoardImage1", "Card picture"},
+    };
+    ShowPortGrid();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.component);
+        const TControl *control = Control(c.component);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(Text(Accessible(control), QAccessible::Name), c.name);
+        if (auto *windowed = dynamic_cast<const TWinControl *>(control))
+            EXPECT_EQ(windowed->Widget()->objectName().toStdString(), c.component);
+    }
+}
+
+TEST_F(PanelAccessibilityTest, IrqListKeepsItsNameAndShowsTheChoiceAsItsValue) {
+    ShowPortGrid();
+    QAccessibleInterface *list = Accessible(Form->IRQComboA);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::ComboBox);
+    EXPECT_EQ(Text(list, QAccessible::Value), "");
+
+    QTest::keyClick(Form->IRQComboA->Widget(), Qt::Key_Down);
+    QTest::keyClick(Form->IRQComboA->Widget(), Qt::Key_Down);
+
+    ASSERT_EQ(Form->IRQComboA->Text(), "3");
+    EXPECT_EQ(Text(list, QAccessible::Name), "IRQ for port A");
+    EXPECT_EQ(Text(list, QAccessible::Value), "3");
+}
+
+TEST_F(PanelAccessibilityTest, FeedbackKeepsItsNameAndTellsTheActualAddress) {
+    QAccessibleInterface *feedback = Accessible(Form->BaseLabelFeedback);
+    ASSERT_NE(feedback, nullptr);
+
+    Form->BaseEdit->SetText(QStringLiteral("301"));
+
+    EXPECT_EQ(Text(feedback, QAccessible::Name), "Actual control base address");
+    EXPECT_EQ(Text(feedback, QAccessible::Description), "Actual: 300");
+}
+
+TEST_F(PanelAccessibilityTest, LabelBesideAControlIsReportedAsItsLabel) {
+    struct Case {
+        const char *label;
+        const char *control;
+        // Edits keep Qt's own interface, which knows only QLabel buddies: the label tells.
+        bool controlTells;
+    };
+    const Case cases[] = {
+        {"BaseLabel6", "BaseJumper9A", true}, {"BaseLabel5", "DFJumperB", true},
+        {"InvertLabel", "ClockJumper", true}, {"Label19", "IRQComboEFGH", true},
+        {"Label3", "BaseEditA", false},
+    };
+    ShowPortGrid();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QAccessibleInterface *label = Accessible(Control(c.label));
+        QAccessibleInterface *control = Accessible(Control(c.control));
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(control, nullptr);
+
+        const auto named = label->relations(QAccessible::Labelled);
+        ASSERT_EQ(named.size(), 1);
+        EXPECT_EQ(named[0].first, control);
+        EXPECT_EQ(named[0].second, QAccessible::Labelled);
+        if (!c.controlTells) continue;
+        const auto labels = control->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels[0].first, label);
+        EXPECT_EQ(labels[0].second, QAccessible::Label);
+    }
+}
+
 TEST_F(PanelAccessibilityTest, JumperIsACheckBoxCheckedWhileClosedWithItsBounds) {
-    QAccessibleInterface *jumper = Child("BaseJumper5A");
+    QAccessibleInterface *jumper = Child("Address jumper A5");
     ASSERT_NE(jumper, nullptr);
     EXPECT_TRUE(jumper->state().checkable);
     EXPECT_TRUE(jumper->state().checked);
@@ -67,7 +193,7 @@ TEST_F(PanelAccessibilityTest, JumperIsACheckBoxCheckedWhileClosedWithItsBounds)
 }
 
 TEST_F(PanelAccessibilityTest, PressActionClicksTheJumper) {
-    QAccessibleInterface *jumper = Child("BaseJumper5A");
+    QAccessibleInterface *jumper = Child("Address jumper A5");
     ASSERT_NE(jumper, nullptr);
     QAccessibleActionInterface *actions = jumper->actionInterface();
     ASSERT_NE(actions, nullptr);
@@ -80,7 +206,7 @@ TEST_F(PanelAccessibilityTest, PressActionClicksTheJumper) {
 }
 
 TEST_F(PanelAccessibilityTest, DisabledJumperIsShownDisabledAndCannotBePressed) {
-    QAccessibleInterface *copy = Child("DFJumperB");
+    QAccessibleInterface *copy = Child("Port disable jumper");
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->state().disabled);
 
