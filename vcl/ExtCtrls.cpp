@@ -25,8 +25,8 @@ void TCustomPanel::SetBevelWidth(int width) {
 
 void TCustomPanel::DrawBevel(TCanvas &canvas, TRect &rect, TBevelCut cut) const {
     if (cut == bvNone) return;
-    const TColor light = cut == bvRaised ? 0x80000014 : 0x80000010;
-    const TColor dark = cut == bvRaised ? 0x80000010 : 0x80000014;
+    const TColor light = cut == bvRaised ? clBtnHighlight : clBtnShadow;
+    const TColor dark = cut == bvRaised ? clBtnShadow : clBtnHighlight;
     for (int i = 0; i < FBevelWidth; ++i) {
         if (cut != bvSpace) {
             canvas.Brush.Color = light;

@@ -1,29 +1,43 @@
 #include "Graphics.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPalette>
 #include <cmath>
+
+namespace {
+// The palette colour that stands for a system colour: the inverse of how Qt fills its
+// palette from a desktop's system colours. Forms and panels wear Qt's window face, so the
+// window text drawn on them stays readable under any scheme.
+QColor PaletteColor(TColor color) {
+    const QPalette palette = QGuiApplication::palette();
+    switch (color) {
+    case clWindow:
+        return palette.color(QPalette::Base);
+    case clWindowText:
+    case clMenuText:
+        return palette.color(QPalette::WindowText);
+    case clBtnText:
+        return palette.color(QPalette::ButtonText);
+    case clHighlight:
+        return palette.color(QPalette::Highlight);
+    case clHighlightText:
+        return palette.color(QPalette::HighlightedText);
+    case clBtnShadow:
+        return palette.color(QPalette::Dark);
+    case clBtnHighlight:
+        return palette.color(QPalette::Light);
+    case clGrayText:
+        return palette.color(QPalette::Disabled, QPalette::WindowText);
+    default: // button face, menu and the rest of the 3-D family
+        return palette.color(QPalette::Window);
+    }
+}
+} // namespace
 
 TColor ColorToRGB(TColor color) {
     if (!(color & clSystemColor)) return color & 0xFFFFFF;
-    switch (color & 0xFF) {
-    case 0x05: // window
-    case 0x0E: // highlight text
-        return 0xFFFFFF;
-    case 0x08: // window text
-    case 0x07: // menu text
-    case 0x12: // button text
-        return 0x000000;
-    case 0x0D: // highlight
-        return 0x6A240A;
-    case 0x10: // button shadow
-        return 0x808080;
-    case 0x14: // button highlight
-        return 0xFFFFFF;
-    case 0x11: // grey text
-        return 0x808080;
-    default: // button face and the rest of the 3-D family
-        return 0xF0F0F0;
-    }
+    return FromQRgb(PaletteColor(color).rgb());
 }
 
 QColor ToQColor(TColor color) {

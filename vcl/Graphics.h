@@ -5,8 +5,9 @@
 #include <QColor>
 #include <QFont>
 
-// A system colour (high bit set) resolves to a fixed RGB so pictures come out the same
-// under every desktop theme; other values are 0x00BBGGRR.
+// A system colour (high bit set) resolves to the application palette's colour at the
+// moment it is used, so the program follows the desktop's scheme; other values are
+// 0x00BBGGRR and stay as given.
 TColor ColorToRGB(TColor color);
 QColor ToQColor(TColor color);
 TColor FromQRgb(unsigned rgb);

@@ -2,10 +2,26 @@
 
 #include "Application.h"
 #include "Form.h"
+#include "Graphics.h"
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyleOptionMenuItem>
 #include <algorithm>
+
+namespace {
+// Styles paint the bar in the window colour but its labels in the button text colour; a
+// scheme with dark windows and light buttons would hide them, so the labels take the menu
+// text colour, which pairs with the bar.
+class MenuBar : public QMenuBar {
+protected:
+    void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override {
+        QMenuBar::initStyleOption(option, action);
+        for (const auto group : {QPalette::Active, QPalette::Inactive})
+            option->palette.setColor(group, QPalette::ButtonText, ToQColor(clMenuText));
+    }
+};
+} // namespace
 
 TMenuItem::TMenuItem(TComponent *AOwner)
     : TComponent(AOwner)
@@ -102,7 +118,7 @@ void TMenuItem::Click() {
 TMainMenu::TMainMenu(TComponent *AOwner)
     : TComponent(AOwner)
     , FItems(new TMenuItem(nullptr))
-    , FBar(new QMenuBar) {
+    , FBar(new MenuBar) {
     FItems->FRootOf = this;
 }
 

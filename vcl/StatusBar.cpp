@@ -25,7 +25,7 @@ void TStatusBar::PaintWindow(TCanvas &canvas) {
         const TRect area = Rect(left, 2, right - 2, Height());
         if (panel.Bevel != pbNone) {
             canvas.Pen.Style = psSolid;
-            canvas.Pen.Color = panel.Bevel == pbLowered ? 0x80000010 : 0x80000014;
+            canvas.Pen.Color = panel.Bevel == pbLowered ? clBtnShadow : clBtnHighlight;
             canvas.Brush.Style = bsClear;
             canvas.Rectangle(area);
         }

@@ -21,8 +21,15 @@ inline constexpr TColor clBlue = 0xFF0000;
 inline constexpr TColor clWhite = 0xFFFFFF;
 inline constexpr TColor clSystemColor = 0x80000000;
 inline constexpr TColor clWindow = 0x80000005;
+inline constexpr TColor clMenuText = 0x80000007;
 inline constexpr TColor clWindowText = 0x80000008;
+inline constexpr TColor clHighlight = 0x8000000D;
+inline constexpr TColor clHighlightText = 0x8000000E;
 inline constexpr TColor clBtnFace = 0x8000000F;
+inline constexpr TColor clBtnShadow = 0x80000010;
+inline constexpr TColor clGrayText = 0x80000011;
+inline constexpr TColor clBtnText = 0x80000012;
+inline constexpr TColor clBtnHighlight = 0x80000014;
 inline constexpr TColor clNone = 0x1FFFFFFF;
 
 struct TPoint {

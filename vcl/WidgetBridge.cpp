@@ -50,6 +50,12 @@ bool WidgetBridge::eventFilter(QObject *watched, QEvent *event) {
         if (watched != control->Widget()) return false;
         SafeCall([&] { control->ActivationChanged(event->type() == QEvent::WindowActivate); });
         return false;
+    case QEvent::PaletteChange:
+        // Qt passes a new application palette (the desktop's scheme changed) down to
+        // every widget; system colours take their new values, so what was made from them
+        // is made again.
+        if (watched == control->Widget()) SafeCall([&] { control->ColorChanged(); });
+        return false;
     case QEvent::Resize:
     case QEvent::Move:
         if (watched == control->Widget() && control->Widget()->isWindow())

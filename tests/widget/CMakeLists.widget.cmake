@@ -13,6 +13,7 @@ add_executable(widget_tests
   ${CMAKE_CURRENT_LIST_DIR}/HighlightMenuTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFormStartTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MessageBoxTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PaletteTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PictureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PopupTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PortResourcesTest.cpp
