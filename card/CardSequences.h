@@ -7,6 +7,7 @@
 #include "ConfigRegisters.h"
 #include "ControlBase.h"
 #include "PortIO.h"
+#include "SystemFiles.h"
 #include "WriteJournal.h"
 
 #include <optional>
@@ -15,7 +16,9 @@
 
 // Where the core looks on this system; tests point both at folders of their own.
 struct CardPlaces {
-    std::string root = "/";  // holds proc/ioports
+    // Holds proc/ioports for the control-base rule. With real ports only "/" may be used:
+    // a folder of the user's choosing could hide another device's claim.
+    std::string root = SystemRoot();
     std::string stateFolder; // write journals; empty: DefaultStateFolder()
     int lockWaitMs = 2000;
 };

@@ -12,16 +12,15 @@ bool IsBusWindow(const IoPortClaim &claim) {
     return claim.owner.rfind("PCI Bus", 0) == 0;
 }
 
-// A serial claim may be this card's own ports from an earlier setup.
-bool IsSerialPort(const IoPortClaim &claim) {
-    return claim.owner == "serial";
-}
-
 std::string Range(uint32_t first, uint32_t last) {
     return ToHex(first, 3) + "-" + ToHex(last, 3);
 }
 
 } // namespace
+
+bool IsSerialPortClaim(const IoPortClaim &claim) {
+    return claim.owner == "serial";
+}
 
 IoPortClaims ReadIoPortClaims(const std::string &root) {
     IoPortClaims result;
@@ -96,7 +95,7 @@ ControlBaseVerdict CheckControlBase(uint32_t base, const IoPortClaims &claims) {
     for (const IoPortClaim &claim : ClaimsOverlapping(claims, indexPort, dataPort)) {
         const std::string where = "the range " + Range(claim.first, claim.last) +
                                   " that /proc/ioports gives to \"" + claim.owner + "\"";
-        if (IsSerialPort(claim)) {
+        if (IsSerialPortClaim(claim)) {
             verdict.notes.push_back("Ports " + ports + " lie in " + where +
                                     ": serial ports of this card from an earlier setup, if the "
                                     "card is the only serial device there.");

@@ -34,6 +34,9 @@ struct IoPortClaims {
 // /proc/ioports under `root` ("/" on a running system; tests give a small tree).
 IoPortClaims ReadIoPortClaims(const std::string &root);
 
+// A range the kernel's serial driver holds: perhaps this card's ports from an earlier setup.
+bool IsSerialPortClaim(const IoPortClaim &claim);
+
 // The claims that overlap first..last, other than the bus windows that span everything.
 std::vector<IoPortClaim> ClaimsOverlapping(const IoPortClaims &claims, uint32_t first,
                                            uint32_t last);

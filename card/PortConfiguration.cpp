@@ -1,5 +1,6 @@
 #include "PortConfiguration.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -91,6 +92,10 @@ std::optional<std::string> ApplyItem(std::string_view item, const std::string &w
 
 char PortLetter(int port) {
     return static_cast<char>('A' + port);
+}
+
+uint8_t PortIrq(const PortConfiguration &configuration, int port) {
+    return configuration.irqs[std::min(port, kSharedIrq)];
 }
 
 std::string IrqOwner(int irq) {

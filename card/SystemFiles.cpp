@@ -1,6 +1,7 @@
 #include "SystemFiles.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -34,6 +35,11 @@ bool WriteAll(int fd, const std::string &data) {
 }
 
 } // namespace
+
+std::string SystemRoot() {
+    const char *root = std::getenv("SETTINGS_SYSROOT");
+    return root && *root ? root : "/";
+}
 
 std::string JoinRoot(const std::string &root, const std::string &relative) {
     return (std::filesystem::path(root.empty() ? "/" : root) / relative).string();

@@ -9,6 +9,10 @@
 
 inline constexpr size_t kSmallFileLimit = 64 * 1024;
 
+// The folder that holds proc, sys and etc: SETTINGS_SYSROOT when it is set and not empty,
+// "/" otherwise, so both programs can be shown a machine laid out in a folder.
+std::string SystemRoot();
+
 // `relative` under `root`, which is "/" on a running system and a test's folder otherwise.
 std::string JoinRoot(const std::string &root, const std::string &relative);
 

@@ -8,7 +8,13 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kCommands = {"probe", "read", "write", "verify", "serve"};
+constexpr std::array<std::string_view, 7> kCommands = {"probe",  "read",  "write", "verify",
+                                                       "serial", "check", "serve"};
+
+// Commands that take the ports as A=300:4 ... words.
+bool TakesPorts(std::string_view command) {
+    return command == "write" || command == "serial" || command == "check";
+}
 
 bool IsCommand(std::string_view word) {
     return std::find(kCommands.begin(), kCommands.end(), word) != kCommands.end();
@@ -40,7 +46,7 @@ public:
             if (!IsOption(word)) {
                 if (!commandSeen && word == result_.line.command)
                     commandSeen = true;
-                else if (result_.line.command == "write" && word.find('=') != std::string::npos)
+                else if (TakesPorts(result_.line.command) && word.find('=') != std::string::npos)
                     result_.line.assignments.push_back(word);
                 else
                     Fail("unexpected argument \"" + word + "\"");
@@ -84,6 +90,8 @@ private:
             line.yes = true;
         } else if (word == "--dry-run") {
             line.dryRun = true;
+        } else if (word == "--install") {
+            line.install = true;
         } else if (word == "--sim") {
             line.simulate = true;
         } else if (word.rfind("--sim=", 0) == 0) {
@@ -115,16 +123,27 @@ private:
         const std::string &command = line.command;
         if (command.empty()) return Fail("no command given");
         if (!IsCommand(command)) return Fail("unknown command \"" + command + "\"");
-        if (command != "probe" && command != "serve" && !line.base)
-            return Fail(command + " needs the control base address, e.g. --base 300");
-        if (line.json && command != "read") return Fail("--json goes with read only");
+        const bool ports = !line.configFile.empty() || !line.assignments.empty();
+        // serial and check read the configuration from the card only when it is not given.
+        const bool fromCard = (command == "serial" || command == "check") && !ports;
+        if (command != "probe" && command != "serve" && !line.base &&
+            (command == "read" || command == "write" || command == "verify" || fromCard))
+            return Fail(command + " needs the control base address, e.g. --base 300" +
+                        (fromCard ? " (or the ports, as --config FILE or A=300:4 ...)" : ""));
+        if (line.json && command != "read" && command != "serial")
+            return Fail("--json goes with read and serial only");
         if (line.json && line.configOutput) return Fail("choose --json or --config, not both");
         if ((line.yes || line.dryRun) && command != "write")
             return Fail("--yes and --dry-run go with write only");
-        if (!line.configFile.empty() && command != "write" && command != "verify")
-            return Fail("--config FILE goes with write and verify");
+        if (line.install && command != "serial") return Fail("--install goes with serial only");
+        if (line.install && line.json) return Fail("choose --json or --install, not both");
+        if (!line.configFile.empty() && command != "write" && command != "verify" &&
+            command != "serial" && command != "check")
+            return Fail("--config FILE goes with write, verify, serial and check");
         if (command == "write" && line.configFile.empty() == line.assignments.empty())
             return Fail("write needs either --config FILE or the ports as A=300:4 ... EFGH=5");
+        if (!line.configFile.empty() && !line.assignments.empty())
+            return Fail("give the ports either as --config FILE or as A=300:4 ..., not both");
         if (command == "verify" && line.configFile.empty())
             return Fail("verify needs the file to compare with, as --config FILE");
         if (!line.root.empty() && !line.simulate)
@@ -162,6 +181,20 @@ Commands:
        [--dry-run]               print the 13 register writes and touch no port
   verify --base BASE --config FILE
                                  compare the card with a configuration file
+  serial --base BASE | --config FILE | A=300:4 ...
+                                 the ports as Linux will see them: a /dev/ttyS device
+                                 for each, the lines for Debian's /etc/serial.conf, the
+                                 kernel's nr_uarts if it must grow, and the steps in
+                                 order; the configuration is read from the card when
+                                 it is not given
+       [--json]                  the same as JSON
+       [--install]               as root: merge the lines into /etc/serial.conf (lines
+                                 of the same devices replaced, everything else kept,
+                                 the old file kept as /etc/serial.conf.bak); without
+                                 root, show what would change
+  check --base BASE | --config FILE | A=300:4 ...
+                                 after the restart: whether the kernel has each port at
+                                 its address and IRQ, and what to do where it has not
   serve                          for Settings: answer its port requests on standard
                                  input and output, one line each
 
@@ -179,15 +212,27 @@ Options:
   --sim[=FILE]     use the simulated card instead of the real one (the same as
                    ORVANT_PORTIO=sim, with ORVANT_SIM_CARD=FILE); without FILE the
                    simulator uses ORVANT_SIM_CARD, or a card kept in memory
-  --root=DIR       with --sim only: read proc/ioports under DIR instead of /
+  --root=DIR       with --sim only: read proc, sys and etc under DIR, as with
+                   SETTINGS_SYSROOT=DIR
   --report-caps    print this process's capability sets: as it starts, with raw port
                    access raised, and lowered again
   --help           show this text
   --version        show the version
 
+Environment:
+  SETTINGS_SYSROOT=DIR   read /proc, /sys and /etc under DIR instead of / (a machine
+                   laid out in a folder): always for serial and check, and for the
+                   warnings before a write; for the control base rule only with the
+                   simulated card, since with real ports a folder of the user's own
+                   could hide another device's claim
+
 Privilege: the tool may carry CAP_SYS_RAWIO in its permitted set (the package grants
 it to members of the group settings-card). It drops every other capability at start
 and makes raw port access effective only while it opens a validated port.
+
+Before a write the tool warns of port ranges that /proc/ioports gives to another
+device and IRQs that /proc/interrupts shows in use, and says whether the kernel
+makes enough serial ports; the user may still go on.
 
 Safety: only control bases the jumpers can set, outside the system board's ports
 000-0FF and not claimed in /proc/ioports by another driver, are ever used. One
@@ -197,12 +242,17 @@ was cut off is reported by the next read or write; SIGINT, SIGTERM and SIGHUP wa
 until all 13 registers are written.
 
 Exit status:
-  0  done: read, written and verified, or the card matches the file
-  1  the card does not hold what was written, or differs from the file
+  0  done: read, written and verified, the card matches the file, the serial ports
+     are ready (check), or /etc/serial.conf holds the lines (serial --install)
+  1  the card does not hold what was written, differs from the file, or holds no
+     whole configuration to give Linux (serial, check)
   2  the command line or the configuration file is wrong
   3  the control base address may not be used; no port was touched
   4  the card's ports cannot be reached, or the card did not keep the write
   5  another program kept the card's registers busy
   6  the write was not confirmed
+  7  serial --install would change /etc/serial.conf and needs root; nothing changed
+  8  check: the kernel does not have every port at its address and IRQ yet
+  9  /etc/serial.conf could not be read or written; nothing changed
 )";
 }

@@ -9,26 +9,30 @@
 
 enum ExitStatus {
     kExitDone = 0,
-    kExitDiffers = 1,     // the card does not hold what was written or what the file says
-    kExitUsage = 2,       // the command line or a configuration file is wrong
-    kExitRefused = 3,     // the control base may not be used; no port was touched
-    kExitUnreachable = 4, // the ports cannot be reached, or the card did not keep a write
-    kExitBusy = 5,        // another program held the card's registers
-    kExitNotConfirmed = 6 // the write was not confirmed
+    kExitDiffers = 1,      // the card does not hold what was written or what the file says
+    kExitUsage = 2,        // the command line or a configuration file is wrong
+    kExitRefused = 3,      // the control base may not be used; no port was touched
+    kExitUnreachable = 4,  // the ports cannot be reached, or the card did not keep a write
+    kExitBusy = 5,         // another program held the card's registers
+    kExitNotConfirmed = 6, // the write was not confirmed
+    kExitNeedsRoot = 7,    // serial --install would change /etc/serial.conf but is not root
+    kExitNotReady = 8,     // check: the kernel does not have every port where the card puts it
+    kExitNotInstalled = 9  // /etc/serial.conf could not be read or written; nothing changed
 };
 
 struct CommandLine {
-    std::string command; // probe, read, write or verify
+    std::string command; // probe, read, write, verify, serial, check or serve
     std::optional<uint32_t> base;
     bool json = false;
     bool configOutput = false;            // read --config
-    std::string configFile;               // write/verify --config FILE
-    std::vector<std::string> assignments; // write A=300:4 ...
+    std::string configFile;               // write/verify/serial/check --config FILE
+    std::vector<std::string> assignments; // write/serial/check A=300:4 ...
+    bool install = false;                 // serial --install
     bool yes = false;
     bool dryRun = false;
     bool simulate = false;
     std::string simulatorState; // --sim=FILE
-    std::string root;           // --root=DIR, with the simulator only
+    std::string root;           // --root=DIR, with the simulator only: stands for SETTINGS_SYSROOT
     bool reportCaps = false;    // --report-caps: the capability sets, for checking the packaging
     bool help = false;
     bool version = false;

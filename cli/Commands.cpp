@@ -1,12 +1,16 @@
 #include "Commands.h"
 
+#include "LinuxPorts.h"
 #include "PortConfiguration.h"
+#include "SerialConf.h"
 #include "SystemFiles.h"
 
 #include <chrono>
+#include <cstdio>
 #include <istream>
 #include <ostream>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -134,6 +138,117 @@ RegisterPacing SleepingPacing() {
             }};
 }
 
+void PrintChecks(const PortChecks &checks, const CommandContext &context) {
+    for (const PortConflict &conflict : checks.conflicts)
+        context.out << "Warning: " << conflict.message << "\n";
+    for (const std::string &note : checks.notes)
+        context.out << "Note: " << note << "\n";
+}
+
+// How the user gave the ports, to repeat in the commands the advice names.
+std::string PortsArguments(const CommandLine &line) {
+    if (!line.configFile.empty()) return "--config " + line.configFile;
+    if (!line.assignments.empty()) {
+        std::string words;
+        for (const std::string &word : line.assignments)
+            words += (words.empty() ? "" : " ") + word;
+        return words;
+    }
+    return "--base " + ToHex(*line.base, 3);
+}
+
+// The ports from --config, the words, or else the card's registers. The status is
+// kExitDone with a configuration, and the exit status without one.
+std::pair<std::optional<PortConfiguration>, int> PortsToHand(const CommandLine &line,
+                                                             const CommandContext &context) {
+    if (!line.configFile.empty() || !line.assignments.empty()) {
+        std::optional<PortConfiguration> configuration = LoadConfiguration(line, context);
+        return {configuration, configuration ? kExitDone : kExitUsage};
+    }
+    if (!AllowedBase(line, context)) return {std::nullopt, kExitRefused};
+    const CardReading reading =
+        ReadCard(context.ports, *line.base, kConfigRegisterCount, context.places);
+    if (const int status = Failure(reading, context)) return {std::nullopt, status};
+    WarnOfInterruption(reading, context);
+    const std::string text =
+        FormatConfiguration(static_cast<uint16_t>(*line.base), reading.registers);
+    const ParsedConfiguration parsed =
+        ParseConfiguration({"registers 1 to 13", SplitLines(text), true});
+    if (!parsed.configuration) {
+        Complain(context, "the card at " + ToHex(*line.base, 3) +
+                              " holds no whole configuration to give Linux (" +
+                              parsed.error.substr(0, parsed.error.size() - 1) +
+                              "). Write one first, or give the ports with --config FILE or as "
+                              "A=300:4 ...");
+        return {std::nullopt, kExitDiffers};
+    }
+    return {parsed.configuration, kExitDone};
+}
+
+std::string JsonSerial(const LinuxPortPlan &plan) {
+    std::string json = "{\"ports\": [";
+    for (int port = 0; port < kPortCount; ++port) {
+        const SerialConfEntry &entry = plan.entries[port];
+        char base[16];
+        std::snprintf(base, sizeof base, "0x%x", entry.port);
+        json += std::string(port ? ", " : "") + "{\"port\": \"" + PortLetter(port) +
+                "\", \"device\": \"" + SerialDevicePath(entry.device) + "\", \"base\": \"" + base +
+                "\", \"irq\": " + std::to_string(entry.irq) + "}";
+    }
+    json += "], \"serial_conf\": [";
+    for (int port = 0; port < kPortCount; ++port)
+        json += std::string(port ? ", " : "") + "\"" + SerialConfLine(plan.entries[port]) + "\"";
+    json += "], \"nr_uarts\": " +
+            (plan.uartCount ? std::to_string(*plan.uartCount) : std::string("null")) +
+            ", \"nr_uarts_needed\": " + std::to_string(plan.uartsNeeded) +
+            ", \"kernel_parameter\": " +
+            (plan.kernelStepNeeded ? "\"" + plan.kernelParameter + "\"" : std::string("null"));
+    return json + "}";
+}
+
+int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
+                      const SerialConfFile &file, const CommandContext &context) {
+    if (!file.error.empty()) {
+        Complain(context,
+                 "cannot read " + file.path + ": " + file.error + ". Nothing was changed.");
+        return kExitNotInstalled;
+    }
+    const SerialConfMerge merge = MergeSerialConf(file.text, plan.entries);
+    if (!merge.changed) {
+        context.out << file.path << " already holds the card's lines; nothing to change.\n";
+    } else {
+        context.out << "Changes to " << file.path << (file.exists ? "" : " (a new file)") << ":\n";
+        for (const std::string &removed : merge.removed)
+            context.out << "  - " << removed << "\n";
+        for (const std::string &added : merge.added)
+            context.out << "  + " << added << "\n";
+        if (!context.administrator) {
+            Complain(context, "changing " + file.path +
+                                  " needs root: run sudo settings-card serial --install " +
+                                  PortsArguments(line) + ". Nothing was changed.");
+            return kExitNeedsRoot;
+        }
+        std::string error;
+        if (!ReplaceSerialConf(file, merge.text, error)) {
+            Complain(context, error + ". Nothing was changed.");
+            return kExitNotInstalled;
+        }
+        context.out << "Wrote " << file.path;
+        if (file.exists)
+            context.out << "; the old file is " << file.path << kSerialConfBackupSuffix;
+        context.out << ".\n";
+    }
+    if (SerialConfAutosaves(merge.text))
+        context.out << "Warning: " << file.path
+                    << " begins with an autosave line, so Debian's setserial writes the kernel's "
+                       "settings over it at shutdown, and the kernel does not have these ports "
+                       "yet: remove that first line before restarting, or the lines are lost.\n";
+    if (plan.kernelStepNeeded) context.out << "Still needed: " << KernelStep(plan) << "\n";
+    context.out << "Then remove the card's DF jumper and restart the machine; afterwards "
+                   "settings-card check "
+                << PortsArguments(line) << " says whether the kernel has every port.\n";
+    return kExitDone;
+}
 } // namespace
 
 int RunProbe(const CommandContext &context) {
@@ -180,7 +295,12 @@ int RunWrite(const CommandLine &line, const CommandContext &context) {
             context.out << "  register " << (index < 10 ? " " : "") << index << " = "
                         << ToHex(values[index - 1], 2) << "   " << RegisterMeaning(index, values)
                         << "\n";
-        context.out << "Nothing was written (--dry-run).\n";
+        PrintChecks(CheckPortsBeforeWriting(*configuration, std::nullopt,
+                                            ReadLinuxPortsState(context.systemRoot)),
+                    context);
+        context.out << "Note: --dry-run reads no port, so the card's present serial ports count "
+                       "as other devices' above.\n"
+                       "Nothing was written (--dry-run).\n";
         return kExitDone;
     }
 
@@ -191,6 +311,16 @@ int RunWrite(const CommandLine &line, const CommandContext &context) {
     if (const auto interrupted =
             FindInterruptedWrite(JournalFolder(context.places), static_cast<uint16_t>(*line.base)))
         context.out << "Warning: " << DescribeInterruptedWrite(*interrupted) << "\n";
+    // The card's present bases tell its own serial ports from other devices'. Without a
+    // way to go on there is no point in reading them: no port is touched then.
+    if (line.yes || context.interactive) {
+        const CardReading current =
+            ReadCard(context.ports, *line.base, kPortBaseRegisterCount, context.places);
+        if (const int status = Failure(current, context)) return status;
+        PrintChecks(CheckPortsBeforeWriting(*configuration, CurrentPortBases(current.registers),
+                                            ReadLinuxPortsState(context.systemRoot)),
+                    context);
+    }
     if (!Confirmed(line, context)) return kExitNotConfirmed;
 
     const CardWriting writing =
@@ -235,4 +365,76 @@ int RunVerify(const CommandLine &line, const CommandContext &context) {
     }
     context.out << "The card matches " << line.configFile << ".\n";
     return kExitDone;
+}
+
+int RunSerial(const CommandLine &line, const CommandContext &context) {
+    const auto [configuration, status] = PortsToHand(line, context);
+    if (!configuration) return status;
+    const LinuxPortsState state = ReadLinuxPortsState(context.systemRoot);
+    const LinuxPortPlan plan =
+        PlanLinuxPorts(*configuration, state.serial, ParseSerialConf(state.serialConf.text));
+    if (line.install) return InstallSerialConf(line, plan, state.serialConf, context);
+    if (line.json) {
+        context.out << JsonSerial(plan) << "\n";
+        return kExitDone;
+    }
+
+    context.out << "The card's ports as Linux will see them:\n";
+    for (int port = 0; port < kPortCount; ++port) {
+        const SerialConfEntry &entry = plan.entries[port];
+        const std::string device = SerialDevicePath(entry.device);
+        context.out << "  port " << PortLetter(port) << "  " << device
+                    << std::string(12 - device.size(), ' ') << "base " << ToHex(entry.port, 3)
+                    << "  IRQ " << IrqText(entry.irq) << "\n";
+    }
+    context.out << "Lines for /etc/serial.conf:\n";
+    for (const SerialConfEntry &entry : plan.entries)
+        context.out << "  " << SerialConfLine(entry) << "\n";
+    // After the restart the serial ports at the configuration's bases are the card's.
+    for (const PortConflict &conflict :
+         CheckPortsBeforeWriting(*configuration, configuration->bases, state).conflicts)
+        context.out << "Warning: " << conflict.message << "\n";
+    for (const std::string &note : plan.notes)
+        context.out << "Note: " << note << "\n";
+    if (!state.serialConf.error.empty())
+        context.out << "Note: the devices /etc/serial.conf names could not be read ("
+                    << state.serialConf.error << ").\n";
+    context.out << "Steps:\n";
+    int step = 0;
+    for (const std::string &text : plan.steps) {
+        context.out << "  " << ++step << ". " << text;
+        if (text.find("/etc/serial.conf") != std::string::npos)
+            context.out << " As root: settings-card serial --install " << PortsArguments(line)
+                        << ".";
+        context.out << "\n";
+    }
+    context.out << "  " << ++step << ". Then settings-card check " << PortsArguments(line)
+                << " says whether the kernel has every port.\n";
+    return kExitDone;
+}
+
+int RunCheck(const CommandLine &line, const CommandContext &context) {
+    const auto [configuration, status] = PortsToHand(line, context);
+    if (!configuration) return status;
+    const KernelSerialPorts serial = ReadKernelSerialPorts(context.systemRoot);
+    const SerialConfFile file = ReadSerialConf(context.systemRoot);
+    for (const std::string &problem : serial.problems)
+        context.out << "Note: " << problem << ".\n";
+    if (!file.error.empty()) context.out << "Note: " << file.error << ".\n";
+
+    int waiting = 0;
+    for (const KernelPortCheck &check : CheckKernelPorts(*configuration, serial, file.text)) {
+        context.out << "port " << PortLetter(check.port) << "  base " << ToHex(check.base, 3)
+                    << "  IRQ " << IrqText(check.irq) << ": " << check.message << "\n";
+        if (check.state == KernelPortState::Ready) continue;
+        ++waiting;
+        context.out << "  To do: " << check.fix << "\n";
+    }
+    if (waiting == 0) {
+        context.out << "All eight ports are ready.\n";
+        return kExitDone;
+    }
+    context.out << waiting << " of the eight ports " << (waiting == 1 ? "is" : "are")
+                << " not ready.\n";
+    return kExitNotReady;
 }

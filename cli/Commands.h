@@ -7,6 +7,7 @@
 #include "PortIO.h"
 
 #include <iosfwd>
+#include <string>
 
 struct CommandContext {
     PortBackend &ports;
@@ -15,9 +16,15 @@ struct CommandContext {
     std::ostream &out;
     std::ostream &err;
     bool interactive = false; // a terminal to ask the user on
+    // Holds proc, sys and etc for the serial-port advice and check (SETTINGS_SYSROOT, or
+    // --root with the simulator).
+    std::string systemRoot = "/";
+    bool administrator = false; // may change /etc/serial.conf
 };
 
 int RunProbe(const CommandContext &context);
 int RunRead(const CommandLine &line, const CommandContext &context);
 int RunWrite(const CommandLine &line, const CommandContext &context);
 int RunVerify(const CommandLine &line, const CommandContext &context);
+int RunSerial(const CommandLine &line, const CommandContext &context);
+int RunCheck(const CommandLine &line, const CommandContext &context);

@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Serve.h"
+#include "SystemFiles.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -80,11 +81,19 @@ int main(int argc, char *argv[]) {
     }
     const std::unique_ptr<PortBackend> ports = CreatePortBackendFromEnvironment();
     CommandContext context{*ports, {}, std::cin, std::cout, std::cerr, isatty(STDIN_FILENO) == 1};
-    if (!line.root.empty()) context.places.root = line.root;
+    context.systemRoot = line.root.empty() ? SystemRoot() : line.root;
+    context.administrator = geteuid() == 0;
+    // The tool may hold raw port access for a group: with real ports the control-base rule
+    // reads the real /proc/ioports, whatever the caller's SETTINGS_SYSROOT says.
+    const char *portio = std::getenv("ORVANT_PORTIO");
+    const bool simulated = portio && std::strcmp(portio, "sim") == 0;
+    context.places.root = simulated ? context.systemRoot : "/";
 
     if (line.command == "probe") return RunProbe(context);
     if (line.command == "serve") return RunServe(*ports, context.places);
     if (line.command == "read") return RunRead(line, context);
     if (line.command == "write") return RunWrite(line, context);
+    if (line.command == "serial") return RunSerial(line, context);
+    if (line.command == "check") return RunCheck(line, context);
     return RunVerify(line, context);
 }

@@ -1,0 +1,104 @@
+#pragma once
+// Handing the card's eight ports to Linux: what to warn of before a write (port ranges and
+// IRQs that other devices hold, too few serial ports in the kernel), which /dev/ttyS device
+// each port becomes and the setserial lines and steps that get it there, and, after the
+// restart, whether the kernel has each port where the card puts it. Both programs show
+// these; neither word of advice here blocks a write.
+
+#include "ControlBase.h"
+#include "KernelSerial.h"
+#include "PortConfiguration.h"
+#include "SerialConf.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+using PortBases = std::array<uint16_t, kPortCount>;
+
+// The bases registers 1 to 8 hold; 0 for a register that holds no base.
+PortBases CurrentPortBases(const ConfigRegisterValues &registers);
+
+// The kernel's tables the advice is made from, read once.
+struct LinuxPortsState {
+    IoPortClaims claims;       // /proc/ioports
+    InterruptUses interrupts;  // /proc/interrupts
+    KernelSerialPorts serial;  // /sys/class/tty/ttyS*, nr_uarts
+    SerialConfFile serialConf; // /etc/serial.conf
+};
+
+LinuxPortsState ReadLinuxPortsState(const std::string &root);
+
+// Which /dev/ttyS device each port becomes.
+struct LinuxPortPlan {
+    std::array<int, kPortCount> devices{}; // ttyS number of ports A to H
+    std::vector<SerialConfEntry> entries;  // the same, with base and IRQ, A to H
+    int uartsNeeded = 0;                   // highest device number + 1
+    std::optional<int> uartCount;          // what the kernel allows now, if known
+    // 8250.nr_uarts must be raised on the kernel command line: the kernel allows fewer
+    // devices than chosen, or how many it allows is not known.
+    bool kernelStepNeeded = false;
+    std::string kernelParameter; // "8250.nr_uarts=12", whether needed or not
+    // The steps in the order they are done, each a sentence: raising nr_uarts (when
+    // needed), the lines into /etc/serial.conf, the DF jumper, the restart.
+    std::vector<std::string> steps;
+    // What could not be read, each a sentence.
+    std::vector<std::string> notes;
+};
+
+// Each port keeps a device the kernel, or else `serialConf`, already has at its base; the
+// others get the lowest devices the kernel has at no address (or does not list at all, as
+// devices beyond nr_uarts) and that `serialConf` gives to no other address.
+LinuxPortPlan PlanLinuxPorts(const PortConfiguration &configuration,
+                             const KernelSerialPorts &serial,
+                             const std::vector<SerialConfEntry> &serialConf = {});
+
+// The kernel command-line step for `plan`, naming where Debian keeps the command line.
+std::string KernelStep(const LinuxPortPlan &plan);
+
+// Another device on a port range or an IRQ the configuration gives the card.
+struct PortConflict {
+    int port = -1;        // 0 to 7 when that port's 8 addresses are claimed
+    int irqOwner = -1;    // 0 to 4 (as IrqOwner) when that IRQ is in use
+    std::string claimant; // "parport0", or "i8042, ttyS0" for an IRQ
+    std::string message;  // a sentence naming the port, the range or IRQ and the claimant
+};
+
+struct PortChecks {
+    std::vector<PortConflict> conflicts; // warnings: the user may still go on
+    // What could not be checked and why, and whether the kernel makes enough serial ports.
+    std::vector<std::string> notes;
+};
+
+// The checks before a write. `currentBases` are the card's bases before the write (from
+// registers 1 to 8): serial ports there are the card's own, not another device's. Without
+// them every serial port found counts as another device's.
+PortChecks CheckPortsBeforeWriting(const PortConfiguration &configuration,
+                                   const std::optional<PortBases> &currentBases,
+                                   const LinuxPortsState &state);
+
+// After the restart: where the kernel has each port.
+enum class KernelPortState {
+    Ready,
+    NotKnown,         // no device at the base, and none of serial.conf's at another
+    DifferentAddress, // serial.conf gives the base to a device the kernel has elsewhere
+    DifferentIrq,     // a device is at the base with another IRQ
+};
+
+struct KernelPortCheck {
+    int port = 0; // 0 to 7
+    uint32_t base = 0;
+    uint32_t irq = 0;
+    KernelPortState state = KernelPortState::NotKnown;
+    std::optional<int> device;  // the /dev/ttyS number concerned, when there is one
+    uint32_t kernelAddress = 0; // what the kernel has for that device
+    uint32_t kernelIrq = 0;
+    std::string message; // "ready", "not known to the kernel yet: ...", ...
+    std::string fix;     // what to do; empty when ready
+};
+
+// `serialConf` is the text of /etc/serial.conf (empty when there is none).
+std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configuration,
+                                              const KernelSerialPorts &serial,
+                                              std::string_view serialConf);
