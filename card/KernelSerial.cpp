@@ -173,6 +173,11 @@ KernelSerialPorts ReadKernelSerialPorts(const std::string &root) {
                 port.irq = ParseDecimal(Trim(text)).value_or(0);
             result.ports.push_back(port);
         }
+        // Every kernel with the 8250 driver lists its devices: an empty list is no list.
+        if (result.ports.empty()) {
+            result.listed = false;
+            result.problems.push_back("the kernel lists no serial ports in " + folder);
+        }
         std::sort(result.ports.begin(), result.ports.end(),
                   [](const KernelSerialPort &a, const KernelSerialPort &b) {
                       return a.number < b.number;

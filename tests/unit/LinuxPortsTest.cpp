@@ -1,0 +1,687 @@
+// Handing the card's ports to Linux, against small machines laid out in folders: the
+// warnings before a write, the interrupt table, the /dev/ttyS device chosen for each port
+// with its setserial line, the merge into serial.conf and the check after the restart.
+
+#include "LinuxPorts.h"
+#include "CardSequences.h"
+#include "CardTestFiles.h"
+#include "SystemFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+using card_test::Contains;
+using card_test::FilesIn;
+using card_test::ReadText;
+using card_test::TempFolder;
+using card_test::WriteText;
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kExample = {"A=300:4", "B=308:3", "C=310:A", "D=318:B", "E=320",
+                                           "F=328",   "G=330",   "H=338",   "EFGH=5"};
+
+PortConfiguration Configuration(const std::vector<std::string> &words) {
+    const ParsedConfiguration parsed = ParseConfiguration({"the test", words, false});
+    EXPECT_TRUE(parsed.configuration) << parsed.error;
+    return parsed.configuration.value_or(PortConfiguration{});
+}
+
+// The example with some words replaced, as "H=378".
+PortConfiguration Example(const std::vector<std::string> &changes = {}) {
+    std::vector<std::string> words = kExample;
+    for (const std::string &change : changes)
+        for (std::string &word : words)
+            if (word.substr(0, word.find('=')) == change.substr(0, change.find('='))) word = change;
+    return Configuration(words);
+}
+
+const PortBases kExampleBases = {0x300, 0x308, 0x310, 0x318, 0x320, 0x328, 0x330, 0x338};
+
+struct Tty {
+    int number;
+    std::string port; // as sysfs writes it
+    int irq;
+};
+
+// A PC as the kernel shows it to the administrator: ttyS0 to ttyS3 at the standard
+// addresses, a printer port, nothing open on the serial ports' IRQs.
+struct Machine {
+    std::optional<std::string> ioports = "0000-0cf7 : PCI Bus 0000:00\n"
+                                         "  0000-001f : dma1\n"
+                                         "  0060-0060 : keyboard\n"
+                                         "  02e8-02ef : serial\n"
+                                         "  02f8-02ff : serial\n"
+                                         "  0378-037a : parport0\n"
+                                         "  03e8-03ef : serial\n"
+                                         "  03f8-03ff : serial\n"
+                                         "0cf8-0cff : PCI conf1\n";
+    std::optional<std::string> interrupts = "           CPU0       CPU1\n"
+                                            "  0:         44          0   IO-APIC   2-edge      "
+                                            "timer\n"
+                                            "  1:          9          0   IO-APIC   1-edge      "
+                                            "i8042\n"
+                                            "  8:          0          0   IO-APIC   8-edge      "
+                                            "rtc0\n"
+                                            " 12:        150          0   IO-APIC  12-edge      "
+                                            "i8042\n"
+                                            "NMI:          0          0   Non-maskable interrupts\n"
+                                            "LOC:       9271       8120   Local timer interrupts\n";
+    std::vector<Tty> ttys = {{0, "0x3F8", 4}, {1, "0x2F8", 3}, {2, "0x3E8", 4}, {3, "0x2E8", 3}};
+    std::optional<std::string> uarts = "4\n";
+    std::optional<std::string> serialConf = std::nullopt;
+
+    void Build(const TempFolder &root) const {
+        fs::create_directories(root / "proc");
+        fs::create_directories(root / "sys/class/tty");
+        if (ioports) WriteText(root / "proc/ioports", *ioports);
+        if (interrupts) WriteText(root / "proc/interrupts", *interrupts);
+        for (const Tty &tty : ttys) {
+            const fs::path folder = root / ("sys/class/tty/ttyS" + std::to_string(tty.number));
+            WriteText(folder / "port", tty.port + "\n");
+            WriteText(folder / "irq", std::to_string(tty.irq) + "\n");
+        }
+        if (uarts) WriteText(root / "sys/module/8250/parameters/nr_uarts", *uarts);
+        if (serialConf) WriteText(root / "etc/serial.conf", *serialConf);
+    }
+};
+
+std::string All(const std::vector<std::string> &texts) {
+    std::string all;
+    for (const std::string &text : texts)
+        all += text + "\n";
+    return all;
+}
+
+// ---------------------------------------------------------------------------------------
+// Before a write: what other devices hold.
+
+struct ConflictCase {
+    const char *name;
+    std::vector<std::string> words; // changes to the example
+    std::function<void(Machine &)> change;
+    std::optional<PortBases> current;
+    std::string refusal = {};                // ParseConfiguration's, for a configuration refused
+    std::vector<std::string> claimants = {}; // "A:parport0", "EFGH:snd" in order
+    std::vector<std::string> fragments = {}; // of the warnings and notes together
+};
+
+void PrintTo(const ConflictCase &c, std::ostream *stream) {
+    *stream << c.name;
+}
+
+class ConflictsBeforeWriting : public testing::TestWithParam<ConflictCase> {};
+
+TEST_P(ConflictsBeforeWriting, NamesTheClaimantOrRefuses) {
+    const ConflictCase &c = GetParam();
+    std::vector<std::string> words = kExample;
+    for (const std::string &change : c.words)
+        for (std::string &word : words)
+            if (word.substr(0, word.find('=')) == change.substr(0, change.find('='))) word = change;
+    const ParsedConfiguration parsed = ParseConfiguration({"the command line", words, false});
+    if (!c.refusal.empty()) {
+        EXPECT_FALSE(parsed.configuration);
+        EXPECT_TRUE(Contains(parsed.error, c.refusal));
+        return;
+    }
+    ASSERT_TRUE(parsed.configuration) << parsed.error;
+
+    TempFolder root;
+    Machine machine;
+    if (c.change) c.change(machine);
+    machine.Build(root);
+    const PortChecks checks =
+        CheckPortsBeforeWriting(*parsed.configuration, c.current, ReadLinuxPortsState(root.Path()));
+    std::vector<std::string> claimants;
+    std::string said;
+    for (const PortConflict &conflict : checks.conflicts) {
+        claimants.push_back((conflict.port >= 0 ? std::string(1, PortLetter(conflict.port))
+                             : conflict.irqOwner == 4
+                                 ? std::string("EFGH")
+                                 : std::string(1, PortLetter(conflict.irqOwner))) +
+                            ":" + conflict.claimant);
+        said += conflict.message + "\n";
+    }
+    said += All(checks.notes);
+    EXPECT_EQ(claimants, c.claimants) << said;
+    for (const std::string &fragment : c.fragments)
+        EXPECT_TRUE(Contains(said, fragment));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configurations, ConflictsBeforeWriting,
+    testing::Values(
+        ConflictCase{"ExampleOnAQuietPc", {}, {}, kExampleBases, "", {}, {"makes only 4 serial"}},
+        ConflictCase{"EqualBasesAreRefused",
+                     {"C=308:A"},
+                     {},
+                     std::nullopt,
+                     "ports B and C have the same base address"},
+        ConflictCase{"PrinterPort",
+                     {"H=378"},
+                     {},
+                     kExampleBases,
+                     "",
+                     {"H:parport0"},
+                     {"Port H at 378-37F overlaps the range 378-37A that /proc/ioports gives to "
+                      "\"parport0\"."}},
+        // The PC's own first serial port, which this card does not drive.
+        ConflictCase{"StandardSerialPort",
+                     {"A=3F8:4"},
+                     {},
+                     kExampleBases,
+                     "",
+                     {"A:serial"},
+                     {"gives to \"serial\", a serial port at an address the card is not using"}},
+        ConflictCase{
+            "CardsOwnSerialPortsFromAnEarlierSetup",
+            {},
+            [](Machine &m) { *m.ioports += "  0300-0307 : serial\n  0338-033f : serial\n"; },
+            kExampleBases,
+            "",
+            {}},
+        ConflictCase{"SerialPortWhereTheCardIsNot",
+                     {},
+                     [](Machine &m) { *m.ioports += "  0300-0307 : serial\n"; },
+                     PortBases{0x200, 0x208, 0x210, 0x218, 0x220, 0x228, 0x230, 0x238},
+                     "",
+                     {"A:serial"}},
+        ConflictCase{"SerialPortAndTheCardsBasesUnknown",
+                     {},
+                     [](Machine &m) { *m.ioports += "  0330-0337 : serial\n"; },
+                     std::nullopt,
+                     "",
+                     {"G:serial"}},
+        ConflictCase{"MouseOnIrq12",
+                     {"C=310:C"},
+                     {},
+                     kExampleBases,
+                     "",
+                     {"C:i8042"},
+                     {"IRQ C (12 to Linux) of port C is in use by \"i8042\""}},
+        ConflictCase{"SharedIrqWithTwoDevices",
+                     {},
+                     [](Machine &m) {
+                         *m.interrupts +=
+                             "  5:   3   0   IO-APIC   5-edge      snd_hda, parport0\n";
+                     },
+                     kExampleBases,
+                     "",
+                     {"EFGH:snd_hda, parport0"},
+                     {"IRQ 5 of ports E, F, G, & H is in use by \"snd_hda, parport0\""}},
+        ConflictCase{
+            "OpenStandardSerialPortOnIrq4",
+            {},
+            [](Machine &m) { *m.interrupts += "  4:   3   0   IO-APIC   4-edge      ttyS0\n"; },
+            kExampleBases,
+            "",
+            {"A:ttyS0"}},
+        // ttyS4 is the card's port A from an earlier setup.
+        ConflictCase{"CardsOwnOpenPortOnIrq4",
+                     {},
+                     [](Machine &m) {
+                         *m.interrupts += "  4:   3   0   IO-APIC   4-edge      ttyS4\n";
+                         m.ttys.push_back({4, "0x300", 4});
+                         m.uarts = "8\n";
+                     },
+                     kExampleBases,
+                     "",
+                     {}},
+        ConflictCase{
+            "ClaimsHiddenFromUsers",
+            {"H=378"},
+            [](Machine &m) { m.ioports = "0000-0000 : PCI Bus 0000:00\n  0000-0000 : parport0\n"; },
+            kExampleBases,
+            "",
+            {},
+            {"Could not check for conflicts with other devices' ports: the kernel shows "
+             "the I/O port claims only to the administrator."}},
+        ConflictCase{"NothingReadable",
+                     {},
+                     [](Machine &m) {
+                         m = {std::nullopt, std::nullopt, {}, std::nullopt};
+                     },
+                     kExampleBases,
+                     "",
+                     {},
+                     {"Could not check for conflicts with other devices' ports: the I/O port "
+                      "claims could not be read (",
+                      "Could not check for conflicts with other devices' IRQs: the interrupt "
+                      "table could not be read (",
+                      "how many serial ports the kernel allows could not be read ("}},
+        ConflictCase{"EnoughSerialPorts",
+                     {},
+                     [](Machine &m) { m.uarts = "32\n"; },
+                     kExampleBases,
+                     "",
+                     {},
+                     {"The kernel makes 32 serial ports, enough for the card's ports as "
+                      "/dev/ttyS4 to /dev/ttyS11."}}),
+    [](const testing::TestParamInfo<ConflictCase> &info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------
+// /proc/interrupts as different kernels and machines write it.
+
+struct InterruptsCase {
+    const char *name;
+    std::string text;
+    std::map<uint32_t, std::vector<std::string>> devices; // empty and !known: unreadable
+    bool known = true;
+};
+
+void PrintTo(const InterruptsCase &c, std::ostream *stream) {
+    *stream << c.name;
+}
+
+class InterruptTable : public testing::TestWithParam<InterruptsCase> {};
+
+TEST_P(InterruptTable, GivesEachNumberedLineItsDevices) {
+    const InterruptsCase &c = GetParam();
+    TempFolder root;
+    WriteText(root / "proc/interrupts", c.text);
+    const InterruptUses uses = ReadInterruptUses(root.Path());
+    EXPECT_EQ(uses.known, c.known) << uses.unknownReason;
+    std::map<uint32_t, std::vector<std::string>> devices;
+    for (const InterruptUse &use : uses.uses)
+        devices[use.irq] = use.devices;
+    EXPECT_EQ(devices, c.devices);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, InterruptTable,
+    testing::Values(
+        InterruptsCase{"TwoProcessors",
+                       "           CPU0       CPU1       \n"
+                       "  0:         44          0   IO-APIC   2-edge      timer\n"
+                       "  1:          0          9   IO-APIC   1-edge      i8042, serial\n"
+                       "  9:          0          0   IO-APIC   9-fasteoi   acpi\n"
+                       " 24:          0          1  PCI-MSI 458752-edge      PCIe PME, pciehp\n"
+                       "NMI:          0          0   Non-maskable interrupts\n"
+                       "ERR:          0\n",
+                       {{0, {"timer"}},
+                        {1, {"i8042", "serial"}},
+                        {9, {"acpi"}},
+                        {24, {"PCIe PME", "pciehp"}}}},
+        InterruptsCase{"OldKernelsChipAndTriggerInOne",
+                       "           CPU0\n"
+                       "  4:       1234   IO-APIC-edge  serial\n",
+                       {{4, {"serial"}}}},
+        InterruptsCase{"NoTriggerColumn",
+                       "           CPU0\n"
+                       "  3:         12          XT-PIC  ttyS1\n",
+                       {{3, {"ttyS1"}}}},
+        InterruptsCase{"LineWithCountsButNoDevice",
+                       "           CPU0       CPU1\n"
+                       "  7:          3          0   IO-APIC   7-edge\n",
+                       {{7, {}}}},
+        InterruptsCase{"NoHeader", "  4:   7   IO-APIC   4-edge   ttyS0\n", {{4, {"ttyS0"}}}},
+        InterruptsCase{"Empty", "", {}, false},
+        InterruptsCase{"NotATable", "hello\nworld: yes\n", {}, false}),
+    [](const testing::TestParamInfo<InterruptsCase> &info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------
+// The device each port becomes, and whether the kernel must make more of them.
+
+struct PlanCase {
+    const char *name;
+    std::function<void(Machine &)> change;
+    std::array<int, kPortCount> devices;
+    std::optional<std::string> kernelParameter; // nothing: no step
+    std::string note = {};
+};
+
+void PrintTo(const PlanCase &c, std::ostream *stream) {
+    *stream << c.name;
+}
+
+class DeviceChoice : public testing::TestWithParam<PlanCase> {};
+
+TEST_P(DeviceChoice, LowestFreeDevicesAndTheKernelStepOnlyWhenNeeded) {
+    const PlanCase &c = GetParam();
+    TempFolder root;
+    Machine machine;
+    if (c.change) c.change(machine);
+    machine.Build(root);
+    const LinuxPortsState state = ReadLinuxPortsState(root.Path());
+    const LinuxPortPlan plan =
+        PlanLinuxPorts(Example(), state.serial, ParseSerialConf(state.serialConf.text));
+    EXPECT_EQ(plan.devices, c.devices);
+    ASSERT_EQ(plan.entries.size(), 8u);
+    for (int port = 0; port < kPortCount; ++port) {
+        EXPECT_EQ(plan.entries[port].device, c.devices[port]);
+        EXPECT_EQ(plan.entries[port].port, kExampleBases[port]);
+    }
+    const std::string steps = All(plan.steps);
+    EXPECT_EQ(plan.kernelStepNeeded, c.kernelParameter.has_value()) << steps;
+    if (c.kernelParameter) {
+        EXPECT_EQ(plan.kernelParameter, *c.kernelParameter);
+        EXPECT_TRUE(Contains(plan.steps.at(0), "add " + *c.kernelParameter +
+                                                   " to the kernel command line (in "
+                                                   "/etc/default/grub, inside the quotes of "
+                                                   "GRUB_CMDLINE_LINUX), then run sudo "
+                                                   "update-grub."));
+    } else {
+        EXPECT_EQ(steps.find("nr_uarts"), std::string::npos) << steps;
+    }
+    // Then the lines, the jumper and the restart, in that order.
+    ASSERT_GE(plan.steps.size(), 3u);
+    const size_t last = plan.steps.size() - 1;
+    EXPECT_TRUE(Contains(plan.steps[last - 2], "into /etc/serial.conf"));
+    EXPECT_EQ(plan.steps[last - 1], "Remove the card's DF jumper.");
+    EXPECT_EQ(plan.steps[last], "Restart the machine.");
+    if (!c.note.empty()) {
+        EXPECT_TRUE(Contains(All(plan.notes), c.note));
+    }
+}
+
+std::vector<Tty> UnsetTtys(int from, int to) {
+    std::vector<Tty> ttys;
+    for (int number = from; number <= to; ++number)
+        ttys.push_back({number, "0x0", 0});
+    return ttys;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, DeviceChoice,
+    testing::Values(
+        PlanCase{"FourStandardPorts", {}, {4, 5, 6, 7, 8, 9, 10, 11}, "8250.nr_uarts=12"},
+        PlanCase{"KernelMakesThirtyTwo",
+                 [](Machine &m) {
+                     m.uarts = "32\n";
+                     for (const Tty &tty : UnsetTtys(4, 31))
+                         m.ttys.push_back(tty);
+                 },
+                 {4, 5, 6, 7, 8, 9, 10, 11},
+                 std::nullopt},
+        // ttyS1 has no address: it is the lowest free device.
+        PlanCase{"UnsetDeviceAmongTheStandardOnes",
+                 [](Machine &m) {
+                     m.ttys[1].port = "0x0";
+                     m.uarts = "32\n";
+                     for (const Tty &tty : UnsetTtys(4, 31))
+                         m.ttys.push_back(tty);
+                 },
+                 {1, 4, 5, 6, 7, 8, 9, 10},
+                 std::nullopt},
+        // ttyS5 is already at port A's base; ttyS4 holds another device.
+        PlanCase{"DeviceAlreadyAtABaseKeepsIt",
+                 [](Machine &m) {
+                     m.uarts = "8\n";
+                     m.ttys.push_back({4, "0x2a0", 5});
+                     m.ttys.push_back({5, "0x300", 4});
+                     m.ttys.push_back({6, "0x0", 0});
+                     m.ttys.push_back({7, "0x0", 0});
+                 },
+                 {5, 6, 7, 8, 9, 10, 11, 12},
+                 "8250.nr_uarts=13"},
+        // An earlier run gave ttyS9 to 300; ttyS4 is another card's in serial.conf.
+        PlanCase{"SerialConfLinesAreRespected",
+                 [](Machine &m) {
+                     m.serialConf = "/dev/ttyS4 uart 16550A port 0x2a0 irq 5\n"
+                                    "/dev/ttyS9 uart 16550A port 0x300 irq 4\n";
+                 },
+                 {9, 5, 6, 7, 8, 10, 11, 12},
+                 "8250.nr_uarts=13"},
+        PlanCase{"NrUartsUnreadable",
+                 [](Machine &m) { m.uarts = "many\n"; },
+                 {4, 5, 6, 7, 8, 9, 10, 11},
+                 "8250.nr_uarts=12",
+                 "How many serial ports the kernel allows could not be read"},
+        PlanCase{"NoDevicesListed",
+                 [](Machine &m) {
+                     m.ttys.clear();
+                     m.uarts = "32\n";
+                 },
+                 {4, 5, 6, 7, 8, 9, 10, 11},
+                 std::nullopt,
+                 "Devices /dev/ttyS0 to /dev/ttyS3 are left to the PC's own serial ports"},
+        PlanCase{"OddAddressFileIsLeftAlone",
+                 [](Machine &m) {
+                     m.uarts = "32\n";
+                     m.ttys.push_back({4, "port?", 0});
+                     for (const Tty &tty : UnsetTtys(5, 31))
+                         m.ttys.push_back(tty);
+                 },
+                 {5, 6, 7, 8, 9, 10, 11, 12},
+                 std::nullopt,
+                 "The address of /dev/ttyS4 could not be read"}),
+    [](const testing::TestParamInfo<PlanCase> &info) { return info.param.name; });
+
+TEST(DeviceChoice, ExampleGivesTheSetserialLinesAsSetserialWritesThem) {
+    TempFolder root;
+    Machine().Build(root);
+    const LinuxPortPlan plan = PlanLinuxPorts(Example(), ReadLinuxPortsState(root.Path()).serial);
+    std::vector<std::string> lines;
+    for (const SerialConfEntry &entry : plan.entries)
+        lines.push_back(SerialConfLine(entry));
+    EXPECT_EQ(lines, (std::vector<std::string>{"/dev/ttyS4 uart 16550A port 0x300 irq 4",
+                                               "/dev/ttyS5 uart 16550A port 0x308 irq 3",
+                                               "/dev/ttyS6 uart 16550A port 0x310 irq 10",
+                                               "/dev/ttyS7 uart 16550A port 0x318 irq 11",
+                                               "/dev/ttyS8 uart 16550A port 0x320 irq 5",
+                                               "/dev/ttyS9 uart 16550A port 0x328 irq 5",
+                                               "/dev/ttyS10 uart 16550A port 0x330 irq 5",
+                                               "/dev/ttyS11 uart 16550A port 0x338 irq 5"}));
+    EXPECT_EQ(plan.uartCount, 4);
+    EXPECT_EQ(plan.uartsNeeded, 12);
+}
+
+// ---------------------------------------------------------------------------------------
+// serial.conf: the card's lines merged into what is there.
+
+std::vector<SerialConfEntry> ExampleEntries() {
+    std::vector<SerialConfEntry> entries;
+    for (int port = 0; port < kPortCount; ++port)
+        entries.push_back({port + 4, kExampleBases[port], PortIrq(Example(), port)});
+    return entries;
+}
+
+const char kCardComment[] = "# Ports A to H of the eight-port PC/104 card (settings-card serial)\n";
+const std::string kExampleLines = "/dev/ttyS4 uart 16550A port 0x300 irq 4\n"
+                                  "/dev/ttyS5 uart 16550A port 0x308 irq 3\n"
+                                  "/dev/ttyS6 uart 16550A port 0x310 irq 10\n"
+                                  "/dev/ttyS7 uart 16550A port 0x318 irq 11\n"
+                                  "/dev/ttyS8 uart 16550A port 0x320 irq 5\n"
+                                  "/dev/ttyS9 uart 16550A port 0x328 irq 5\n"
+                                  "/dev/ttyS10 uart 16550A port 0x330 irq 5\n"
+                                  "/dev/ttyS11 uart 16550A port 0x338 irq 5\n";
+
+TEST(SerialConfMerge, ReplacesTheCardsDevicesAndKeepsEverythingElse) {
+    const std::string existing = "###AUTOSAVE###\n"
+                                 "#\n"
+                                 "# Serial ports of this machine\n"
+                                 "\n"
+                                 "/dev/ttyS0 uart 16550A port 0x03f8 irq 4 baud_base 115200\n"
+                                 "/dev/ttyS5 uart 16450 port 0x2a0 irq 7\n"
+                                 "  # an old try:\n"
+                                 "/dev/ttyS5 uart 16550A port 0x2a8 irq 7\n"
+                                 "/dev/ttyS12 uart 16550A port 0x280 irq 9\n"
+                                 "/dev/ttyS14 uart 16550A port 0x290 irq 9";
+    const SerialConfMerge merge = MergeSerialConf(existing, ExampleEntries());
+    EXPECT_EQ(merge.text, "###AUTOSAVE###\n"
+                          "#\n"
+                          "# Serial ports of this machine\n"
+                          "\n"
+                          "/dev/ttyS0 uart 16550A port 0x03f8 irq 4 baud_base 115200\n"
+                          "/dev/ttyS5 uart 16550A port 0x308 irq 3\n"
+                          "  # an old try:\n"
+                          "/dev/ttyS12 uart 16550A port 0x280 irq 9\n"
+                          "/dev/ttyS14 uart 16550A port 0x290 irq 9\n" +
+                              std::string(kCardComment) +
+                              "/dev/ttyS4 uart 16550A port 0x300 irq 4\n"
+                              "/dev/ttyS6 uart 16550A port 0x310 irq 10\n"
+                              "/dev/ttyS7 uart 16550A port 0x318 irq 11\n"
+                              "/dev/ttyS8 uart 16550A port 0x320 irq 5\n"
+                              "/dev/ttyS9 uart 16550A port 0x328 irq 5\n"
+                              "/dev/ttyS10 uart 16550A port 0x330 irq 5\n"
+                              "/dev/ttyS11 uart 16550A port 0x338 irq 5\n");
+    EXPECT_EQ(merge.removed, (std::vector<std::string>{"/dev/ttyS5 uart 16450 port 0x2a0 irq 7",
+                                                       "/dev/ttyS5 uart 16550A port 0x2a8 irq 7"}));
+    EXPECT_EQ(merge.added.size(), 8u);
+    EXPECT_TRUE(merge.changed);
+    EXPECT_TRUE(SerialConfAutosaves(merge.text));
+
+    // A second merge of the same lines changes nothing.
+    const SerialConfMerge again = MergeSerialConf(merge.text, ExampleEntries());
+    EXPECT_FALSE(again.changed);
+    EXPECT_EQ(again.text, merge.text);
+    EXPECT_TRUE(again.removed.empty());
+    EXPECT_TRUE(again.added.empty());
+}
+
+TEST(SerialConfMerge, NoFileGivesTheCardsLinesOnly) {
+    const SerialConfMerge merge = MergeSerialConf("", ExampleEntries());
+    EXPECT_EQ(merge.text, kCardComment + kExampleLines);
+    EXPECT_FALSE(SerialConfAutosaves(merge.text));
+    EXPECT_EQ(ParseSerialConf(merge.text).size(), 8u);
+}
+
+TEST(SerialConfFile, ReplacedWholeWithTheOldFileKept) {
+    TempFolder root;
+    const fs::path path = root / "etc/serial.conf";
+    const std::string old = "###AUTOSAVE###\n/dev/ttyS0 uart 16550A port 0x3f8 irq 4\n";
+    WriteText(path, old);
+    // A second name for the old file: a rename leaves it the old text, a write in place not.
+    fs::create_hard_link(path, root / "etc/held");
+
+    const SerialConfFile file = ReadSerialConf(root.Path());
+    ASSERT_TRUE(file.exists);
+    ASSERT_EQ(file.error, "");
+    EXPECT_EQ(file.path, path.string());
+    const SerialConfMerge merge = MergeSerialConf(file.text, ExampleEntries());
+    std::string error;
+    ASSERT_TRUE(ReplaceSerialConf(file, merge.text, error)) << error;
+
+    EXPECT_EQ(ReadText(path), merge.text);
+    EXPECT_EQ(ReadText(root / "etc/serial.conf.bak"), old);
+    EXPECT_EQ(ReadText(root / "etc/held"), old);
+    std::vector<std::string> files = FilesIn(root / "etc");
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"held", "serial.conf", "serial.conf.bak"}));
+}
+
+TEST(SerialConfFile, FirstFileHasNoBackupAndAFolderIsLeftAlone) {
+    TempFolder root;
+    const SerialConfFile none = ReadSerialConf(root.Path());
+    EXPECT_FALSE(none.exists);
+    std::string error;
+    ASSERT_TRUE(ReplaceSerialConf(none, kExampleLines, error)) << error;
+    EXPECT_EQ(FilesIn(root / "etc"), std::vector<std::string>{"serial.conf"});
+
+    TempFolder other;
+    fs::create_directories(other / "etc/serial.conf");
+    const SerialConfFile folder = ReadSerialConf(other.Path());
+    EXPECT_TRUE(Contains(folder.error, "is a folder, not a regular file"));
+    EXPECT_FALSE(ReplaceSerialConf(folder, kExampleLines, error));
+    EXPECT_TRUE(fs::is_directory(other / "etc/serial.conf"));
+    EXPECT_EQ(FilesIn(other / "etc"), std::vector<std::string>{"serial.conf"});
+}
+
+// ---------------------------------------------------------------------------------------
+// After the restart: where the kernel has each port.
+
+struct KernelCase {
+    const char *name;
+    std::function<void(Machine &)> change;
+    KernelPortState stateOfA;
+    std::string message;  // of port A
+    std::string fix = {}; // of port A; "" when ready
+};
+
+void PrintTo(const KernelCase &c, std::ostream *stream) {
+    *stream << c.name;
+}
+
+class AfterTheRestart : public testing::TestWithParam<KernelCase> {};
+
+// Ports B to H are ready on every machine here; port A is the case.
+TEST_P(AfterTheRestart, SaysPerPortWhatTheKernelHas) {
+    const KernelCase &c = GetParam();
+    TempFolder root;
+    Machine machine;
+    machine.uarts = "12\n";
+    machine.serialConf = kExampleLines;
+    for (int port = 1; port < kPortCount; ++port)
+        machine.ttys.push_back(
+            {port + 4, "0x" + ToHex(kExampleBases[port], 3), PortIrq(Example(), port)});
+    machine.ttys.push_back({4, "0x300", 4});
+    if (c.change) c.change(machine);
+    machine.Build(root);
+    const LinuxPortsState state = ReadLinuxPortsState(root.Path());
+    const std::vector<KernelPortCheck> checks =
+        CheckKernelPorts(Example(), state.serial, state.serialConf.text);
+    ASSERT_EQ(checks.size(), 8u);
+    for (int port = 1; port < kPortCount; ++port)
+        EXPECT_EQ(checks[port].state, KernelPortState::Ready) << checks[port].message;
+    EXPECT_EQ(checks[0].state, c.stateOfA) << checks[0].message;
+    EXPECT_TRUE(Contains(checks[0].message, c.message));
+    if (c.fix.empty()) {
+        EXPECT_EQ(checks[0].fix, "");
+    } else {
+        EXPECT_TRUE(Contains(checks[0].fix, c.fix));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kernels, AfterTheRestart,
+    testing::Values(
+        KernelCase{"Ready", {}, KernelPortState::Ready, "ready as /dev/ttyS4 (0x300 irq 4)"},
+        KernelCase{"DifferentIrq", [](Machine &m) { m.ttys.back().irq = 7; },
+                   KernelPortState::DifferentIrq,
+                   "the kernel has it with a different IRQ: /dev/ttyS4 at 0x300 has irq 7, not 4",
+                   "sudo setserial /dev/ttyS4 irq 4"},
+        KernelCase{"DifferentAddress", [](Machine &m) { m.ttys.back().port = "0x2A0"; },
+                   KernelPortState::DifferentAddress,
+                   "the kernel has it at a different address: /etc/serial.conf gives 0x300 to "
+                   "/dev/ttyS4, but the kernel has /dev/ttyS4 at 0x2a0",
+                   "sudo setserial /dev/ttyS4 port 0x300 irq 4"},
+        KernelCase{"UnsetDevice", [](Machine &m) { m.ttys.back().port = "0x0"; },
+                   KernelPortState::NotKnown,
+                   "not known to the kernel yet: no /dev/ttyS device is at 0x300",
+                   "setserial has not set it up: install the setserial package"},
+        KernelCase{"BeyondNrUarts",
+                   [](Machine &m) {
+                       m.ttys.pop_back();
+                       m.uarts = "4\n";
+                   },
+                   KernelPortState::NotKnown, "not known to the kernel yet",
+                   "add 8250.nr_uarts=12 to the kernel command line"},
+        KernelCase{"NoLineInSerialConf",
+                   [](Machine &m) {
+                       m.ttys.pop_back();
+                       m.serialConf = kExampleLines.substr(kExampleLines.find('\n') + 1);
+                   },
+                   KernelPortState::NotKnown, "not known to the kernel yet",
+                   "/etc/serial.conf has no line for 0x300"}),
+    [](const testing::TestParamInfo<KernelCase> &info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------
+// SETTINGS_SYSROOT names the folder both programs read the machine from.
+
+TEST(SystemRoot, ComesFromTheEnvironment) {
+    const char *saved = std::getenv("SETTINGS_SYSROOT");
+    const std::optional<std::string> before =
+        saved ? std::optional<std::string>(saved) : std::nullopt;
+    unsetenv("SETTINGS_SYSROOT");
+    EXPECT_EQ(SystemRoot(), "/");
+    setenv("SETTINGS_SYSROOT", "", 1);
+    EXPECT_EQ(SystemRoot(), "/");
+    setenv("SETTINGS_SYSROOT", "/srv/machine", 1);
+    EXPECT_EQ(SystemRoot(), "/srv/machine");
+    EXPECT_EQ(CardPlaces().root, "/srv/machine");
+    EXPECT_EQ(JoinRoot(SystemRoot(), "proc/ioports"), "/srv/machine/proc/ioports");
+    if (before)
+        setenv("SETTINGS_SYSROOT", before->c_str(), 1);
+    else
+        unsetenv("SETTINGS_SYSROOT");
+}
+
+} // namespace
