@@ -269,6 +269,13 @@ void TForm::SetMenu(TMainMenu *menu) {
     if (FMenu) {
         QMenuBar *bar = FMenu->AttachToForm(this);
         bar->setFixedHeight(kMenuBarHeight);
+        // A desktop font too tall for the bar would push every label into the overflow
+        // button; the bar keeps its height and the font shrinks to fit it.
+        QFont font = bar->font();
+        while (bar->sizeHint().height() > kMenuBarHeight && font.pointSizeF() > 6) {
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+            bar->setFont(font);
+        }
         static_cast<QVBoxLayout *>(Widget()->layout())->setMenuBar(bar);
         bar->show();
     }

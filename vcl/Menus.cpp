@@ -14,6 +14,11 @@ namespace {
 // scheme with dark windows and light buttons would hide them, so the labels take the menu
 // text colour, which pairs with the bar.
 class MenuBar : public QMenuBar {
+public:
+    // The bar belongs in the window: the form's layout counts its height, and a desktop's
+    // global menu (which some platform themes offer) would leave an empty strip instead.
+    MenuBar() { setNativeMenuBar(false); }
+
 protected:
     void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override {
         QMenuBar::initStyleOption(option, action);

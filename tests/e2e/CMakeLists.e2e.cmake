@@ -17,3 +17,12 @@ set_tests_properties(e2e.StartupWarningStandsAlone PROPERTIES
   TIMEOUT 120
   LABELS e2e
 )
+
+add_test(NAME e2e.DarkTheme
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/dark_theme.sh $<TARGET_FILE:Settings>
+          ${CMAKE_CURRENT_BINARY_DIR}/e2e-output/DarkTheme)
+set_tests_properties(e2e.DarkTheme PROPERTIES
+  SKIP_RETURN_CODE 77
+  TIMEOUT 120
+  LABELS e2e
+)
