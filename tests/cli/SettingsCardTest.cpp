@@ -25,6 +25,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -272,6 +273,13 @@ protected:
         // Should a case lose its --sim, it still reaches the simulator, never real ports.
         environment.push_back("ORVANT_PORTIO=sim");
         environment.push_back("ORVANT_SIM_CARD=" + state_.string());
+        // A test's own NAME=VALUE replaces any other for NAME: getenv takes the first.
+        for (const std::string &replacement : replacements_) {
+            const std::string name = replacement.substr(0, replacement.find('=') + 1);
+            std::erase_if(environment,
+                          [&](const std::string &variable) { return variable.starts_with(name); });
+            environment.push_back(replacement);
+        }
         return environment;
     }
 
@@ -365,8 +373,37 @@ protected:
 
     size_t DataWritesSoFar() const { return RegisterWrites(PortLog(log_)).size(); }
 
+    // As a user without root runs it; the same as Run when the test is not root.
+    Outcome RunWithoutRoot(const std::vector<std::string> &arguments) {
+        if (geteuid() != 0) return Run(arguments);
+        constexpr uid_t kNobody = 65534;
+        fs::permissions(folder_,
+                        fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec,
+                        fs::perm_options::add);
+        const std::string number = std::to_string(++runs_);
+        Running running{-1, folder_ / ("out-" + number), folder_ / ("err-" + number)};
+        Exec exec(arguments, Environment());
+        running.pid = fork();
+        if (running.pid == 0) {
+            const int in = open("/dev/null", O_RDONLY);
+            const int out = open(running.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open(running.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (in < 0 || out < 0 || err < 0 || dup2(in, STDIN_FILENO) < 0 ||
+                dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0 ||
+                setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+                setresuid(kNobody, kNobody, kNobody) != 0)
+                _exit(126);
+            execve(kTool, exec.Argv(), exec.Envp());
+            _exit(127);
+        }
+        EXPECT_GT(running.pid, 0) << "fork: " << std::strerror(errno);
+        return Wait(running);
+    }
+
     fs::path folder_, state_, log_, stateHome_, home_, root_;
     int runs_ = 0;
+    std::vector<std::string> replacements_; // NAME=VALUE for the environment
 };
 
 // ---------------------------------------------------------------------------------------
@@ -477,6 +514,18 @@ std::vector<QuietLine> QuietLines() {
          "y\n"},
         {"dry_run", Join(Join(write, kExample), {"--dry-run"}), 0,
          "Nothing was written (--dry-run).", ""},
+        {"install_with_write", Join(example("", ""), {"--install"}), 2, "",
+         "--install goes with serial only"},
+        {"check_without_ports",
+         {"check"},
+         2,
+         "",
+         "check needs the control base address, e.g. --base 300 (or the ports, as --config FILE "
+         "or A=300:4 ...)"},
+        {"serial_with_file_and_words", Join({"serial", "--config", "ports.conf"}, kExample), 2, "",
+         "give the ports either as --config FILE or as A=300:4 ..., not both"},
+        {"serial_with_a_wrong_word", Join({"serial"}, {"A=300:9"}), 2, "",
+         "the IRQ of port A must be one of"},
         {"help", {"--help"}, 0, "Usage: settings-card COMMAND [OPTIONS]", ""},
         {"help_for_a_command", {"write", "-h"}, 0, "Exit status:", ""},
         {"version", {"--version"}, 0, "settings-card ", ""},
@@ -1071,6 +1120,256 @@ TEST_F(SettingsCard, ProbeSaysWhetherThePortsAnswer) {
     const Outcome missing = Run(Join({"probe"}, Sim()));
     EXPECT_EQ(missing.status, 4) << missing;
     EXPECT_NE(missing.err.find("driver = missing"), std::string::npos) << missing;
+}
+
+// ---------------------------------------------------------------------------------------
+// Handing the ports to Linux: a machine laid out in the test's folder.
+
+// A PC whose kernel makes four serial ports, ttyS0 to ttyS3 at the standard addresses.
+void WriteStandardMachine(const fs::path &root, int uarts = 4) {
+    WriteText(root / "proc/interrupts", "           CPU0\n"
+                                        "  0:         44   IO-APIC   2-edge      timer\n"
+                                        "  1:          9   IO-APIC   1-edge      i8042\n");
+    const std::pair<const char *, int> standard[] = {
+        {"0x3F8", 4}, {"0x2F8", 3}, {"0x3E8", 4}, {"0x2E8", 3}};
+    for (int number = 0; number < 4; ++number) {
+        const fs::path folder = root / ("sys/class/tty/ttyS" + std::to_string(number));
+        WriteText(folder / "port", std::string(standard[number].first) + "\n");
+        WriteText(folder / "irq", std::to_string(standard[number].second) + "\n");
+    }
+    WriteText(root / "sys/module/8250/parameters/nr_uarts", std::to_string(uarts) + "\n");
+}
+
+// The kernel's ttyS4 to ttyS11 where the example puts the card's ports.
+void WriteExampleKernelPorts(const fs::path &root) {
+    const int irqs[] = {4, 3, 10, 11, 5, 5, 5, 5};
+    for (int port = 0; port < 8; ++port) {
+        const fs::path folder = root / ("sys/class/tty/ttyS" + std::to_string(port + 4));
+        char address[16];
+        std::snprintf(address, sizeof address, "0x%X\n", 0x300 + 8 * port);
+        WriteText(folder / "port", address);
+        WriteText(folder / "irq", std::to_string(irqs[port]) + "\n");
+    }
+}
+
+const char kExampleSerialConf[] = "/dev/ttyS4 uart 16550A port 0x300 irq 4\n"
+                                  "/dev/ttyS5 uart 16550A port 0x308 irq 3\n"
+                                  "/dev/ttyS6 uart 16550A port 0x310 irq 10\n"
+                                  "/dev/ttyS7 uart 16550A port 0x318 irq 11\n"
+                                  "/dev/ttyS8 uart 16550A port 0x320 irq 5\n"
+                                  "/dev/ttyS9 uart 16550A port 0x328 irq 5\n"
+                                  "/dev/ttyS10 uart 16550A port 0x330 irq 5\n"
+                                  "/dev/ttyS11 uart 16550A port 0x338 irq 5\n";
+
+// The lines as serial prints them.
+const std::string kExampleLinesShown = Replaced(kExampleSerialConf, "/dev/", "  /dev/");
+
+// Where each fragment is in `text`, failing for one that is not there.
+std::vector<size_t> Positions(const std::string &text, const std::vector<std::string> &fragments) {
+    std::vector<size_t> positions;
+    for (const std::string &fragment : fragments) {
+        positions.push_back(text.find(fragment));
+        EXPECT_NE(positions.back(), std::string::npos) << "lacks " << fragment << " in\n" << text;
+    }
+    return positions;
+}
+
+TEST_F(SettingsCard, SerialGivesTheDevicesTheirLinesAndTheStepsInOrder) {
+    WriteStandardMachine(root_);
+    replacements_ = {"SETTINGS_SYSROOT=" + root_.string()};
+    const Outcome outcome = Run(Join({"serial"}, kExample));
+    ASSERT_EQ(outcome.status, 0) << outcome;
+    EXPECT_NE(outcome.out.find(kExampleLinesShown), std::string::npos) << outcome;
+    const std::vector<size_t> steps =
+        Positions(outcome.out, {"  1. The kernel makes only 4 serial ports now, and the card's "
+                                "ports need 12: add 8250.nr_uarts=12 to the kernel command line "
+                                "(in /etc/default/grub, inside the quotes of GRUB_CMDLINE_LINUX), "
+                                "then run sudo update-grub.",
+                                "  2. Put the lines for /dev/ttyS4 to /dev/ttyS11 into "
+                                "/etc/serial.conf",
+                                "As root: settings-card serial --install A=300:4 B=308:3",
+                                "  3. Remove the card's DF jumper.", "  4. Restart the machine.",
+                                "  5. Then settings-card check A=300:4"});
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end())) << outcome;
+    EXPECT_TRUE(PortLog(log_).empty()) << ReadText(log_);
+
+    const Outcome json = Run(Join({"serial", "--json"}, kExample));
+    ASSERT_EQ(json.status, 0) << json;
+    EXPECT_NE(json.out.find("{\"port\": \"C\", \"device\": \"/dev/ttyS6\", \"base\": \"0x310\", "
+                            "\"irq\": 10}"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.out.find("\"nr_uarts\": 4, \"nr_uarts_needed\": 12, \"kernel_parameter\": "
+                            "\"8250.nr_uarts=12\"}"),
+              std::string::npos)
+        << json;
+
+    // A kernel that makes enough ports needs no new command line.
+    WriteStandardMachine(root_, 32);
+    const Outcome enough = Run(Join({"serial"}, kExample));
+    ASSERT_EQ(enough.status, 0) << enough;
+    EXPECT_NE(enough.out.find(kExampleLinesShown), std::string::npos) << enough;
+    EXPECT_EQ(enough.out.find("nr_uarts"), std::string::npos) << enough;
+    EXPECT_NE(enough.out.find("  1. Put the lines"), std::string::npos) << enough;
+}
+
+// Without a configuration, serial reads the card's as read does.
+TEST_F(SettingsCard, SerialReadsTheCardWhenNoPortsAreGiven) {
+    WriteStandardMachine(root_);
+    ASSERT_EQ(Run(Join(Join({"write", "--base", "300", "--yes"}, kExample), Sim())).status, 0);
+    fs::remove(log_);
+    const Outcome outcome = Run(Join({"serial", "--base", "300"}, Sim()));
+    ASSERT_EQ(outcome.status, 0) << outcome;
+    EXPECT_NE(outcome.out.find(kExampleLinesShown), std::string::npos) << outcome;
+    EXPECT_NE(outcome.out.find("settings-card check --base 300 says"), std::string::npos)
+        << outcome;
+    EXPECT_TRUE(RegisterWrites(PortLog(log_)).empty()) << ReadText(log_);
+
+    // A fresh card has no IRQs to give Linux.
+    fs::remove(state_);
+    const Outcome fresh = Run(Join({"serial", "--base", "300"}, Sim()));
+    EXPECT_EQ(fresh.status, 1) << fresh;
+    EXPECT_NE(fresh.err.find("the card at 300 holds no whole configuration to give Linux"),
+              std::string::npos)
+        << fresh;
+    EXPECT_EQ(fresh.out, "");
+}
+
+const char kOtherDevices[] = "###AUTOSAVE###\n"
+                             "# serial ports of this machine\n"
+                             "\n"
+                             "/dev/ttyS0 uart 16550A port 0x03f8 irq 4 baud_base 115200\n"
+                             "/dev/ttyS4 uart 16450 port 0x2a0 irq 7\n";
+
+TEST_F(SettingsCard, SerialInstallWithoutRootOnlySaysWhatWouldChange) {
+    WriteStandardMachine(root_);
+    WriteText(root_ / "etc/serial.conf", kOtherDevices);
+    replacements_ = {"SETTINGS_SYSROOT=" + root_.string()};
+    const Outcome words = RunWithoutRoot(Join({"serial", "--install"}, kExample));
+    EXPECT_EQ(words.status, 7) << words;
+    EXPECT_NE(words.out.find("  + /dev/ttyS5 uart 16550A port 0x300 irq 4\n"), std::string::npos)
+        << words;
+    EXPECT_NE(words.err.find(" needs root: run sudo settings-card serial --install A=300:4"),
+              std::string::npos)
+        << words;
+    EXPECT_NE(words.err.find("Nothing was changed."), std::string::npos) << words;
+    EXPECT_EQ(ReadText(root_ / "etc/serial.conf"), kOtherDevices);
+    EXPECT_FALSE(fs::exists(root_ / "etc/serial.conf.bak"));
+}
+
+TEST_F(SettingsCard, SerialInstallAsRootMergesAndKeepsTheOldFile) {
+    if (geteuid() != 0) GTEST_SKIP() << "changing serial.conf is for root";
+    WriteStandardMachine(root_);
+    WriteText(root_ / "etc/serial.conf", kOtherDevices);
+    replacements_ = {"SETTINGS_SYSROOT=" + root_.string()};
+    const Outcome outcome = Run(Join({"serial", "--install"}, kExample));
+    ASSERT_EQ(outcome.status, 0) << outcome;
+    const std::string conf = ReadText(root_ / "etc/serial.conf");
+    // ttyS4 is another card's in serial.conf: the card's ports start at ttyS5.
+    EXPECT_TRUE(conf.starts_with(kOtherDevices)) << conf;
+    EXPECT_NE(conf.find("/dev/ttyS5 uart 16550A port 0x300 irq 4\n"), std::string::npos) << conf;
+    EXPECT_NE(conf.find("/dev/ttyS12 uart 16550A port 0x338 irq 5\n"), std::string::npos) << conf;
+    EXPECT_EQ(ReadText(root_ / "etc/serial.conf.bak"), kOtherDevices);
+    EXPECT_NE(outcome.out.find("Still needed: The kernel makes only 4 serial ports now, and the "
+                               "card's ports need 13: add 8250.nr_uarts=13"),
+              std::string::npos)
+        << outcome;
+    EXPECT_NE(outcome.out.find("begins with an autosave line"), std::string::npos) << outcome;
+
+    const Outcome again = Run(Join({"serial", "--install"}, kExample));
+    ASSERT_EQ(again.status, 0) << again;
+    EXPECT_NE(again.out.find("already holds the card's lines; nothing to change."),
+              std::string::npos)
+        << again;
+    EXPECT_EQ(ReadText(root_ / "etc/serial.conf"), conf);
+    EXPECT_EQ(ReadText(root_ / "etc/serial.conf.bak"), kOtherDevices);
+}
+
+TEST_F(SettingsCard, CheckSaysPerPortWhatTheKernelHas) {
+    WriteStandardMachine(root_, 12);
+    WriteExampleKernelPorts(root_);
+    WriteText(root_ / "etc/serial.conf", kExampleSerialConf);
+    const fs::path file = folder_ / "ports.conf";
+    WriteText(file, kGoodFile);
+    replacements_ = {"SETTINGS_SYSROOT=" + root_.string()};
+    const Outcome ready = Run({"check", "--config", file.string()});
+    EXPECT_EQ(ready.status, 0) << ready;
+    EXPECT_NE(ready.out.find("port C  base 310  IRQ A: ready as /dev/ttyS6 (0x310 irq 10)\n"),
+              std::string::npos)
+        << ready;
+    EXPECT_NE(ready.out.find("All eight ports are ready.\n"), std::string::npos) << ready;
+
+    WriteText(root_ / "sys/class/tty/ttyS5/port", "0x2A0\n");
+    fs::remove_all(root_ / "sys/class/tty/ttyS6");
+    WriteText(root_ / "sys/class/tty/ttyS11/irq", "7\n");
+    const Outcome waiting = Run(Join({"check"}, kExample));
+    EXPECT_EQ(waiting.status, 8) << waiting;
+    Positions(waiting.out,
+              {"port A  base 300  IRQ 4: ready as /dev/ttyS4",
+               "port B  base 308  IRQ 3: the kernel has it at a different address: "
+               "/etc/serial.conf gives 0x308 to /dev/ttyS5, but the kernel has /dev/ttyS5 at "
+               "0x2a0\n  To do: ",
+               "port C  base 310  IRQ A: not known to the kernel yet: no /dev/ttyS device is at "
+               "0x310\n  To do: ",
+               "port H  base 338  IRQ 5: the kernel has it with a different IRQ: /dev/ttyS11 at "
+               "0x338 has irq 7, not 5\n  To do: ",
+               "3 of the eight ports are not ready.\n"});
+    EXPECT_TRUE(PortLog(log_).empty()) << ReadText(log_);
+}
+
+// The card's present bases come from the card: serial ports there are its own; a printer
+// port where the new configuration puts port H is named, and the write still goes on.
+TEST_F(SettingsCard, WriteWarnsOfOtherDevicesBeforeWriting) {
+    WriteText(root_ / "proc/ioports", std::string(kQuietIoPorts) + "  0300-0307 : serial\n"
+                                                                   "  0378-037a : parport0\n");
+    std::vector<std::string> words = kExample;
+    words[7] = "H=378";
+    const Outcome outcome = Run(Join(Join({"write", "--base", "300", "--yes"}, words), Sim()));
+    ASSERT_EQ(outcome.status, 0) << outcome;
+    const std::vector<size_t> order = Positions(
+        outcome.out, {"To be written to the card at 300",
+                      "Warning: Port H at 378-37F overlaps the range 378-37A that /proc/ioports "
+                      "gives to \"parport0\".",
+                      "Written and verified"});
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << outcome;
+    EXPECT_EQ(outcome.out.find("Warning: Port A"), std::string::npos) << outcome;
+}
+
+// Whether the running machine's /proc/ioports gives 301 or 302 to a driver other than a
+// serial port: then the control base 300 is refused there for a reason of its own.
+bool RealClaimOn300() {
+    std::istringstream lines(ReadText("/proc/ioports"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        unsigned first = 0, last = 0;
+        char owner[128] = "";
+        if (std::sscanf(line.c_str(), " %x-%x : %127[^\n]", &first, &last, owner) == 3 &&
+            first <= 0x302 && last >= 0x301 && std::string_view(owner) != "serial" &&
+            !std::string_view(owner).starts_with("PCI Bus"))
+            return true;
+    }
+    return false;
+}
+
+// A user may fake /proc/ioports for the simulated card, never for the real one.
+TEST_F(SettingsCard, SysrootCountsForTheControlBaseOnlyWithTheSimulator) {
+    const fs::path machine = folder_ / "machine";
+    WriteText(machine / "proc/ioports", "0000-0cf7 : PCI Bus 0000:00\n  0300-031f : made-up\n");
+    const std::vector<std::string> dryRun = Join({"write", "--base", "300", "--dry-run"}, kExample);
+
+    replacements_ = {"SETTINGS_SYSROOT=" + machine.string()};
+    const Outcome simulated = Run(Join(dryRun, {"--sim=" + state_.string()}));
+    EXPECT_EQ(simulated.status, 3) << simulated;
+    EXPECT_NE(simulated.err.find("gives to \"made-up\""), std::string::npos) << simulated;
+
+    if (RealClaimOn300()) GTEST_SKIP() << "this machine's own /proc/ioports claims 301 or 302";
+    // Not the simulator, and no port back end that could reach a port.
+    replacements_.push_back("ORVANT_PORTIO=none");
+    const Outcome real = Run(dryRun);
+    EXPECT_EQ(real.status, 0) << real;
+    EXPECT_EQ(real.err.find("may not be used"), std::string::npos) << real;
+    // The warnings before a write still come from SETTINGS_SYSROOT.
+    EXPECT_NE(real.out.find("gives to \"made-up\""), std::string::npos) << real;
 }
 
 } // namespace
