@@ -178,8 +178,9 @@ std::pair<std::optional<PortConfiguration>, int> PortsToHand(const CommandLine &
         Complain(context, "the card at " + ToHex(*line.base, 3) +
                               " holds no whole configuration to give Linux (" +
                               parsed.error.substr(0, parsed.error.size() - 1) +
-                              "). Write one first, or give the ports with --config FILE or as "
-                              "A=300:4 ...");
+                              "). Give the ports with --config FILE or as A=300:4 ... (with "
+                              "the DF jumper out the registers do not answer), or write the "
+                              "card first.");
         return {std::nullopt, kExitDiffers};
     }
     return {parsed.configuration, kExitDone};
