@@ -113,6 +113,12 @@ CardWriting WriteCard(PortBackend &ports, uint32_t controlBase, const ConfigRegi
             if (ReadConfigRegister(ports, base, static_cast<uint8_t>(index)) != values[index - 1])
                 writing.differing.push_back(index);
     }
-    if (!writing.differing.empty()) writing.status = CardStatus::Differs;
+    if (!writing.differing.empty()) {
+        writing.status = CardStatus::Differs;
+        return writing;
+    }
+    // Kept for the check after the restart; the write itself is done either way.
+    std::string ignored;
+    SaveWrittenConfiguration(JournalFolder(places), base, values, ignored);
     return writing;
 }

@@ -15,6 +15,10 @@ std::string JournalPath(const std::string &stateFolder, uint16_t controlBase) {
     return stateFolder + "/write-journal-" + ToHex(controlBase, 3) + ".txt";
 }
 
+std::string WrittenPath(const std::string &stateFolder, uint16_t controlBase) {
+    return stateFolder + "/written-" + ToHex(controlBase, 3) + ".conf";
+}
+
 } // namespace
 
 std::string DefaultStateFolder() {
@@ -107,4 +111,18 @@ void WriteJournal::Finish() {
     fd_ = -1;
     if (!path_.empty()) unlink(path_.c_str());
     path_.clear();
+}
+
+bool SaveWrittenConfiguration(const std::string &stateFolder, uint16_t controlBase,
+                              const ConfigRegisterValues &values, std::string &error) {
+    return WriteFileAtomically(WrittenPath(stateFolder, controlBase),
+                               FormatConfiguration(controlBase, values), error);
+}
+
+std::optional<PortConfiguration> LoadWrittenConfiguration(const std::string &stateFolder,
+                                                          uint16_t controlBase) {
+    const std::string path = WrittenPath(stateFolder, controlBase);
+    std::string text, error;
+    if (!ReadSmallFile(path, text, error)) return std::nullopt;
+    return ParseConfiguration({path, SplitLines(text), true}).configuration;
 }

@@ -6,6 +6,7 @@
 // control base means the card may hold a mix of old and new values.
 
 #include "ConfigRegisters.h"
+#include "PortConfiguration.h"
 
 #include <cstdint>
 #include <optional>
@@ -27,6 +28,15 @@ std::optional<InterruptedWrite> FindInterruptedWrite(const std::string &stateFol
                                                      uint16_t controlBase);
 // "The last write to the card at 300 stopped after register 5 of 13 ..."
 std::string DescribeInterruptedWrite(const InterruptedWrite &interrupted);
+
+// The configuration last written completely to the card at `controlBase`, kept in the
+// state folder so that the ports can be checked against the kernel after the restart, when
+// the DF jumper is out and the registers no longer answer.
+bool SaveWrittenConfiguration(const std::string &stateFolder, uint16_t controlBase,
+                              const ConfigRegisterValues &values, std::string &error);
+// That configuration, if one was kept and is still readable.
+std::optional<PortConfiguration> LoadWrittenConfiguration(const std::string &stateFolder,
+                                                          uint16_t controlBase);
 
 class WriteJournal {
 public:

@@ -7,6 +7,7 @@
 #include "ConfigRegisters.h"
 #include "ExtCtrls.h"
 #include "Form.h"
+#include "LinuxPorts.h"
 #include "Menus.h"
 #include "RadioPanel.h"
 #include "SetupSupporter.h"
@@ -14,6 +15,8 @@
 #include "TwoJumper.h"
 #include "UpDown.h"
 #include <array>
+
+class TLinuxPortsForm;
 
 class TMainForm : public TForm {
 public:
@@ -87,6 +90,7 @@ public:
     TLabel *Label18 = nullptr;
     TLabel *Label19 = nullptr;
     TButton *Button2 = nullptr;
+    TButton *LinuxCheckButton = nullptr;
     TLabel *DittoLabel = nullptr;
     TBoardHighlight *DFHighlight = nullptr;
     TRadioPanel *DFPanel = nullptr;
@@ -115,6 +119,7 @@ public:
     void COMBasePanelEnter(TObject *Sender);
     void BaseEditKeyDown(TObject *Sender, uint16_t &Key, TShiftState Shift);
     void Button2Click(TObject *Sender);
+    void CheckLinuxPortsClick(TObject *Sender);
     void ClockJumperClick(TObject *Sender);
     void ClockComboChange(TObject *Sender);
     void DFJumperAClick(TObject *Sender);
@@ -147,10 +152,15 @@ private:
     bool ReportCardOutcome(const CardOutcome &outcome, const String &nothingDone);
     // What the "Confirmation" question adds below its text: an earlier write that did not
     // finish, and what the kernel's port claims say about the control base.
-    String WriteNotes() const;
-    void ReportWrittenResources(const CardWriting &writing);
+    String WriteNotes(const PortConfiguration &configuration) const;
+    void ReportWrittenResources(const CardWriting &writing, const PortConfiguration &configuration);
+    // The window about Linux's view of the ports, built anew each time.
+    void ShowLinuxPorts(const String &caption, const String &text, const String &saveText = {});
 
     CardPlaces FCardPlaces;
+    // The card's port bases as Configure read them: serial ports there are the card's own.
+    std::optional<PortBases> FCardBases;
+    TLinuxPortsForm *FLinuxPortsForm = nullptr;
     bool FWritingRegisters = false;
     bool FCloseAfterWriting = false;
 };

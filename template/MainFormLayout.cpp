@@ -231,7 +231,7 @@ void TMainForm::LoadLayout() {
 
 void TMainForm::LoadPortResourcesLayout() {
     COMBasePanel = PlacePanel(
-        this, this, "COMBasePanel", "Port resources settings", 536, 8, 265, 161, 3,
+        this, this, "COMBasePanel", "Port resources settings", 536, 8, 265, 197, 3,
         {QStringLiteral(
              "The COM ports' base addresses and IRQs are set by this setup program. This "
              "involves some steps:"),
@@ -339,6 +339,11 @@ void TMainForm::LoadPortResourcesLayout() {
     Button2->SetTabOrder(22);
     Button2->OnClick = Method(this, &TMainForm::Button2Click);
     Button2->SetVisible(false);
+    // Below the stored controls, in the view Button1 is in: the check after the restart.
+    LinuxCheckButton = Place<TButton>(this, COMBasePanel, "LinuxCheckButton", 40, 164, 185, 25);
+    LinuxCheckButton->SetCaption(QStringLiteral("Check Linux ports"));
+    LinuxCheckButton->SetTabOrder(23);
+    LinuxCheckButton->OnClick = Method(this, &TMainForm::CheckLinuxPortsClick);
 }
 
 void TMainForm::LoadBoardLayout() {

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "ConfigRegisters.h"
 #include "KeyCodes.h"
+#include "LinuxPortsForm.h"
 #include "MainForm.h"
 #include "PortConfiguration.h"
 #include "SysUtils.h"
@@ -145,6 +146,7 @@ void TMainForm::Button1Click(TObject *) {
         AskOnPanel(QString::fromStdString(DescribeInterruptedWrite(*reading.interrupted)),
                    QStringLiteral("Warning"), MB_ICONWARNING);
     ToggleCOMBaseView();
+    FCardBases = CurrentPortBases(reading.registers);
 
     const auto spinners = PortSpinners();
     for (size_t i = 0; i < spinners.size(); ++i)
@@ -216,20 +218,20 @@ void TMainForm::Button2Click(TObject *) {
                    QStringLiteral("Invalid Setting"), MB_ICONWARNING);
         return;
     }
-    if (AskOnPanel(QStringLiteral("The setup program will now write the port resources. If they "
-                                  "conflict with another device in your system, neither may "
-                                  "function once the DF jumper is removed. Are you sure you want "
-                                  "to use these resources?"),
-                   QStringLiteral("Confirmation"), MB_OKCANCEL | MB_ICONQUESTION,
-                   WriteNotes()) != IDOK)
-        return;
-
     PortConfiguration configuration;
     configuration.bases = bases;
     for (size_t i = 0; i < irqLists.size(); ++i)
         configuration.irqs[i] =
             static_cast<uint8_t>(TryReadHex(irqLists[i].first->Text()).value_or(0));
     const ConfigRegisterValues values = ToRegisterValues(configuration);
+
+    if (AskOnPanel(QStringLiteral("The setup program will now write the port resources. If they "
+                                  "conflict with another device in your system, neither may "
+                                  "function once the DF jumper is removed. Are you sure you want "
+                                  "to use these resources?"),
+                   QStringLiteral("Confirmation"), MB_OKCANCEL | MB_ICONQUESTION,
+                   WriteNotes(configuration)) != IDOK)
+        return;
 
     CardWriting writing;
     {
@@ -245,11 +247,18 @@ void TMainForm::Button2Click(TObject *) {
     if (!ReportCardOutcome(writing, QStringLiteral("Nothing has been written to the card.")))
         return;
     ToggleCOMBaseView();
-    ReportWrittenResources(writing);
+    ReportWrittenResources(writing, configuration);
 }
 
-String TMainForm::WriteNotes() const {
+String TMainForm::WriteNotes(const PortConfiguration &configuration) const {
     QStringList notes;
+    // Other devices on the ports' ranges or IRQs, and whether the kernel makes enough ports.
+    const PortChecks checks =
+        CheckPortsBeforeWriting(configuration, FCardBases, ReadLinuxPortsState(FCardPlaces.root));
+    for (const PortConflict &conflict : checks.conflicts)
+        notes << QStringLiteral("Warning: ") + QString::fromStdString(conflict.message);
+    for (const std::string &note : checks.notes)
+        notes << QString::fromStdString(note);
     if (const auto interrupted = FindInterruptedWrite(JournalFolder(FCardPlaces), ConfigBase))
         notes << QString::fromStdString(DescribeInterruptedWrite(*interrupted));
     const ControlBaseVerdict verdict =
@@ -259,7 +268,8 @@ String TMainForm::WriteNotes() const {
     return notes.join(QStringLiteral("\n\n"));
 }
 
-void TMainForm::ReportWrittenResources(const CardWriting &writing) {
+void TMainForm::ReportWrittenResources(const CardWriting &writing,
+                                       const PortConfiguration &configuration) {
     if (writing.status == CardStatus::Differs) {
         QStringList differing;
         for (int index : writing.differing)
@@ -278,6 +288,42 @@ void TMainForm::ReportWrittenResources(const CardWriting &writing) {
                               "shut down the stack, remove the DF jumper, and start back up. Your "
                               "card will then be ready for use!"),
                QStringLiteral("Success"), MB_ICONINFORMATION);
+    const LinuxPortsState state = ReadLinuxPortsState(FCardPlaces.root);
+    const LinuxPortPlan plan =
+        PlanLinuxPorts(configuration, state.serial, ParseSerialConf(state.serialConf.text));
+    ShowLinuxPorts(QStringLiteral("Linux Serial Ports"), LinuxPortsPlanText(plan),
+                   SerialConfText(plan));
+}
+
+void TMainForm::ShowLinuxPorts(const String &caption, const String &text, const String &saveText) {
+    delete FLinuxPortsForm; // built anew for what it shows now
+    FLinuxPortsForm = new TLinuxPortsForm(this, caption, text, saveText);
+    FLinuxPortsForm->Show();
+}
+
+void TMainForm::CheckLinuxPortsClick(TObject *) {
+    // After the restart the DF jumper is out and the registers no longer answer: the check
+    // is against what was last written from this computer.
+    const std::optional<uint32_t> base = TryReadHex(BaseEdit->Text());
+    const uint16_t controlBase = base ? static_cast<uint16_t>(*base & 0xFFFF) : ConfigBase;
+    const std::optional<PortConfiguration> configuration =
+        LoadWrittenConfiguration(JournalFolder(FCardPlaces), controlBase);
+    if (!configuration) {
+        AskOnPanel(QStringLiteral("No port resources have been written to the card at ") +
+                       QString::fromStdString(ToHex(controlBase, 3)) +
+                       QStringLiteral(" from this computer, so there is nothing to check the "
+                                      "kernel's serial ports against. Write them first with "
+                                      "\"Configure Port Resources...\"."),
+                   QStringLiteral("Check Linux Ports"), MB_ICONINFORMATION);
+        return;
+    }
+    const KernelSerialPorts serial = ReadKernelSerialPorts(FCardPlaces.root);
+    const SerialConfFile serialConf = ReadSerialConf(FCardPlaces.root);
+    std::vector<std::string> notes = serial.problems;
+    if (!serialConf.error.empty()) notes.push_back(serialConf.error);
+    ShowLinuxPorts(
+        QStringLiteral("Linux Serial Ports Check"),
+        KernelPortsCheckText(CheckKernelPorts(*configuration, serial, serialConf.text), notes));
 }
 
 void TMainForm::FormCloseQuery(TObject *, bool &CanClose) {

@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -8,6 +9,11 @@
 
 namespace {
 int boxesShowing = 0;
+
+SaveFileResponder &SaveResponder() {
+    static SaveFileResponder responder;
+    return responder;
+}
 
 MessageBoxResponder &Responder() {
     static MessageBoxResponder responder;
@@ -100,4 +106,19 @@ int ShowMessageBox(QWidget *owner, const String &text, const String &caption, ui
 
 bool MessageBoxShowing() {
     return boxesShowing > 0;
+}
+
+SaveFileResponder SetSaveFileResponder(SaveFileResponder responder) {
+    SaveFileResponder previous = std::move(SaveResponder());
+    SaveResponder() = std::move(responder);
+    return previous;
+}
+
+String PromptForSaveFileName(QWidget *owner, const String &caption, const String &suggested) {
+    if (SaveResponder()) return SaveResponder()(caption, suggested);
+    ++boxesShowing; // a dialog's loop, like a box's: no idle work inside it
+    const String chosen =
+        QFileDialog::getSaveFileName(owner ? owner->window() : nullptr, caption, suggested);
+    --boxesShowing;
+    return chosen;
 }

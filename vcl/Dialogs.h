@@ -59,3 +59,9 @@ int ShowMessageBox(QWidget *owner, const String &text, const String &caption, ui
 // A box is showing: its own loop runs, in which the application does no idle work (as a
 // system message box runs its own loop without the program's idle handling).
 bool MessageBoxShowing();
+
+// Where to save a file, asked in the platform's file dialog (a TSaveDialog's Execute);
+// empty when the user cancels. Tests install a responder that answers instead.
+using SaveFileResponder = std::function<String(const String &caption, const String &suggested)>;
+SaveFileResponder SetSaveFileResponder(SaveFileResponder responder);
+String PromptForSaveFileName(QWidget *owner, const String &caption, const String &suggested);

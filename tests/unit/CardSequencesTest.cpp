@@ -278,7 +278,12 @@ TEST_F(CardSequencesTest, WriteKeepsAJournalWhileWritingAndLeavesNoneWhenDone) {
     EXPECT_EQ(dataWrites, kConfigRegisterCount);
     EXPECT_EQ(Registers(card), kValues);
     EXPECT_FALSE(JournalLeft());
-    EXPECT_TRUE(FilesIn(places_.stateFolder).empty());
+    // Only the record of what was written, for the check after the restart.
+    EXPECT_EQ(FilesIn(places_.stateFolder).size(), 1u);
+    const std::optional<PortConfiguration> written =
+        LoadWrittenConfiguration(places_.stateFolder, kBase);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(ToRegisterValues(*written), kValues);
 
     // And kept: a card started afresh on the file holds the values.
     CardSimulator restarted(Stored());

@@ -118,8 +118,9 @@ TEST_F(PanelAccessibilityTest, ControlsSayReadableNamesAndKeepTheirComponentName
         const TControl *control = Control(c.component);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(Text(Accessible(control), QAccessible::Name), c.name);
-        if (auto *windowed = dynamic_cast<const TWinControl *>(control))
+        if (auto *windowed = dynamic_cast<const TWinControl *>(control)) {
             EXPECT_EQ(windowed->Widget()->objectName().toStdString(), c.component);
+        }
     }
 }
 

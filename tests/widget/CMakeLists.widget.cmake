@@ -11,6 +11,7 @@ add_executable(widget_tests
   ${CMAKE_CURRENT_LIST_DIR}/BoardImageTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HighlightBoard.h
   ${CMAKE_CURRENT_LIST_DIR}/HighlightMenuTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LinuxPortsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFormStartTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MessageBoxTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaletteTest.cpp

@@ -1,0 +1,123 @@
+#include "LinuxPortsForm.h"
+
+#include "Dialogs.h"
+#include "Memo.h"
+#include "StdCtrls.h"
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+namespace {
+constexpr int kMemoWidth = 520;
+constexpr int kMemoHeight = 260;
+constexpr int kButtonWidth = 90;
+constexpr int kMargin = 8;
+
+String Q(const std::string &text) {
+    return QString::fromStdString(text);
+}
+} // namespace
+
+TLinuxPortsForm::TLinuxPortsForm(TComponent *AOwner, const String &caption, const String &text,
+                                 const String &saveText)
+    : TForm(AOwner)
+    , FSaveText(saveText) {
+    SetName(QStringLiteral("LinuxPortsForm"));
+    SetCaption(caption);
+    SetFormStyle(fsStayOnTop);
+    Position = poMainFormCenter;
+
+    PortsMemo = new TMemo(this);
+    PortsMemo->SetName(QStringLiteral("PortsMemo"));
+    PortsMemo->SetAccessibleName(caption);
+    PortsMemo->SetBounds(kMargin, kMargin, kMemoWidth, kMemoHeight);
+    PortsMemo->SetReadOnly(true);
+    PortsMemo->SetScrollBars(ssVertical);
+    PortsMemo->SetWordWrap(true);
+    PortsMemo->SetParent(this);
+    PortsMemo->SetText(text);
+
+    const int buttonsTop = kMargin * 2 + kMemoHeight;
+    CloseButton = new TButton(this);
+    CloseButton->SetName(QStringLiteral("CloseButton"));
+    CloseButton->SetCaption(QStringLiteral("Close"));
+    CloseButton->Cancel = true;
+    CloseButton->SetBounds(kMargin + kMemoWidth - kButtonWidth, buttonsTop, kButtonWidth, 25);
+    CloseButton->OnClick = Method(this, &TLinuxPortsForm::CloseButtonClick);
+    CloseButton->SetParent(this);
+    if (!saveText.isEmpty()) {
+        SaveButton = new TButton(this);
+        SaveButton->SetName(QStringLiteral("SaveButton"));
+        SaveButton->SetCaption(QStringLiteral("Save as..."));
+        SaveButton->SetBounds(CloseButton->Left() - kMargin - kButtonWidth, buttonsTop,
+                              kButtonWidth, 25);
+        SaveButton->OnClick = Method(this, &TLinuxPortsForm::SaveButtonClick);
+        SaveButton->SetParent(this);
+    }
+    SetClientSize(kMargin * 2 + kMemoWidth, buttonsTop + 25 + kMargin);
+}
+
+void TLinuxPortsForm::SaveButtonClick(TObject *) {
+    const String path =
+        PromptForSaveFileName(Widget(), QStringLiteral("Save the lines for /etc/serial.conf"),
+                              QDir::home().filePath(QStringLiteral("serial.conf")));
+    if (path.isEmpty()) return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(FSaveText.toUtf8()) != FSaveText.toUtf8().size() || !file.flush())
+        ShowMessageBox(Widget(), QStringLiteral("The lines could not be saved to ") + path + u'.',
+                       QStringLiteral("Warning"), MB_ICONWARNING, file.errorString());
+}
+
+void TLinuxPortsForm::CloseButtonClick(TObject *) {
+    Close();
+}
+
+String SerialConfText(const LinuxPortPlan &plan) {
+    QStringList lines;
+    for (const SerialConfEntry &entry : plan.entries)
+        lines << Q(SerialConfLine(entry));
+    return lines.join(u'\n') + u'\n';
+}
+
+String LinuxPortsPlanText(const LinuxPortPlan &plan) {
+    QStringList text{QStringLiteral("The card's ports as Linux will see them:")};
+    for (int port = 0; port < kPortCount; ++port) {
+        const SerialConfEntry &entry = plan.entries[port];
+        text << QStringLiteral("Port %1: %2, base %3, IRQ %4")
+                    .arg(QChar(PortLetter(port)), Q(SerialDevicePath(entry.device)),
+                         Q(ToHex(entry.port, 3)), Q(IrqText(entry.irq)));
+    }
+    text << QString() << QStringLiteral("Lines for /etc/serial.conf (Debian's setserial package):");
+    text << SerialConfText(plan).trimmed();
+    text << QString() << QStringLiteral("What is left to do:");
+    int step = 0;
+    for (const std::string &line : plan.steps)
+        text << QStringLiteral("%1. %2").arg(++step).arg(Q(line));
+    text << QStringLiteral("%1. After the restart, \"Check Linux ports\" in this popup says "
+                           "whether the kernel has every port.")
+                .arg(++step);
+    for (const std::string &note : plan.notes)
+        text << QString() << QStringLiteral("Note: ") + Q(note);
+    return text.join(u'\n');
+}
+
+String KernelPortsCheckText(const std::vector<KernelPortCheck> &checks,
+                            const std::vector<std::string> &notes) {
+    QStringList text;
+    int waiting = 0;
+    for (const KernelPortCheck &check : checks) {
+        text << QStringLiteral("Port %1 (base %2, IRQ %3): %4")
+                    .arg(QChar(PortLetter(check.port)), Q(ToHex(check.base, 3)),
+                         Q(IrqText(check.irq)), Q(check.message));
+        if (check.state == KernelPortState::Ready) continue;
+        ++waiting;
+        text << QStringLiteral("    To do: ") + Q(check.fix);
+    }
+    text << QString()
+         << (waiting == 0 ? QStringLiteral("All eight ports are ready.")
+                          : QStringLiteral("%1 of the eight ports not ready yet.").arg(waiting));
+    for (const std::string &note : notes)
+        text << QStringLiteral("Note: ") + Q(note);
+    return text.join(u'\n');
+}

@@ -1,0 +1,38 @@
+#pragma once
+// TLinuxPortsForm: what Linux needs to know of the card's ports, shown after a write
+// (which /dev/ttyS device each port becomes, the lines for /etc/serial.conf, the steps
+// left) and after the restart (whether the kernel has each port). The program never
+// writes system files itself: the lines can be saved wherever the user chooses.
+
+#include "ConfigRegisters.h"
+#include "Form.h"
+#include "LinuxPorts.h"
+
+class TButton;
+class TMemo;
+
+class TLinuxPortsForm : public TForm {
+public:
+    // `saveText` is what "Save as..." writes; without it there is no such button.
+    TLinuxPortsForm(TComponent *AOwner, const String &caption, const String &text,
+                    const String &saveText = {});
+    String ClassName() const override { return QStringLiteral("TLinuxPortsForm"); }
+
+    TMemo *PortsMemo = nullptr;
+    TButton *SaveButton = nullptr;
+    TButton *CloseButton = nullptr;
+
+private:
+    void SaveButtonClick(TObject *Sender);
+    void CloseButtonClick(TObject *Sender);
+
+    String FSaveText;
+};
+
+// The window's text after a write: each port's device, the serial.conf lines, the steps.
+String LinuxPortsPlanText(const LinuxPortPlan &plan);
+// The lines for /etc/serial.conf, as "Save as..." writes them.
+String SerialConfText(const LinuxPortPlan &plan);
+// The window's text after the restart: each port as the kernel has it, with the fix.
+String KernelPortsCheckText(const std::vector<KernelPortCheck> &checks,
+                            const std::vector<std::string> &notes);

@@ -1,0 +1,152 @@
+// Handing the ports to Linux from the main window: other devices named in the
+// "Confirmation", the /dev/ttyS devices and serial.conf lines after "Success" with their
+// "Save as...", and the check of the kernel's ports after the restart. The machine is a
+// small fake tree: the PC's own serial ports ttyS0-3, a parallel port at 378, and a kernel
+// that makes four serial ports.
+
+#include "WidgetTestSupport.h"
+
+#include "LinuxPortsForm.h"
+#include "Memo.h"
+#include "StdCtrls.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class LinuxPortsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Write("proc/ioports", "0000-0cf7 : PCI Bus 0000:00\n  0060-0060 : keyboard\n"
+                              "  02e8-02ef : serial\n  02f8-02ff : serial\n  0378-037a : parport0\n"
+                              "  03e8-03ef : serial\n  03f8-03ff : serial\n");
+        Write("proc/interrupts", "           CPU0\n  1:  9  IO-APIC   1-edge  i8042\n"
+                                 "  7:  0  IO-APIC   7-edge  parport0\n");
+        const char *ports[][2] = {{"0x3F8", "4"}, {"0x2F8", "3"}, {"0x3E8", "4"}, {"0x2E8", "3"}};
+        for (int n = 0; n < 4; ++n) {
+            const QString tty = QStringLiteral("sys/class/tty/ttyS%1/").arg(n);
+            Write(tty + QStringLiteral("port"), QByteArray(ports[n][0]) + '\n');
+            Write(tty + QStringLiteral("irq"), QByteArray(ports[n][1]) + '\n');
+        }
+        Write("sys/module/8250/parameters/nr_uarts", "4\n");
+
+        Application->CreateForm(Form);
+        Places.root = Root().toStdString();
+        Places.stateFolder = (Folder.path() + QStringLiteral("/state")).toStdString();
+        Form->SetCardPlaces(Places);
+        Form->COMBasePanel->SetVisible(true);
+        Form->Show();
+    }
+    void TearDown() override { delete Form; }
+
+    QString Root() const { return Folder.path() + QStringLiteral("/root"); }
+    void Write(const QString &relative, const QByteArray &text) const {
+        const QString path = Root() + u'/' + relative;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    // Configure, then the example (ports at 300 ... 338, IRQs 4, 3, A, B and 5), with port A
+    // moved to `baseA`; every box answered OK.
+    std::vector<MessageBoxRecord> WriteExample(int16_t baseA = 0x300) {
+        MessageBoxLog boxes(IDOK);
+        Form->Button1Click(Form->Button1);
+        const auto spinners =
+            std::array{Form->BaseUDA, Form->BaseUDB, Form->BaseUDC, Form->BaseUDD,
+                       Form->BaseUDE, Form->BaseUDF, Form->BaseUDG, Form->BaseUDH};
+        for (int port = 0; port < 8; ++port) {
+            const int16_t base = port == 0 ? baseA : static_cast<int16_t>(0x300 + 8 * port);
+            spinners[port]->SetPosition(static_cast<int16_t>(base + 8));
+            spinners[port]->SetPosition(base);
+        }
+        const int irqItems[] = {2, 1, 6, 7, 3};
+        const auto lists = std::array{Form->IRQComboA, Form->IRQComboB, Form->IRQComboC,
+                                      Form->IRQComboD, Form->IRQComboEFGH};
+        for (int i = 0; i < 5; ++i)
+            lists[i]->SetItemIndex(irqItems[i]);
+        boxes.Boxes.clear();
+        Form->Button2Click(Form->Button2);
+        return boxes.Boxes;
+    }
+    TLinuxPortsForm *Shown() const {
+        for (int i = 0; i < Form->ComponentCount(); ++i)
+            if (auto *form = dynamic_cast<TLinuxPortsForm *>(Form->Components(i))) return form;
+        return nullptr;
+    }
+
+    ScopedPortBackend Card{PresentCard()};
+    QTemporaryDir Folder;
+    CardPlaces Places;
+    TMainForm *Form = nullptr;
+};
+
+TEST_F(LinuxPortsTest, ConfirmationNamesTheDeviceOnAPortsRange) {
+    const auto boxes = WriteExample(0x378);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].Caption, "Confirmation");
+    EXPECT_TRUE(boxes[0].Informative.contains("parport0")) << boxes[0].Informative.toStdString();
+    // The card's own ports elsewhere are nobody's conflict.
+    EXPECT_FALSE(boxes[0].Informative.contains("port B")) << boxes[0].Informative.toStdString();
+}
+
+TEST_F(LinuxPortsTest, AfterSuccessTheDevicesLinesAndKernelStepShow) {
+    const auto boxes = WriteExample();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].Caption, "Success");
+    TLinuxPortsForm *ports = Shown();
+    ASSERT_NE(ports, nullptr);
+    EXPECT_TRUE(ports->Widget()->isVisible());
+    const String text = ports->PortsMemo->Text();
+    for (int n = 4; n <= 11; ++n)
+        EXPECT_TRUE(text.contains(QStringLiteral("/dev/ttyS%1 uart 16550A port 0x%2 irq")
+                                      .arg(n)
+                                      .arg(0x300 + 8 * (n - 4), 0, 16)))
+            << n << "\n"
+            << text.toStdString();
+    EXPECT_TRUE(text.contains("/dev/ttyS4 uart 16550A port 0x300 irq 4"));
+    EXPECT_TRUE(text.contains("8250.nr_uarts=12")) << text.toStdString();
+
+    // "Save as..." writes the lines alone, where the user chose.
+    const QString saved = Folder.path() + QStringLiteral("/saved.conf");
+    const SaveFileResponder previous =
+        SetSaveFileResponder([&saved](const String &, const String &) { return saved; });
+    ASSERT_NE(ports->SaveButton, nullptr);
+    ports->SaveButton->Click();
+    SetSaveFileResponder(previous);
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_EQ(lines[0], "/dev/ttyS4 uart 16550A port 0x300 irq 4");
+    EXPECT_EQ(lines[7], "/dev/ttyS11 uart 16550A port 0x338 irq 5");
+}
+
+TEST_F(LinuxPortsTest, CheckAfterTheRestartSaysPerPortWhatTheKernelHas) {
+    {
+        // Nothing written yet: nothing to check against.
+        MessageBoxLog boxes;
+        Form->LinuxCheckButton->Click();
+        ASSERT_EQ(boxes.Boxes.size(), 1u);
+        EXPECT_TRUE(boxes.Boxes[0].Text.contains("No port resources have been written"));
+    }
+    WriteExample();
+    // After the restart the kernel has ttyS4 where port A is and nothing for the others.
+    Write("sys/class/tty/ttyS4/port", "0x300\n");
+    Write("sys/class/tty/ttyS4/irq", "4\n");
+    Write("sys/module/8250/parameters/nr_uarts", "5\n");
+    Form->LinuxCheckButton->Click();
+    TLinuxPortsForm *check = Shown();
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->Caption(), "Linux Serial Ports Check");
+    const String text = check->PortsMemo->Text();
+    EXPECT_TRUE(text.contains(QRegularExpression("Port A \\(base 300, IRQ 4\\): ready")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("Port B \\(base 308, IRQ 3\\): not known")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("7 of the eight ports not ready yet.")) << text.toStdString();
+    EXPECT_EQ(check->SaveButton, nullptr);
+}
+
+} // namespace
