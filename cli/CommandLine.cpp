@@ -194,7 +194,9 @@ Commands:
                                  root, show what would change
   check --base BASE | --config FILE | A=300:4 ...
                                  after the restart: whether the kernel has each port at
-                                 its address and IRQ, and what to do where it has not
+                                 its address and IRQ, and what to do where it has not;
+                                 with --base alone, against what was last written to
+                                 the card from this computer
   serve                          for Settings: answer its port requests on standard
                                  input and output, one line each
 

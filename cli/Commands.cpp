@@ -165,6 +165,16 @@ std::pair<std::optional<PortConfiguration>, int> PortsToHand(const CommandLine &
         std::optional<PortConfiguration> configuration = LoadConfiguration(line, context);
         return {configuration, configuration ? kExitDone : kExitUsage};
     }
+    // After the restart the DF jumper is out and the registers no longer answer: the check
+    // goes by what was last written to the card from this computer.
+    if (line.command == "check") {
+        if (std::optional<PortConfiguration> written = LoadWrittenConfiguration(
+                JournalFolder(context.places), static_cast<uint16_t>(*line.base))) {
+            context.out << "Checking against the port resources last written to the card at "
+                        << ToHex(*line.base, 3) << ".\n";
+            return {written, kExitDone};
+        }
+    }
     if (!AllowedBase(line, context)) return {std::nullopt, kExitRefused};
     const CardReading reading =
         ReadCard(context.ports, *line.base, kConfigRegisterCount, context.places);

@@ -1315,6 +1315,16 @@ TEST_F(SettingsCard, CheckSaysPerPortWhatTheKernelHas) {
                "0x338 has irq 7, not 5\n  To do: ",
                "3 of the eight ports are not ready.\n"});
     EXPECT_TRUE(PortLog(log_).empty()) << ReadText(log_);
+
+    // Without a configuration, after a write from this computer: what was written, with no
+    // port operation (the registers do not answer with the DF jumper out).
+    ASSERT_EQ(Run(Join(Join({"write", "--base", "300", "--yes"}, kExample), Sim())).status, 0);
+    std::filesystem::remove(log_);
+    const Outcome remembered = Run(Join({"check", "--base", "300"}, Sim()));
+    EXPECT_EQ(remembered.status, 8) << remembered;
+    EXPECT_NE(remembered.out.find("last written to the card at 300"), std::string::npos)
+        << remembered;
+    EXPECT_TRUE(PortLog(log_).empty()) << ReadText(log_);
 }
 
 // The card's present bases come from the card: serial ports there are its own; a printer
