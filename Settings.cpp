@@ -7,8 +7,19 @@
 #include "ServedPorts.h"
 
 #include <cstdio>
+#include <cstring>
+
+#ifndef SETTINGS_VERSION
+#define SETTINGS_VERSION "unknown"
+#endif
 
 int main(int argc, char *argv[]) {
+    // Answered before the application object exists, so it needs no display.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Settings %s\n", SETTINGS_VERSION);
+            return 0;
+        }
     // Qt loads plug-ins a user can name: with a capability, their code would hold it too.
     if (const unsigned long long effective = EffectiveCapabilities())
         std::fprintf(stderr,
