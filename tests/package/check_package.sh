@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# The Debian package, checked the way a technician gets it: lintian passes it; its launcher
+# and AppStream metadata validate; apt installs it; the tool belongs to root and the group
+# settings-card with mode 0750 and holds cap_sys_rawio+p, and Settings holds nothing; a
+# member of the group reads the simulated card with the installed tool, which starts with
+# CAP_SYS_RAWIO permitted, and sees the installed Settings' main window under X; a user
+# outside the group cannot start the tool; purging removes the group and the tool's owner
+# and mode record, and leaves the member's files. On failure the logs and a screenshot are
+# left in the output folder.
+# Usage: check_package.sh <package.deb> [output folder]
+set -euo pipefail
+deb="$(realpath "${1:?usage: check_package.sh <package.deb> [output folder]}")"
+output="${2:-$PWD/package-check}"
+readonly group=settings-card tool=/usr/bin/settings-card gui=/usr/bin/Settings
+readonly user=settings-check
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+[ "$(id -u)" -eq 0 ] || skip "installing the package needs root"
+command -v apt-get >/dev/null || skip "apt-get is not here to install the package"
+for command in lintian desktop-file-validate appstreamcli getcap setpriv useradd adduser; do
+    command -v "$command" >/dev/null || skip "$command is not installed (scripts/setup --test)"
+done
+package="$(dpkg-deb --field "$deb" Package)"
+version="$(dpkg-deb --field "$deb" Version)"
+# Whatever was there before would be removed with the package at the end.
+if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
+    skip "$package is installed on this machine already"
+fi
+getent group "$group" >/dev/null && skip "the group $group exists on this machine already"
+id "$user" >/dev/null 2>&1 && skip "the user $user exists on this machine already"
+
+source "$(dirname "$0")/../e2e/x_session.sh"
+remove_package() {
+    userdel "$user" >/dev/null 2>&1 || true
+    if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
+        apt-get purge -y -qq "$package" >/dev/null 2>&1 || true
+    fi
+}
+trap 'cleanup; remove_package' EXIT
+
+# The package as it is built.
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+    fail "lintian: $(cat "$work/lintian.log")"
+dpkg-deb --extract "$deb" "$work/contents"
+for desktop in "$work"/contents/usr/share/applications/*.desktop; do
+    desktop-file-validate "$desktop" || fail "desktop-file-validate $(basename "$desktop")"
+done
+for metainfo in "$work"/contents/usr/share/metainfo/*.xml; do
+    appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate $(basename "$metainfo")"
+done
+
+# Installed as the README says.
+DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb" >"$work/apt.log" 2>&1 ||
+    fail "apt-get install did not install the package"
+[ "$(stat -c '%U:%G %a' "$tool")" = "root:$group 750" ] ||
+    fail "$tool is $(stat -c '%U:%G %a' "$tool"), not root:$group 750"
+grep -Eq "cap_sys_rawio[+=]p$" <<<"$(getcap "$tool")" ||
+    fail "$tool holds \"$(getcap "$tool")\", not cap_sys_rawio+p"
+[ -z "$(getcap "$gui")" ] || fail "$gui holds a capability: $(getcap "$gui")"
+[ "$("$gui" --version)" = "Settings $version" ] || fail "Settings --version: $("$gui" --version)"
+[ "$("$tool" --version)" = "settings-card $version" ] || fail "settings-card --version"
+
+# A member of the group, added the README's way, with a home of their own.
+useradd --system --user-group --no-create-home --shell /usr/sbin/nologin "$user"
+adduser --quiet "$user" "$group"
+home="$work/home"
+mkdir -p "$home"
+chown "$user:" "$home"
+chmod 0711 "$work"
+write_card "$home/card.txt" present
+chown "$user:" "$home/card.txt"
+as_member=(setpriv --reuid="$user" --regid="$user" --init-groups env HOME="$home")
+
+"${as_member[@]}" "$tool" --sim="$home/card.txt" read --base 300 >"$work/read.log" 2>&1 ||
+    fail "a member of $group could not read the simulated card with $tool"
+"${as_member[@]}" "$tool" --report-caps >"$work/caps.log" 2>&1 || fail "$tool --report-caps"
+grep -m 1 '^CapPrm:' "$work/caps.log" | grep -q '0000000000020000$' ||
+    fail "$tool did not start with CAP_SYS_RAWIO permitted for a member of $group"
+# Some sandboxes' kernels run a program whatever its execute bits say: there the mode,
+# checked above, is all that can be checked.
+outsider=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+install -m 0700 /bin/true "$work/root-only"
+if "${outsider[@]}" "$work/root-only" 2>/dev/null; then
+    echo "NOTE: this kernel ignores execute permission; a non-member's refusal is not checked"
+elif "${outsider[@]}" "$tool" --version >"$work/outsider.log" 2>&1 ||
+    ! grep -q 'Permission denied' "$work/outsider.log"; then
+    fail "a user outside $group could start $tool"
+fi
+
+# The installed Settings for the member, with a session bus of the member's own, finds
+# the installed tool beside it and shows its main window without a warning.
+"${as_member[@]}" dbus-daemon --session --nofork --print-address=3 3>"$work/user-bus" \
+    2>"$work/user-dbus.log" &
+user_bus_pid=$!
+pids+=("$user_bus_pid")
+wait_for 10 test -s "$work/user-bus" || fail "the member's session bus did not start"
+"${as_member[@]}" DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$work/user-bus")" \
+    QT_QPA_PLATFORM=xcb ORVANT_PORTIO=sim ORVANT_SIM_CARD="$home/card.txt" \
+    "$gui" >"$work/settings.log" 2>&1 &
+settings_pid=$!
+pids+=("$settings_pid")
+find_main() { xdotool search --onlyvisible --name '^Setup$' >/dev/null 2>&1; }
+wait_for 30 find_main || fail "the installed Settings showed no window titled \"Setup\""
+xdotool search --onlyvisible --name '^Warning$' >/dev/null 2>&1 &&
+    fail "the installed Settings came up with a \"Warning\""
+kill "$settings_pid" "$user_bus_pid"
+wait "$settings_pid" "$user_bus_pid" 2>/dev/null || true
+
+# Purged: what the package added is gone, the member's own files are not.
+userdel "$user" || fail "the member $user could not be removed"
+DEBIAN_FRONTEND=noninteractive apt-get purge -y "$package" >"$work/purge.log" 2>&1 ||
+    fail "apt-get purge failed"
+! getent group "$group" >/dev/null || fail "the group $group is still there after the purge"
+[ ! -e "$tool" ] || fail "$tool is still there after the purge"
+[ -z "$(dpkg-statoverride --list "$tool")" ] || fail "the owner and mode record of $tool is left"
+[ -f "$home/card.txt" ] || fail "the purge removed the member's files"
+echo "PASS"
