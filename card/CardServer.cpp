@@ -53,6 +53,7 @@ std::string CardServer::Answer(std::string_view request) {
 }
 
 void CardServer::ClientGone() {
+    if (base_) ports_.EndSequence();
     base_.reset();
     lock_.Release();
 }

@@ -212,7 +212,23 @@ CardSimulator::CardSimulator(Options options)
 }
 
 CardSimulator::~CardSimulator() {
+    MakeDurable();
     if (logFd_ >= 0) close(logFd_);
+}
+
+void CardSimulator::EndSequence() {
+    MakeDurable();
+}
+
+void CardSimulator::MakeDurable() {
+    if (unsynced_.empty()) return;
+    for (const std::string &path : {unsynced_, fs::path(unsynced_).parent_path().string()}) {
+        const int fd = open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        fsync(fd);
+        close(fd);
+    }
+    unsynced_.clear();
 }
 
 std::unique_ptr<CardSimulator> CardSimulator::FromEnvironment() {
@@ -376,19 +392,16 @@ void CardSimulator::Save() {
     } else {
         struct stat original;
         fchmod(fd, stat(target.c_str(), &original) == 0 ? (original.st_mode & 07777) : 0644);
-        if (!WriteAll(fd, text) || fsync(fd) != 0) error = errno;
+        // No fsync per register: a sequence writes 13 of them 10 ms apart, and waiting for the
+        // disk each time would hold up the program between writes. EndSequence makes it durable.
+        if (!WriteAll(fd, text)) error = errno;
         if (close(fd) != 0 && error == 0) error = errno;
         if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) error = errno;
         if (error != 0) unlink(temporary.c_str());
     }
 
     if (error == 0) {
-        std::string folder = fs::path(target).parent_path().string();
-        int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            fsync(dir);
-            close(dir);
-        }
+        unsynced_ = target;
         saveProblem_.clear();
         saveFailureReported_ = false;
         return;

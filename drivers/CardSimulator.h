@@ -56,6 +56,8 @@ public:
     // Re-reads the state file, forgets an earlier save failure and removes temporary files
     // a crash left behind. Only with the lock held: another program may be mid-save.
     void Refresh() override;
+    // The register writes of the sequence reach the disk (they were only renamed into place).
+    void EndSequence() override;
 
     // Register 0-15 as stored; 0xFF for any other index.
     uint8_t Register(int index) const;
@@ -79,6 +81,8 @@ private:
     uint8_t index_ = 0;
     uint8_t systemPort_ = 0x20; // port 0x61, an ordinary byte
     std::string malformedReason_;
+    void MakeDurable();
+    std::string unsynced_;             // the state file as last replaced, not yet synced to disk
     std::string saveProblem_;          // from the last register write; cleared by Refresh()
     bool saveFailureReported_ = false; // on stderr, once until a save succeeds
     int logFd_ = -1;

@@ -13,6 +13,10 @@
 
 TApplication *Application = nullptr;
 
+namespace {
+constexpr int kFirstPaintWaitMs = 500;
+} // namespace
+
 TApplication::TApplication(int &argc, char **argv)
     : TComponent(nullptr) {
     if (!QApplication::instance()) FOwnQApplication = std::make_unique<QApplication>(argc, argv);
@@ -102,6 +106,16 @@ void TApplication::DoIdle() {
     // A handler that opens a modal box would idle again inside its own loop; and a message
     // box's loop is its own, as on the platform the program comes from.
     if (FInIdle || Destroying() || MessageBoxShowing()) return;
+    // Painting comes before idle there too: a main window shown but not painted yet still has
+    // work waiting, so the idle work (the supporter's set-up) waits for it; a window that is
+    // never painted (started minimised) holds idle back for a moment only.
+    if (FMainForm && FMainForm->AwaitsFirstPaint()) {
+        if (!FFirstPaintWait.isValid()) {
+            FFirstPaintWait.start();
+            QTimer::singleShot(kFirstPaintWaitMs, qApp, [] {}); // wakes the loop to look again
+        }
+        if (FFirstPaintWait.elapsed() < kFirstPaintWaitMs) return;
+    }
     FInIdle = true;
     SafeCall([this] {
         bool done = true;

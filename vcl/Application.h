@@ -7,6 +7,7 @@
 #include "Component.h"
 #include "Dialogs.h"
 #include "SysUtils.h"
+#include <QElapsedTimer>
 #include <QPoint>
 #include <memory>
 #include <optional>
@@ -87,6 +88,7 @@ private:
     String FTitle;
     bool FTerminated = false;
     bool FInIdle = false;
+    QElapsedTimer FFirstPaintWait;
     TControl *FMouseControl = nullptr;
     std::optional<QPoint> FCursorPos;
 };

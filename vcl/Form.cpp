@@ -361,6 +361,10 @@ void TForm::ShowMain() {
     Show();
 }
 
+bool TForm::AwaitsFirstPaint() const {
+    return Widget()->isVisible() && !PaintedOnce();
+}
+
 void TForm::SetFocus() {
     if (!Widget()->isVisible()) return;
     Widget()->raise();

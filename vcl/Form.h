@@ -78,6 +78,8 @@ public:
     virtual void AfterConstruction();
     // Shows the main form as its window state asks.
     void ShowMain();
+    // Shown but not painted yet.
+    bool AwaitsFirstPaint() const;
 
     TNotifyEvent OnCreate;
     TCloseEvent OnClose;

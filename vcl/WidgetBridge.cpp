@@ -19,6 +19,7 @@ bool WidgetBridge::eventFilter(QObject *watched, QEvent *event) {
     bool consumed = false;
     switch (event->type()) {
     case QEvent::Paint:
+        if (watched == control->ClientWidget()) control->NotePainted();
         // Wrapped Qt widgets draw themselves; only our own surfaces use the back buffer.
         if (watched != control->ClientWidget() || !control->LayerPaints()) return false;
         SafeCall([&] { control->PaintHandler(static_cast<QPaintEvent *>(event)->rect()); });

@@ -17,6 +17,8 @@ class WidgetBridge;
 
 class TWinControl : public TControl {
 public:
+    // Whether the control's surface has been painted since its widget was made.
+    bool PaintedOnce() const { return FPaintedOnce; }
     // A plain window that paints itself and may hold windowless children.
     explicit TWinControl(TComponent *AOwner);
     ~TWinControl() override;
@@ -92,6 +94,7 @@ protected:
     void WatchWidget(QWidget *widget);
     // Whether this control paints its own surface (false for wrapped Qt widgets).
     bool LayerPaints() const { return FLayerPaints; }
+    void NotePainted() { FPaintedOnce = true; }
 
     void BoundsChanged() override;
     void VisibleChanged() override;
@@ -117,6 +120,7 @@ private:
     QWidget *FWidget = nullptr;
     WidgetBridge *FBridge = nullptr;
     bool FLayerPaints = false;
+    bool FPaintedOnce = false;
     std::vector<TControl *> FControls;
     QImage FBackBuffer;
     // What must be drawn again before the back buffer is shown.

@@ -159,6 +159,25 @@ TEST(MainWindow, FirstMappedAtTheMaximisedSize) {
     EXPECT_EQ(boardWindowAtFirstShow.width(), firstShown.width());
 }
 
+// Painting comes before idle: the supporter's set-up (header, help windows) runs at the
+// first idle moment after the main window's first paint, not before it.
+TEST(MainWindow, IdleWorkWaitsForTheFirstPaint) {
+    ScopedPortBackend card(PresentCard());
+    const auto form = CreateMainForm();
+    int idles = 0;
+    bool idleBeforePaint = false;
+    Application->OnIdle = [&](TObject *, bool &) {
+        ++idles;
+        idleBeforePaint = idleBeforePaint || !form->PaintedOnce();
+    };
+    form->ShowMain();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->PaintedOnce(); }));
+    Application->DoIdle();
+    Application->OnIdle = nullptr;
+    EXPECT_FALSE(idleBeforePaint);
+    EXPECT_GE(idles, 1) << "idle comes once the window is painted";
+}
+
 struct EndingCase {
     const char *name;
     void (*end)(TMainForm &form);
