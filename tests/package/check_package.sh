@@ -44,6 +44,7 @@ trap 'cleanup; remove_package' EXIT
 # The package as it is built.
 lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
     fail "lintian: $(cat "$work/lintian.log")"
+grep -v '^running with root privileges' "$work/lintian.log" || echo "lintian: no errors or warnings"
 dpkg-deb --extract "$deb" "$work/contents"
 for desktop in "$work"/contents/usr/share/applications/*.desktop; do
     desktop-file-validate "$desktop" || fail "desktop-file-validate $(basename "$desktop")"
