@@ -72,8 +72,12 @@ bool ServedPorts::Start() const {
     if (failed != 0) {
         close(ends[0]);
         problem_ = "Settings reaches the card's ports through " + tool_ +
-                   ", which cannot be started: " + std::strerror(failed) +
-                   ". Install settings-card beside Settings.";
+                   ", which cannot be started: " + std::strerror(failed) + ". " +
+                   (failed == EACCES
+                        ? "Only members of the group settings-card may run it: ask the "
+                          "administrator to add you (sudo adduser $USER settings-card), then log "
+                          "in again."
+                        : "Install settings-card beside Settings.");
         return false;
     }
     child_ = child;

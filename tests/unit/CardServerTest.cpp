@@ -214,4 +214,16 @@ TEST(ServedPortsMissingTool, IsAMissingDriverThatSaysWhereItLooked) {
     EXPECT_NE(ports.Problem().find("/nonexistent/settings-card"), std::string::npos);
 }
 
+// The package lets only the group run the tool; a user outside it is told how to join.
+TEST(ServedPortsMissingTool, ToolTheUserMayNotRunNamesTheGroup) {
+    TestFolder folder;
+    const fs::path tool = folder / "settings-card";
+    std::ofstream(tool) << "#!/bin/sh\n";
+    fs::permissions(tool, fs::perms::owner_read | fs::perms::owner_write); // no one may run it
+    ServedPorts ports(tool.string());
+    EXPECT_EQ(ports.In(0x61), kDriverMissing);
+    EXPECT_NE(ports.Problem().find("sudo adduser $USER settings-card"), std::string::npos)
+        << ports.Problem();
+}
+
 } // namespace
