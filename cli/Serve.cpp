@@ -2,26 +2,12 @@
 
 #include "CardServer.h"
 #include "CommandLine.h"
+#include "WriteAll.h"
 
 #include <cerrno>
 #include <csignal>
 
 #include <unistd.h>
-
-namespace {
-
-bool WriteAll(int fd, const std::string &text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        done += static_cast<size_t>(written);
-    }
-    return true;
-}
-
-} // namespace
 
 int RunServe(PortBackend &ports, const CardPlaces &places) {
     // The GUI's terminal may send these to the whole process group; the child leaves when

@@ -1,5 +1,7 @@
 #include "CardSimulator.h"
 
+#include "WriteAll.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -65,16 +67,6 @@ std::string Hex(unsigned value, int width) {
     char text[16];
     std::snprintf(text, sizeof text, "%0*X", width, value);
     return text;
-}
-
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t written = write(fd, data.data(), data.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return false;
-        data.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
 }
 
 // Why a file that is not a regular one is refused; empty for a regular file.

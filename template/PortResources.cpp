@@ -253,17 +253,15 @@ void TMainForm::Button2Click(TObject *) {
 String TMainForm::WriteNotes(const PortConfiguration &configuration) const {
     QStringList notes;
     // Other devices on the ports' ranges or IRQs, and whether the kernel makes enough ports.
-    const PortChecks checks =
-        CheckPortsBeforeWriting(configuration, FCardBases, ReadLinuxPortsState(FCardPlaces.root));
+    const LinuxPortsState state = ReadLinuxPortsState(FCardPlaces.root);
+    const PortChecks checks = CheckPortsBeforeWriting(configuration, FCardBases, state);
     for (const PortConflict &conflict : checks.conflicts)
         notes << QStringLiteral("Warning: ") + QString::fromStdString(conflict.message);
     for (const std::string &note : checks.notes)
         notes << QString::fromStdString(note);
     if (const auto interrupted = FindInterruptedWrite(JournalFolder(FCardPlaces), ConfigBase))
         notes << QString::fromStdString(DescribeInterruptedWrite(*interrupted));
-    const ControlBaseVerdict verdict =
-        CheckControlBase(ConfigBase, ReadIoPortClaims(FCardPlaces.root));
-    for (const std::string &note : verdict.notes)
+    for (const std::string &note : CheckControlBase(ConfigBase, state.claims).notes)
         notes << QString::fromStdString(note);
     return notes.join(QStringLiteral("\n\n"));
 }
