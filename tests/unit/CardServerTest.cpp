@@ -5,6 +5,7 @@
 #include "CardServer.h"
 #include "CardLock.h"
 #include "CardSimulator.h"
+#include "CardTestFiles.h"
 #include "ServedPorts.h"
 
 #include <gtest/gtest.h>
@@ -20,18 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TestFolder {
-public:
-    TestFolder() {
-        std::string pattern = (fs::temp_directory_path() / "card-server-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TestFolder() { fs::remove_all(path_); }
-    fs::path operator/(const std::string &name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
+using TestFolder = card_test::TempFolder;
 
 // The simulated card, in a state file so that it has a lock, counting port operations.
 class CountedCard : public PortBackend {
