@@ -60,6 +60,8 @@ String FreeComponentName(const TComponent *owner, const String &base) {
 
 TBoardHighlight::TBoardHighlight(TComponent *AOwner)
     : TGraphicControl(AOwner) {
+    // The looks are shaded from the picture beneath.
+    ControlStyle |= csReadsBeneath;
     SetBounds(0, 0, 65, 65);
     SetHighlightType(htSettings);
 }
@@ -157,8 +159,8 @@ void TBoardHighlight::Paint() {
         Prepare();
         FPrepared = true;
     }
-    const TBitmap &look = FPopupActive && FLit   ? FGlowBitmap
-                          : FPopupActive != FLit ? FLitBitmap
+    const TBitmap &look = FPopupActive && FLit   ? GlowBitmap()
+                          : FPopupActive != FLit ? LitBitmap()
                                                  : FRestBitmap;
     Canvas().Draw(0, 0, look);
 }
@@ -175,16 +177,33 @@ void TBoardHighlight::Prepare() {
 
 void TBoardHighlight::BuildLooks() {
     const TRect area = Rect(0, 0, Width(), Height());
-    const std::pair<TBitmap *, float> looks[] = {
-        {&FRestBitmap, FRestStrength}, {&FGlowBitmap, FGlowStrength}, {&FLitBitmap, FLitStrength}};
-    for (const auto &[bitmap, strength] : looks) {
-        bitmap->SetSize(Width(), Height());
-        // What the parent and the earlier siblings have drawn beneath, in this paint.
-        bitmap->Canvas().CopyRect(area, Canvas(), area);
-        if (Width() >= 2 && Height() >= 2)
-            ShadeEllipse(bitmap->ScanLine(0), Width(), Height(), bitmap->BytesPerLine(),
-                         FCircleColor, strength, bitmap == &FGlowBitmap);
-    }
+    // What the parent and the earlier siblings have drawn beneath, in this paint.
+    FBeneath.SetSize(Width(), Height());
+    FBeneath.Canvas().CopyRect(area, Canvas(), area);
+    ShadeLook(FRestBitmap, FRestStrength, false);
+    FLitShaded = FGlowShaded = false;
+}
+
+void TBoardHighlight::ShadeLook(TBitmap &look, float strength, bool glow) const {
+    const int width = FBeneath.Width(), height = FBeneath.Height();
+    look.SetSize(width, height);
+    const TRect area = Rect(0, 0, width, height);
+    look.Canvas().CopyRect(area, FBeneath.Canvas(), area);
+    if (width >= 2 && height >= 2)
+        ShadeEllipse(look.ScanLine(0), width, height, look.BytesPerLine(), FCircleColor, strength,
+                     glow);
+}
+
+const TBitmap &TBoardHighlight::LitBitmap() const {
+    if (!FLitShaded) ShadeLook(FLitBitmap, FLitStrength, false);
+    FLitShaded = true;
+    return FLitBitmap;
+}
+
+const TBitmap &TBoardHighlight::GlowBitmap() const {
+    if (!FGlowShaded) ShadeLook(FGlowBitmap, FGlowStrength, true);
+    FGlowShaded = true;
+    return FGlowBitmap;
 }
 
 // The pointer and the popup

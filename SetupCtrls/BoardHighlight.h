@@ -60,8 +60,9 @@ public:
     bool Pinned() const { return FPinned; }
     bool PopupActive() const { return FPopupActive; }
     const TBitmap &RestBitmap() const { return FRestBitmap; }
-    const TBitmap &LitBitmap() const { return FLitBitmap; }
-    const TBitmap &GlowBitmap() const { return FGlowBitmap; }
+    // Shaded when first asked for: the first hover, not the first paint.
+    const TBitmap &LitBitmap() const;
+    const TBitmap &GlowBitmap() const;
 
     TAccessibleRole AccessibleRole() const override { return TAccessibleRole::Button; }
 
@@ -72,7 +73,10 @@ protected:
 
 private:
     void Prepare();
+    // Keeps what lies beneath the circle in this paint and shades the resting look from it;
+    // the lit and glowing looks are shaded from it when first used.
     void BuildLooks();
+    void ShadeLook(TBitmap &look, float strength, bool glow) const;
     void BuildPopup();
     void PinMember();
     void LinkRadioPanel(TRadioPanel *panel) { FLinkedPanel = panel; }
@@ -87,9 +91,12 @@ private:
     void StepTour(int step);
     void ClosePopup();
 
+    TBitmap FBeneath;
     TBitmap FRestBitmap;
-    TBitmap FGlowBitmap;
-    TBitmap FLitBitmap;
+    mutable TBitmap FGlowBitmap;
+    mutable TBitmap FLitBitmap;
+    mutable bool FGlowShaded = false;
+    mutable bool FLitShaded = false;
     float FRestStrength = 0;
     float FGlowStrength = 0;
     float FLitStrength = 0;

@@ -123,31 +123,80 @@ void TApplication::DoIdle() {
         const TIdleEvent handler = OnIdle;
         if (handler) handler(this, done);
     });
-    DoMouseIdle(QCursor::pos());
     FInIdle = false;
 }
 
-TControl *TApplication::ControlAtScreenPoint(const QPoint &globalPos) {
-    for (QWidget *widget = QApplication::widgetAt(globalPos); widget;
-         widget = widget->parentWidget()) {
+namespace {
+// The control under a point of a widget: the windowless child there, else the control the
+// widget belongs to; null over a window that is not ours (a message box).
+TControl *ControlUnder(QWidget *widget, const QPoint &globalPos) {
+    for (; widget; widget = widget->parentWidget()) {
         if (TWinControl *control = TWinControl::FromWidget(widget)) {
             const QPoint local = control->ClientWidget()->mapFromGlobal(globalPos);
             if (TControl *child = control->ControlAtPos(local.x(), local.y(), true)) return child;
             return control;
         }
-        // A window that is not ours (a message box) hides what lies beneath it.
         if (widget->isWindow()) return nullptr;
     }
     return nullptr;
+}
+} // namespace
+
+TControl *TApplication::ControlAtScreenPoint(const QPoint &globalPos) {
+    return ControlUnder(QApplication::widgetAt(globalPos), globalPos);
 }
 
 QPoint TApplication::CursorPos() const {
     return FCursorPos ? *FCursorPos : QCursor::pos();
 }
 
-void TApplication::DoMouseIdle(const QPoint &globalPos) {
+void TApplication::PointerOver(QWidget *widget, const QPoint &globalPos) {
+    FPointerInWindow = true;
+    FPointerWindow = widget->window();
     FCursorPos = globalPos;
-    TControl *current = ControlAtScreenPoint(globalPos);
+    CheckPointerLater();
+}
+
+void TApplication::PointerLeftWindow() {
+    FPointerInWindow = false;
+    CheckPointerLater();
+}
+
+// Qt sends enter and leave events as a window opens, closes or changes its children, and
+// the leave of one window before the enter of the next; what lies under the pointer is
+// decided once they are all handled.
+void TApplication::CheckPointerLater() {
+    if (FPointerCheckPending) return;
+    FPointerCheckPending = true;
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            if (Application) Application->CheckPointer();
+        },
+        Qt::QueuedConnection);
+}
+
+void TApplication::CheckPointer() {
+    FPointerCheckPending = false;
+    if (Destroying()) return;
+    if (!FPointerInWindow) {
+        // Outside our windows no event says where the pointer went; a leave handler may
+        // need to know whether it is on a window's frame.
+        FCursorPos = QCursor::pos();
+        MouseControlIs(nullptr);
+        return;
+    }
+    QWidget *window = FPointerWindow;
+    if (!window || !window->isVisible()) {
+        // The window closed under the pointer without another one telling it came in.
+        MouseControlIs(ControlAtScreenPoint(*FCursorPos));
+        return;
+    }
+    QWidget *deepest = window->childAt(window->mapFromGlobal(*FCursorPos));
+    MouseControlIs(ControlUnder(deepest ? deepest : window, *FCursorPos));
+}
+
+void TApplication::MouseControlIs(TControl *current) {
     if (current == FMouseControl) return;
     TControl *previous = FMouseControl;
     FMouseControl = current;

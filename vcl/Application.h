@@ -9,6 +9,7 @@
 #include "SysUtils.h"
 #include <QElapsedTimer>
 #include <QPoint>
+#include <QPointer>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -61,15 +62,18 @@ public:
                    const String &informative = {});
 
     TIdleEvent OnIdle;
-    // Runs when the event queue is empty: the idle event, then the pointer check.
+    // Runs when the event queue is empty: the idle event.
     void DoIdle();
-    // The pointer check: when the control under the screen point differs from the last
-    // one, the old one gets CM_MOUSELEAVE and then the new one CM_MOUSEENTER.
-    void DoMouseIdle(const QPoint &globalPos);
+    // The pointer entered or moved over a widget, or left a window (Qt's enter, move and
+    // leave events). Once the events at hand are handled, when the control under the
+    // pointer differs from the last one, the old one gets CM_MOUSELEAVE and then the new
+    // one CM_MOUSEENTER.
+    void PointerOver(QWidget *widget, const QPoint &globalPos);
+    void PointerLeftWindow();
     // The control under a screen point: a windowless child where there is one (disabled
     // ones too), else the windowed control; null outside the program's windows.
     static TControl *ControlAtScreenPoint(const QPoint &globalPos);
-    // The pointer's screen position as the last pointer check saw it.
+    // The pointer's screen position as the last pointer event gave it.
     QPoint CursorPos() const;
 
     // Layer bookkeeping.
@@ -89,8 +93,15 @@ private:
     bool FTerminated = false;
     bool FInIdle = false;
     QElapsedTimer FFirstPaintWait;
+    void CheckPointerLater();
+    void CheckPointer();
+    void MouseControlIs(TControl *current);
     TControl *FMouseControl = nullptr;
     std::optional<QPoint> FCursorPos;
+    // The window the pointer last entered or moved over; whether it left it since.
+    QPointer<QWidget> FPointerWindow;
+    bool FPointerInWindow = false;
+    bool FPointerCheckPending = false;
 };
 
 // The one application object, set while it exists.

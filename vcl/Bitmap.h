@@ -26,6 +26,7 @@ public:
 
     // A canvas on the whole bitmap; pen and brush persist between calls.
     TCanvas &Canvas() { return FCanvas; }
+    const TCanvas &Canvas() const { return FCanvas; }
 
     const QImage &Image() const override { return FImage; }
     // Reads a .bmp file's data.

@@ -23,10 +23,15 @@ int AlignmentFlags(TAlignment alignment, TTextLayout layout, bool wordWrap) {
 }
 } // namespace
 
-TCanvas::TCanvas(QImage *target, QPoint origin, QRect clip)
+TCanvas::TCanvas(QPaintDevice *target, QPoint origin, QRect clip)
     : FTarget(target)
     , FOrigin(origin)
-    , FClip(clip.intersected(target ? target->rect() : QRect())) {}
+    , FClip(clip.intersected(target ? QRect(0, 0, target->width(), target->height()) : QRect())) {}
+
+QImage *TCanvas::Image() const {
+    return FTarget && FTarget->devType() == QInternal::Image ? static_cast<QImage *>(FTarget)
+                                                             : nullptr;
+}
 
 void TCanvas::BeginPainter(QPainter &painter) const {
     painter.begin(FTarget);
@@ -123,11 +128,12 @@ void TCanvas::StretchDraw(const TRect &dest, const QImage &image) {
 }
 
 void TCanvas::CopyRect(const TRect &dest, const TCanvas &source, const TRect &sourceRect) {
-    if (!FTarget || !source.FTarget) return;
+    const QImage *sourceImage = source.Image();
+    if (!FTarget || !sourceImage) return;
     const QRect from =
         QRect(sourceRect.Left, sourceRect.Top, sourceRect.Width(), sourceRect.Height())
             .translated(source.FOrigin);
-    const QImage piece = source.FTarget->copy(from);
+    const QImage piece = sourceImage->copy(from);
     QPainter painter;
     BeginPainter(painter);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -154,11 +160,13 @@ TPoint TCanvas::TextExtent(const String &text) const {
 
 TColor TCanvas::Pixel(int x, int y) const {
     const QPoint p = QPoint(x, y) + FOrigin;
-    if (!FTarget || !FClip.contains(p)) return 0xFFFFFFFF;
-    return FromQRgb(FTarget->pixel(p));
+    const QImage *image = Image();
+    if (!image || !FClip.contains(p)) return 0xFFFFFFFF;
+    return FromQRgb(image->pixel(p));
 }
 
 void TCanvas::SetPixel(int x, int y, TColor color) {
     const QPoint p = QPoint(x, y) + FOrigin;
-    if (FTarget && FClip.contains(p)) FTarget->setPixel(p, ToQColor(color).rgb());
+    if (QImage *image = Image(); image && FClip.contains(p))
+        image->setPixel(p, ToQColor(color).rgb());
 }

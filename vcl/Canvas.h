@@ -1,21 +1,23 @@
 #pragma once
-// TCanvas: drawing on a 32-bit image with the component library's pixel conventions.
-// Rectangles are (left, top, right, bottom) with right and bottom exclusive, and the
-// one-pixel outline lies inside the box. Coordinates are relative to the canvas origin
-// (a windowless control's position on its parent's back buffer, or 0,0 on a bitmap);
-// nothing is drawn outside the clip rectangle.
+// TCanvas: drawing on a 32-bit image, or on a widget while it paints, with the component
+// library's pixel conventions. Rectangles are (left, top, right, bottom) with right and
+// bottom exclusive, and the one-pixel outline lies inside the box. Coordinates are
+// relative to the canvas origin (a windowless control's position on its parent, or 0,0 on
+// a bitmap); nothing is drawn outside the clip rectangle. Only an image can be read back
+// (Pixel, the source of CopyRect).
 
 #include "Graphics.h"
 #include <QImage>
 #include <QRect>
 
 class QPainter;
+class QPaintDevice;
 class TBitmap;
 
 class TCanvas {
 public:
     TCanvas() = default;
-    TCanvas(QImage *target, QPoint origin, QRect clip);
+    TCanvas(QPaintDevice *target, QPoint origin, QRect clip);
 
     TPen Pen;
     TBrush Brush;
@@ -40,14 +42,16 @@ public:
     void SetPixel(int x, int y, TColor color);
 
     bool Valid() const { return FTarget != nullptr; }
-    QImage *Target() const { return FTarget; }
+    QPaintDevice *Target() const { return FTarget; }
+    // The image drawn on, or null when the canvas draws on a widget.
+    QImage *Image() const;
     QPoint Origin() const { return FOrigin; }
     // The rectangle this canvas may touch, in its own coordinates.
     QRect ClipRect() const { return FClip.translated(-FOrigin); }
 
 private:
     void BeginPainter(QPainter &painter) const;
-    QImage *FTarget = nullptr;
+    QPaintDevice *FTarget = nullptr;
     QPoint FOrigin;
     QRect FClip; // in target coordinates
 };

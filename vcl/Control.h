@@ -13,7 +13,10 @@ enum TControlStyleFlag : uint16_t {
     csDoubleClicks = 2,
     csCaptureMouse = 4,
     csAcceptsControls = 8,
-    csOpaque = 16
+    csOpaque = 16,
+    // The control's Paint reads back what its parent and earlier siblings drew beneath it,
+    // so its parent keeps what it paints in an image instead of drawing on the screen.
+    csReadsBeneath = 32
 };
 using TControlStyle = uint16_t;
 

@@ -39,6 +39,7 @@ TForm::TForm(TComponent *AOwner)
     : TWinControl(AOwner, new QWidget, true) {
     FClient = new QWidget(Widget());
     FClient->setAttribute(Qt::WA_OpaquePaintEvent);
+    FClient->setMouseTracking(true);
     FClient->setObjectName(QStringLiteral("ClientArea"));
     WatchWidget(FClient);
     RegisterAccessibleWidget(FClient, this);

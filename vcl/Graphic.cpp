@@ -5,19 +5,93 @@
 #include <QByteArray>
 #include <QImageReader>
 #include <QPainter>
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <vector>
 // libjpeg's header needs size_t and FILE declared first.
 #include <jpeglib.h>
+
+namespace {
+// How much of each source pixel falls into one destination pixel along an axis, in
+// 1/65536ths of the destination pixel.
+struct Coverage {
+    int First = 0;
+    std::vector<uint32_t> Weights;
+};
+
+std::vector<Coverage> CoveragesAlong(int sourceLength, int destLength) {
+    std::vector<Coverage> coverages(destLength);
+    for (int d = 0; d < destLength; ++d) {
+        // The destination pixel spans [start, end) in source pixels, in 1/destLength units.
+        const int64_t start = int64_t(d) * sourceLength, end = start + sourceLength;
+        Coverage &coverage = coverages[d];
+        coverage.First = int(start / destLength);
+        uint32_t given = 0;
+        for (int s = coverage.First; int64_t(s) * destLength < end; ++s) {
+            const int64_t overlap = std::min(end, int64_t(s + 1) * destLength) -
+                                    std::max(start, int64_t(s) * destLength);
+            const auto weight = uint32_t(overlap * 65536 / sourceLength);
+            coverage.Weights.push_back(weight);
+            given += weight;
+        }
+        // Rounding down left a little over; the largest share takes it, so the weights sum
+        // to exactly one.
+        *std::max_element(coverage.Weights.begin(), coverage.Weights.end()) += 65536 - given;
+    }
+    return coverages;
+}
+
+// A smaller copy in which each pixel is the average of the source area it covers. Qt's own
+// smooth scaling gives the same to within rounding, but on a pool of threads that linger
+// after one picture.
+QImage AreaAveraged(const QImage &source, QSize size) {
+    const std::vector<Coverage> columns = CoveragesAlong(source.width(), size.width());
+    const std::vector<Coverage> rows = CoveragesAlong(source.height(), size.height());
+    // Each source row narrowed to the destination's width, per channel, in 1/65536ths.
+    std::vector<uint32_t> narrowed(size_t(size.width()) * 4 * source.height());
+    for (int y = 0; y < source.height(); ++y) {
+        const uint8_t *line = source.constScanLine(y);
+        uint32_t *out = &narrowed[size_t(y) * size.width() * 4];
+        for (const Coverage &column : columns) {
+            for (size_t i = 0; i < column.Weights.size(); ++i) {
+                const uint8_t *pixel = line + (column.First + i) * 4;
+                for (int channel = 0; channel < 4; ++channel)
+                    out[channel] += column.Weights[i] * pixel[channel];
+            }
+            out += 4;
+        }
+    }
+    QImage result(size, source.format());
+    for (int y = 0; y < size.height(); ++y) {
+        uint8_t *line = result.scanLine(y);
+        const Coverage &row = rows[y];
+        for (int x = 0; x < size.width() * 4; ++x) {
+            uint64_t sum = 0;
+            for (size_t i = 0; i < row.Weights.size(); ++i)
+                sum += uint64_t(row.Weights[i]) *
+                       narrowed[(size_t(row.First) + i) * size.width() * 4 + x];
+            line[x] = uint8_t((sum + (uint64_t(1) << 31)) >> 32);
+        }
+    }
+    return result;
+}
+
+QImage SmoothlyScaled(const QImage &image, QSize size) {
+    const bool shrinks = size.width() <= image.width() && size.height() <= image.height();
+    const bool fourBytes = image.format() == QImage::Format_RGB32 ||
+                           image.format() == QImage::Format_ARGB32_Premultiplied;
+    if (shrinks && fourBytes) return AreaAveraged(image, size);
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+} // namespace
 
 void TGraphic::Draw(TCanvas &canvas, const TRect &dest) const {
     const QImage &image = Image();
     if (image.isNull() || dest.Width() <= 0 || dest.Height() <= 0) return;
     const QSize size(dest.Width(), dest.Height());
     if (FScaled.size() != size || FScaledFrom != image.cacheKey()) {
-        FScaled = image.size() == size
-                      ? image
-                      : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        FScaled = image.size() == size ? image : SmoothlyScaled(image, size);
         FScaledFrom = image.cacheKey();
     }
     canvas.StretchDraw(dest, FScaled);

@@ -1,7 +1,7 @@
 #pragma once
 // TGraphicControl: a control without a window of its own. Its parent paints it onto the
-// parent's back buffer through Canvas, which is valid only during Paint and has its
-// origin at the control's top-left corner.
+// parent's surface through Canvas, which is valid only during Paint and has its origin at
+// the control's top-left corner.
 
 #include "Canvas.h"
 #include "Control.h"

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPalette>
 #include <cmath>
 
@@ -58,10 +59,27 @@ void TFont::SetSize(int points) {
     Height = -static_cast<int>(std::lround(points * 96.0 / 72.0));
 }
 
+namespace {
+// The installed family that draws a family name of the layout: the name itself when it is
+// installed, else DejaVu Sans (a package dependency), else the desktop's font. Resolved
+// once per name: a font naming a family that is not installed would otherwise send Qt
+// through its fall-back search for every size and style.
+const String &InstalledFamily(const String &name) {
+    static QHash<String, String> resolved;
+    auto found = resolved.constFind(name);
+    if (found != resolved.constEnd()) return *found;
+    const String fallback = QStringLiteral("DejaVu Sans");
+    String family = QFontDatabase::hasFamily(name) ? name
+                    : QFontDatabase::hasFamily(fallback)
+                        ? fallback
+                        : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    return *resolved.insert(name, family);
+}
+} // namespace
+
 QFont TFont::ToQFont() const {
     QFont font;
-    // The layout names Windows families; fontconfig picks the nearest one installed.
-    font.setFamilies({Name, QStringLiteral("DejaVu Sans")});
+    font.setFamily(InstalledFamily(Name));
     if (Height < 0)
         font.setPixelSize(-Height);
     else if (Height > 0)

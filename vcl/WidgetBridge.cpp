@@ -2,7 +2,9 @@
 
 #include "Application.h"
 #include "WinControl.h"
+#include <QEnterEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QWidget>
 
@@ -24,10 +26,31 @@ bool WidgetBridge::eventFilter(QObject *watched, QEvent *event) {
         if (watched != control->ClientWidget() || !control->LayerPaints()) return false;
         SafeCall([&] { control->PaintHandler(static_cast<QPaintEvent *>(event)->rect()); });
         return true;
+    case QEvent::Enter: {
+        auto *enter = static_cast<QEnterEvent *>(event);
+        if (Application)
+            Application->PointerOver(static_cast<QWidget *>(watched),
+                                     enter->globalPosition().toPoint());
+        return false;
+    }
+    case QEvent::Leave:
+        // Leaving a child for its parent or a sibling, the next enter or move tells where.
+        if (Application && static_cast<QWidget *>(watched)->isWindow())
+            Application->PointerLeftWindow();
+        return false;
+    case QEvent::MouseMove: {
+        auto *move = static_cast<QMouseEvent *>(event);
+        auto *widget = static_cast<QWidget *>(watched);
+        // While a button is held the widget pressed keeps the moves, wherever they go.
+        if (Application && widget->rect().contains(move->position().toPoint()))
+            Application->PointerOver(widget, move->globalPosition().toPoint());
+        if (watched != control->ClientWidget()) return false;
+        SafeCall([&] { consumed = control->MouseHandler(event); });
+        return consumed;
+    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
         if (watched != control->ClientWidget()) return false;
         SafeCall([&] { consumed = control->MouseHandler(event); });
         return consumed;

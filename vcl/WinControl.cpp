@@ -49,8 +49,10 @@ TWinControl::TWinControl(TComponent *AOwner)
     : TControl(AOwner)
     , FWidget(new QWidget)
     , FLayerPaints(true) {
-    // Our back buffer covers every pixel, so Qt need not clear the background first.
+    // The layer covers every pixel, so Qt need not clear the background first; moves
+    // without a button tell which windowless child is under the pointer.
     FWidget->setAttribute(Qt::WA_OpaquePaintEvent);
+    FWidget->setMouseTracking(true);
     Init();
     RegisterAccessibleWidget(FWidget, this);
 }
@@ -231,14 +233,14 @@ void TWinControl::ApplyColorToWidget() {
 
 void TWinControl::Invalidate() {
     if (Destroying()) return;
-    FDirty = QRect(QPoint(0, 0), ClientWidget()->size());
+    if (!FBackBuffer.isNull()) FDirty = QRect(QPoint(0, 0), ClientWidget()->size());
     ClientWidget()->update();
 }
 
 void TWinControl::InvalidateRect(const TRect &r) {
     if (Destroying()) return;
     const QRect area(r.Left, r.Top, r.Width(), r.Height());
-    FDirty += area;
+    if (!FBackBuffer.isNull()) FDirty += area;
     ClientWidget()->update(area);
 }
 
@@ -293,8 +295,30 @@ void TWinControl::PaintControls(TCanvas &canvas, const QRect &clip) {
     }
 }
 
+void TWinControl::PaintSurface(TCanvas &canvas, const QRect &area) {
+    canvas.Font = Font();
+    PaintWindow(canvas);
+    PaintControls(canvas, area);
+}
+
+bool TWinControl::ChildReadsBeneath() const {
+    return std::any_of(FControls.begin(), FControls.end(), [](const TControl *control) {
+        return (control->ControlStyle & csReadsBeneath) && control->Visible();
+    });
+}
+
 void TWinControl::PaintHandler(const QRect &rect) {
     QWidget *client = ClientWidget();
+    if (ChildReadsBeneath()) {
+        PaintThroughBackBuffer(client, rect);
+        return;
+    }
+    FBackBuffer = QImage();
+    TCanvas canvas(client, QPoint(0, 0), rect);
+    PaintSurface(canvas, rect);
+}
+
+void TWinControl::PaintThroughBackBuffer(QWidget *client, const QRect &rect) {
     if (FBackBuffer.size() != client->size()) {
         FBackBuffer = QImage(client->size(), QImage::Format_RGB32);
         FDirty = QRect(QPoint(0, 0), client->size());
@@ -307,9 +331,7 @@ void TWinControl::PaintHandler(const QRect &rect) {
     FDirty = QRegion();
     if (!stale.isEmpty()) {
         TCanvas canvas(&FBackBuffer, QPoint(0, 0), stale);
-        canvas.Font = Font();
-        PaintWindow(canvas);
-        PaintControls(canvas, stale);
+        PaintSurface(canvas, stale);
     }
     QPainter painter(client);
     painter.drawImage(rect, FBackBuffer, rect);

@@ -1,8 +1,9 @@
 #pragma once
 // TWinControl: a control with a window, which owns exactly one QWidget for its whole life
 // and is the parent of other controls. Controls without a window of their own are
-// painted by it, after its own background, in child order, onto one back buffer, and get
-// their mouse input from it.
+// painted by it, after its own background, in child order, straight into Qt's backing
+// store, and get their mouse input from it. Only a control with a child that reads back
+// what lies beneath it keeps a back buffer of its own.
 
 #include "Canvas.h"
 #include "Control.h"
@@ -75,7 +76,8 @@ public:
     virtual void ActivationChanged(bool active) {}
     virtual void WindowResized() {}
 
-    // The last painted back buffer (tests read pixels from it).
+    // The back buffer of a control whose children read back what lies beneath them (tests
+    // read pixels from it); empty for the others.
     const QImage &BackBuffer() const { return FBackBuffer; }
 
 protected:
@@ -113,6 +115,9 @@ private:
     void BringChildToFront(TControl *control);
     void RemoveControl(TControl *control);
     void PaintControls(TCanvas &canvas, const QRect &clip);
+    void PaintSurface(TCanvas &canvas, const QRect &area);
+    bool ChildReadsBeneath() const;
+    void PaintThroughBackBuffer(QWidget *client, const QRect &rect);
     void UpdateTabChain();
     void ApplyAccessibleName();
     void Init();

@@ -128,9 +128,9 @@ protected:
     }
 
     void PointAt(const TControl *circle) {
-        Application->DoMouseIdle(Board->ClientWidget()->mapToGlobal(CentreOnParent(circle)));
+        MovePointer(Board->ClientWidget()->mapToGlobal(CentreOnParent(circle)));
     }
-    static void MovePointerAway() { Application->DoMouseIdle(QPoint(-5000, -5000)); }
+    static void MovePointerAway() { MovePointer(QPoint(-5000, -5000)); }
 
     std::vector<const TBoardHighlight *> CirclesInChildOrder() const {
         std::vector<const TBoardHighlight *> order;
@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LookCase{"LitAndActive", true, true, &TBoardHighlight::GlowBitmap}),
     [](const testing::TestParamInfo<LookCase> &info) { return std::string(info.param.name); });
 
-// Members share the exact title and the kind; the pointer moves as the idle check sees it.
+// Members share the exact title and the kind; the pointer rests on one circle after another.
 TEST_F(HighlightTest, PointerLightsTheWholeGroupAndRelaysOnlyOnce) {
     RecordingHighlight *a = AddCircle("A", 10, 10, 40, 40, "Port");
     RecordingHighlight *b = AddCircle("B", 60, 10, 40, 40, "port");
@@ -314,7 +314,7 @@ TEST_F(HighlightTest, GroupSharesThePopupThatItsFirstMemberBuilds) {
     EXPECT_TRUE(a->Lit());
 
     // Leaving for bare picture, not the popup, closes it and puts the group out.
-    Application->DoMouseIdle(Board->ClientWidget()->mapToGlobal(QPoint(120, 150)));
+    MovePointer(Board->ClientWidget()->mapToGlobal(QPoint(120, 150)));
     EXPECT_FALSE(d->Popup()->Visible());
     EXPECT_FALSE(a->Lit());
     EXPECT_FALSE(d->Lit());

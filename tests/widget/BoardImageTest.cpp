@@ -62,10 +62,7 @@ protected:
         Board->Picture().SetGraphic(std::move(graphic));
     }
     // Paints the board through its own widget and returns what it drew.
-    const QImage &Paint() {
-        Board->Widget()->grab();
-        return Board->BackBuffer();
-    }
+    QImage Paint() { return PaintedClient(Board); }
 
     static constexpr TColor kBackground = 0x00C0FF; // orange, unlike any picture here
     std::unique_ptr<TForm> Window = std::make_unique<TForm>(nullptr);

@@ -117,12 +117,6 @@ inline QPoint ScreenCentre(const TControl *control) {
         QPoint(control->Left() + control->Width() / 2, control->Top() + control->Height() / 2));
 }
 
-// The pointer rests at a screen point and the application checks what lies under it, as
-// it does each time it becomes idle.
-inline void MovePointer(const QPoint &screenPoint) {
-    Application->DoMouseIdle(screenPoint);
-}
-
 template <class T> T *PopupChild(const TPopupForm *popup, const char *name) {
     return dynamic_cast<T *>(popup->FindComponent(QString::fromLatin1(name)));
 }

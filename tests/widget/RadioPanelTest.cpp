@@ -153,9 +153,7 @@ TEST_F(RadioTest, PaintsOnlyItsColour) {
     bare->SetParent(Window.get());
     bare->SetVisible(true);
 
-    bare->Widget()->grab();
-
-    const QImage &painted = bare->BackBuffer();
+    const QImage painted = PaintedClient(bare);
     ASSERT_EQ(painted.size(), QSize(120, 40));
     const QRgb colour = ToQColor(0x00C0FF).rgb();
     for (int y = 0; y < painted.height(); ++y)

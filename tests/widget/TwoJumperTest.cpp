@@ -60,12 +60,10 @@ protected:
         jumper->SetParent(parent ? parent : Panel);
         return jumper;
     }
-    // Paints the jumper's parent and returns the jumper's pixels from the back buffer.
+    // Paints the jumper's parent and returns the jumper's pixels.
     static QImage Painted(const TTwoJumper *jumper) {
-        TWinControl *parent = jumper->Parent();
-        parent->Widget()->grab();
-        return parent->BackBuffer().copy(jumper->Left(), jumper->Top(), jumper->Width(),
-                                         jumper->Height());
+        return PaintedClient(jumper->Parent())
+            .copy(jumper->Left(), jumper->Top(), jumper->Width(), jumper->Height());
     }
 
     std::unique_ptr<TForm> Window = std::make_unique<TForm>(nullptr);

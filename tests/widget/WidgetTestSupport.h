@@ -8,8 +8,12 @@
 #include "MainForm.h"
 #include "PortIO.h"
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QImage>
 #include <QRect>
 #include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -46,6 +50,19 @@ public:
 private:
     std::unique_ptr<PortBackend> FPrevious;
 };
+
+// The client area of a windowed control as it paints itself, windowless children included.
+inline QImage PaintedClient(const TWinControl *control) {
+    return control->ClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The pointer moves to a screen point: the offscreen platform sends the enter, leave and
+// move events a window system sends, and the application follows them.
+inline void MovePointer(const QPoint &screenPoint) {
+    QCursor::setPos(screenPoint);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+}
 
 inline QPoint CentreOnParent(const TControl *control) {
     return QRect(control->Left(), control->Top(), control->Width(), control->Height()).center();
