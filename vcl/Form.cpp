@@ -36,7 +36,8 @@ FrameMetrics FrameMetricsFor(TFormBorderStyle style) {
 }
 
 TForm::TForm(TComponent *AOwner)
-    : TWinControl(AOwner, new QWidget, true) {
+    : TWinControl(
+          AOwner, [] { return new QWidget; }, true) {
     FClient = new QWidget(Widget());
     FClient->setAttribute(Qt::WA_OpaquePaintEvent);
     FClient->setMouseTracking(true);

@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 
 TMemo::TMemo(TComponent *AOwner)
-    : TWinControl(AOwner, new QPlainTextEdit) {
+    : TWinControl(AOwner, [] { return new QPlainTextEdit; }) {
     SetColor(clWindow);
     SetTabStop(true);
     SetBounds(0, 0, 185, 89);

@@ -7,7 +7,7 @@
 #include <QTextEdit>
 
 TRichEdit::TRichEdit(TComponent *AOwner)
-    : TWinControl(AOwner, new QTextEdit) {
+    : TWinControl(AOwner, [] { return new QTextEdit; }) {
     SetColor(clWindow);
     SetTabStop(true);
     SetBounds(0, 0, 185, 89);

@@ -91,10 +91,15 @@ void TLabel::Paint() {
 // TEdit
 
 TEdit::TEdit(TComponent *AOwner)
-    : TWinControl(AOwner, new QLineEdit) {
+    : TWinControl(AOwner, [] { return new QLineEdit; }) {
     SetColor(clWindow);
     SetTabStop(true);
     SetBounds(0, 0, 121, 21);
+}
+
+void TEdit::WidgetMade() {
+    Edit()->setText(FText);
+    Edit()->setReadOnly(FReadOnly);
     QObject::connect(Edit(), &QLineEdit::textChanged, [this] {
         if (!Destroying()) SafeCall([this] { Change(); });
     });
@@ -105,19 +110,25 @@ QLineEdit *TEdit::Edit() const {
 }
 
 String TEdit::Text() const {
-    return Edit()->text();
+    return HasWidget() ? Edit()->text() : FText;
 }
 
 void TEdit::SetText(const String &text) {
-    if (text == Edit()->text()) return;
-    Edit()->setText(text);
+    if (text == Text()) return;
+    FText = text;
+    // The widget raises OnChange through textChanged; without one the edit raises it.
+    if (HasWidget())
+        Edit()->setText(text);
+    else
+        SafeCall([this] { Change(); });
 }
 
 bool TEdit::ReadOnly() const {
-    return Edit()->isReadOnly();
+    return HasWidget() ? Edit()->isReadOnly() : FReadOnly;
 }
 void TEdit::SetReadOnly(bool readOnly) {
-    Edit()->setReadOnly(readOnly);
+    FReadOnly = readOnly;
+    if (HasWidget()) Edit()->setReadOnly(readOnly);
 }
 
 void TEdit::Change() {
@@ -127,11 +138,18 @@ void TEdit::Change() {
 // TComboBox
 
 TComboBox::TComboBox(TComponent *AOwner)
-    : TWinControl(AOwner, new QComboBox) {
+    : TWinControl(AOwner, [] { return new QComboBox; }) {
     SetColor(clWindow);
     SetTabStop(true);
     SetBounds(0, 0, 145, 21);
     SetStyle(csDropDownList);
+}
+
+void TComboBox::WidgetMade() {
+    Combo()->setEditable(FStyle == csDropDown);
+    Combo()->addItems(FItems);
+    Combo()->setCurrentIndex(FItemIndex);
+    Combo()->setMaxVisibleItems(FDropDownCount);
     QObject::connect(Combo(), &QComboBox::activated, [this] {
         if (!Destroying()) SafeCall([this] { Change(); });
     });
@@ -143,10 +161,11 @@ QComboBox *TComboBox::Combo() const {
 
 void TComboBox::SetStyle(TComboBoxStyle style) {
     FStyle = style;
-    Combo()->setEditable(style == csDropDown);
+    if (HasWidget()) Combo()->setEditable(style == csDropDown);
 }
 
 QStringList TComboBox::Items() const {
+    if (!HasWidget()) return FItems;
     QStringList items;
     for (int i = 0; i < Combo()->count(); ++i)
         items << Combo()->itemText(i);
@@ -154,29 +173,35 @@ QStringList TComboBox::Items() const {
 }
 
 void TComboBox::SetItems(const QStringList &items) {
+    FItems = items;
+    FItemIndex = -1;
+    if (!HasWidget()) return;
     Combo()->clear();
     Combo()->addItems(items);
     Combo()->setCurrentIndex(-1);
 }
 
 int TComboBox::ItemIndex() const {
-    return Combo()->currentIndex();
+    return HasWidget() ? Combo()->currentIndex() : FItemIndex;
 }
 
 void TComboBox::SetItemIndex(int index) {
-    if (index < -1 || index >= Combo()->count()) index = -1;
-    Combo()->setCurrentIndex(index);
+    if (index < -1 || index >= Items().size()) index = -1;
+    FItemIndex = index;
+    if (HasWidget()) Combo()->setCurrentIndex(index);
 }
 
 String TComboBox::Text() const {
-    return Combo()->currentText();
+    if (HasWidget()) return Combo()->currentText();
+    return FItemIndex >= 0 ? FItems.at(FItemIndex) : String();
 }
 
 int TComboBox::DropDownCount() const {
-    return Combo()->maxVisibleItems();
+    return HasWidget() ? Combo()->maxVisibleItems() : FDropDownCount;
 }
 void TComboBox::SetDropDownCount(int count) {
-    Combo()->setMaxVisibleItems(count);
+    FDropDownCount = count;
+    if (HasWidget()) Combo()->setMaxVisibleItems(count);
 }
 
 void TComboBox::Change() {
@@ -186,9 +211,13 @@ void TComboBox::Change() {
 // TButton
 
 TButton::TButton(TComponent *AOwner)
-    : TWinControl(AOwner, new QPushButton) {
+    : TWinControl(AOwner, [] { return new QPushButton; }) {
     SetTabStop(true);
     SetBounds(0, 0, 75, 25);
+}
+
+void TButton::WidgetMade() {
+    Button()->setText(Caption());
     QObject::connect(Button(), &QPushButton::clicked, [this] {
         if (!Destroying()) SafeCall([this] { Click(); });
     });
@@ -203,5 +232,5 @@ void TButton::Click() {
 }
 
 void TButton::CaptionChanged() {
-    Button()->setText(Caption());
+    if (HasWidget()) Button()->setText(Caption());
 }

@@ -51,6 +51,7 @@ private:
 
 // Maps to QLineEdit. Text <-> text(); OnChange <- textChanged, raised from code only when
 // the text really changes. Color is the edit's background (the palette's Base role).
+// Until its widget is made the edit keeps text and read-only state itself.
 class TEdit : public TWinControl {
 public:
     explicit TEdit(TComponent *AOwner);
@@ -65,15 +66,19 @@ public:
 
 protected:
     virtual void Change();
+    void WidgetMade() override;
 
 private:
     QLineEdit *Edit() const;
+    String FText;
+    bool FReadOnly = false;
 };
 
 enum TComboBoxStyle : uint8_t { csDropDown, csDropDownList };
 
 // Maps to QComboBox. ItemIndex <-> currentIndex() (-1: nothing chosen); OnChange <-
-// activated, so it is raised for the user's choice and never when code selects.
+// activated, so it is raised for the user's choice and never when code selects. Until its
+// widget is made the box keeps items, choice and drop-down count itself.
 class TComboBox : public TWinControl {
 public:
     explicit TComboBox(TComponent *AOwner);
@@ -94,10 +99,14 @@ public:
 
 protected:
     virtual void Change();
+    void WidgetMade() override;
 
 private:
     QComboBox *Combo() const;
     TComboBoxStyle FStyle = csDropDown;
+    QStringList FItems;
+    int FItemIndex = -1;
+    int FDropDownCount = 10; // QComboBox's own default
 };
 
 // Maps to QPushButton. Caption <-> text(); OnClick <- clicked.
@@ -114,6 +123,7 @@ public:
 protected:
     void CaptionChanged() override;
     bool NameIsAccessibleName() const override { return false; }
+    void WidgetMade() override;
 
 private:
     QPushButton *Button() const;

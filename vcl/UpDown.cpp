@@ -19,7 +19,12 @@ QToolButton *MakeArrow(QWidget *parent, Qt::ArrowType arrow, const char *name) {
 } // namespace
 
 TUpDown::TUpDown(TComponent *AOwner)
-    : TWinControl(AOwner, new QWidget) {
+    : TWinControl(AOwner, [] { return new QWidget; }) {
+    SetTabStop(false);
+    SetBounds(0, 0, 15, 25);
+}
+
+void TUpDown::WidgetMade() {
     FUp = MakeArrow(Widget(), Qt::UpArrow, "Up");
     FDown = MakeArrow(Widget(), Qt::DownArrow, "Down");
     QObject::connect(FUp, &QToolButton::clicked, [this] {
@@ -28,8 +33,7 @@ TUpDown::TUpDown(TComponent *AOwner)
     QObject::connect(FDown, &QToolButton::clicked, [this] {
         if (!Destroying()) SafeCall([this] { Step(updDown); });
     });
-    SetTabStop(false);
-    SetBounds(0, 0, 15, 25);
+    LayOutArrows();
 }
 
 void TUpDown::SetPosition(int16_t value) {
@@ -81,6 +85,7 @@ void TUpDown::BoundsChanged() {
 }
 
 void TUpDown::LayOutArrows() {
+    if (!FUp) return;
     const int upper = Height() / 2;
     FUp->setGeometry(0, 0, Width(), upper);
     FDown->setGeometry(0, upper, Width(), Height() - upper);

@@ -39,6 +39,7 @@ public:
 protected:
     void KeyDown(uint16_t &key, TShiftState shift) override;
     void BoundsChanged() override;
+    void WidgetMade() override;
 
 private:
     void RequestPosition(int value, TUpDownDirection direction);

@@ -46,31 +46,70 @@ TMouseButton ButtonFromQt(Qt::MouseButton button) {
 } // namespace
 
 TWinControl::TWinControl(TComponent *AOwner)
-    : TControl(AOwner)
-    , FWidget(new QWidget)
-    , FLayerPaints(true) {
-    // The layer covers every pixel, so Qt need not clear the background first; moves
-    // without a button tell which windowless child is under the pointer.
-    FWidget->setAttribute(Qt::WA_OpaquePaintEvent);
-    FWidget->setMouseTracking(true);
-    Init();
-    RegisterAccessibleWidget(FWidget, this);
-}
+    : TWinControl(
+          AOwner,
+          [] {
+              auto *widget = new QWidget;
+              // The layer covers every pixel, so Qt need not clear the background first;
+              // moves without a button tell which windowless child is under the pointer.
+              widget->setAttribute(Qt::WA_OpaquePaintEvent);
+              widget->setMouseTracking(true);
+              return widget;
+          },
+          true) {}
 
-TWinControl::TWinControl(TComponent *AOwner, QWidget *widget, bool layerPaints)
+TWinControl::TWinControl(TComponent *AOwner, std::function<QWidget *()> makeWidget,
+                         bool layerPaints)
     : TControl(AOwner)
-    , FWidget(widget)
+    , FMakeWidget(std::move(makeWidget))
     , FLayerPaints(layerPaints) {
-    Init();
-}
-
-void TWinControl::Init() {
     InstallAccessibleFactory();
-    ControlsByWidget()[FWidget] = this;
     ControlStyle |= csAcceptsControls;
     FBridge = new WidgetBridge(this);
+}
+
+QWidget *TWinControl::Widget() const {
+    if (!FWidget) const_cast<TWinControl *>(this)->MakeWidget();
+    return FWidget;
+}
+
+void TWinControl::MakeWidget() {
+    FWidget = FMakeWidget();
+    ControlsByWidget()[FWidget] = this;
     FBridge->Watch(FWidget);
     FWidget->hide();
+    if (FLayerPaints) RegisterAccessibleWidget(FWidget, this);
+    FWidget->setObjectName(Name());
+    ApplyAccessibleName();
+    FWidget->setEnabled(Enabled());
+    if (FTabStopSet) SetTabStop(FTabStop);
+    WidgetMade();
+    // A widget keeps Qt's look until it is placed on a parent or given a colour or font,
+    // as one made with its control would.
+    if (Parent() || FAppearanceSet) ApplyColorToWidget();
+    if (Parent()) PlaceWidgetOnParent();
+    // Children shown on this control waited for its widget.
+    for (TControl *child : FControls)
+        if (auto *win = dynamic_cast<TWinControl *>(child)) win->MakeWidgetIfShown();
+}
+
+void TWinControl::MakeWidgetIfShown() {
+    if (!FWidget && Visible() && Parent() && Parent()->HasWidget()) MakeWidget();
+}
+
+void TWinControl::PlaceWidgetOnParent() {
+    TWinControl *parent = Parent();
+    FWidget->setParent(parent->ClientWidget());
+    // Above the earlier siblings, below the later ones that already have their widgets.
+    const auto self = std::find(parent->FControls.begin(), parent->FControls.end(), this);
+    for (auto later = self + 1; later != parent->FControls.end(); ++later)
+        if (auto *win = dynamic_cast<TWinControl *>(*later); win && win->FWidget) {
+            FWidget->stackUnder(win->FWidget);
+            break;
+        }
+    FWidget->setGeometry(Left(), Top(), Width(), Height());
+    FWidget->setVisible(Visible());
+    parent->UpdateTabChain();
 }
 
 TWinControl::~TWinControl() {
@@ -91,6 +130,7 @@ void TWinControl::WatchWidget(QWidget *widget) {
 
 void TWinControl::SetName(const String &name) {
     TControl::SetName(name);
+    if (!FWidget) return;
     FWidget->setObjectName(name);
     ApplyAccessibleName();
 }
@@ -102,6 +142,7 @@ void TWinControl::AccessibleNameChanged() {
 // Qt announces the change itself. A widget that shows its own text (a button) keeps it
 // unless the layout names the control.
 void TWinControl::ApplyAccessibleName() {
+    if (!FWidget) return;
     const bool named = !FAccessibleName.isEmpty() || NameIsAccessibleName();
     FWidget->setAccessibleName(named ? AccessibleName() : String());
 }
@@ -110,12 +151,13 @@ void TWinControl::InsertControl(TControl *control) {
     FControls.push_back(control);
     control->FParent = this;
     if (auto *win = dynamic_cast<TWinControl *>(control)) {
-        win->FWidget->setParent(ClientWidget());
-        win->FWidget->setGeometry(win->Left(), win->Top(), win->Width(), win->Height());
-        win->FWidget->setVisible(win->Visible());
-        // A child that kept the default font still needs it applied to its widget.
-        win->ApplyColorToWidget();
-        UpdateTabChain();
+        if (win->FWidget) {
+            win->PlaceWidgetOnParent();
+            // A child that kept the default font still needs it applied to its widget.
+            win->ApplyColorToWidget();
+        } else {
+            win->MakeWidgetIfShown();
+        }
     }
     AccessibleChildrenChanged(this);
 }
@@ -124,7 +166,7 @@ void TWinControl::RemoveControl(TControl *control) {
     FControls.erase(std::remove(FControls.begin(), FControls.end(), control), FControls.end());
     if (FMouseCapture == control) FMouseCapture = nullptr;
     control->FParent = nullptr;
-    if (auto *win = dynamic_cast<TWinControl *>(control); win && !Destroying()) {
+    if (auto *win = dynamic_cast<TWinControl *>(control); win && win->FWidget && !Destroying()) {
         win->FWidget->hide();
         win->FWidget->setParent(nullptr);
     }
@@ -136,7 +178,8 @@ void TWinControl::BringChildToFront(TControl *control) {
     if (it == FControls.end()) return;
     FControls.erase(it);
     FControls.push_back(control);
-    if (auto *win = dynamic_cast<TWinControl *>(control)) win->FWidget->raise();
+    if (auto *win = dynamic_cast<TWinControl *>(control); win && win->FWidget)
+        win->FWidget->raise();
 }
 
 TControl *TWinControl::ControlAtPos(int x, int y, bool allowDisabled) const {
@@ -151,7 +194,7 @@ TControl *TWinControl::ControlAtPos(int x, int y, bool allowDisabled) const {
 
 void TWinControl::SetParent(TWinControl *parent) {
     TControl::SetParent(parent);
-    if (!parent) {
+    if (!parent && FWidget) {
         FWidget->hide();
         FWidget->setParent(nullptr);
     }
@@ -162,7 +205,7 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
 }
 
 void TWinControl::BoundsChanged() {
-    if (Parent()) FWidget->setGeometry(Left(), Top(), Width(), Height());
+    if (Parent() && FWidget) FWidget->setGeometry(Left(), Top(), Width(), Height());
     ArrangeChildren();
 }
 
@@ -203,25 +246,31 @@ void TWinControl::ArrangeChildren() {
 }
 
 void TWinControl::VisibleChanged() {
-    if (Parent()) FWidget->setVisible(Visible());
+    if (Parent() && FWidget)
+        FWidget->setVisible(Visible());
+    else
+        MakeWidgetIfShown();
     AccessibleChildrenChanged(Parent());
 }
 
 void TWinControl::EnabledChanged() {
-    FWidget->setEnabled(Enabled());
+    if (FWidget) FWidget->setEnabled(Enabled());
 }
 
 void TWinControl::ColorChanged() {
+    FAppearanceSet = true;
     ApplyColorToWidget();
     Invalidate();
 }
 
 void TWinControl::FontChanged() {
+    FAppearanceSet = true;
     ApplyColorToWidget();
     Invalidate();
 }
 
 void TWinControl::ApplyColorToWidget() {
+    if (!FWidget) return;
     FWidget->setFont(Font().ToQFont());
     if (FLayerPaints) return;
     // A wrapped Qt widget shows Color as its background and the font colour as its text.
@@ -232,13 +281,13 @@ void TWinControl::ApplyColorToWidget() {
 }
 
 void TWinControl::Invalidate() {
-    if (Destroying()) return;
+    if (Destroying() || !FWidget) return;
     if (!FBackBuffer.isNull()) FDirty = QRect(QPoint(0, 0), ClientWidget()->size());
     ClientWidget()->update();
 }
 
 void TWinControl::InvalidateRect(const TRect &r) {
-    if (Destroying()) return;
+    if (Destroying() || !FWidget) return;
     const QRect area(r.Left, r.Top, r.Width(), r.Height());
     if (!FBackBuffer.isNull()) FDirty += area;
     ClientWidget()->update(area);
@@ -252,13 +301,14 @@ void TWinControl::SetTabOrder(int order) {
 
 void TWinControl::SetTabStop(bool tabStop) {
     FTabStop = tabStop;
-    FWidget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    FTabStopSet = true;
+    if (FWidget) FWidget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TWinControl::UpdateTabChain() {
     std::vector<TWinControl *> ordered;
     for (TControl *c : FControls)
-        if (auto *win = dynamic_cast<TWinControl *>(c); win && win->FTabOrder >= 0)
+        if (auto *win = dynamic_cast<TWinControl *>(c); win && win->FWidget && win->FTabOrder >= 0)
             ordered.push_back(win);
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](auto *a, auto *b) { return a->FTabOrder < b->FTabOrder; });
@@ -267,15 +317,15 @@ void TWinControl::UpdateTabChain() {
 }
 
 bool TWinControl::Focused() const {
-    return FWidget->hasFocus();
+    return FWidget && FWidget->hasFocus();
 }
 
 bool TWinControl::CanFocus() const {
-    return Showing() && Enabled() && FWidget->focusPolicy() != Qt::NoFocus;
+    return Showing() && Enabled() && Widget()->focusPolicy() != Qt::NoFocus;
 }
 
 void TWinControl::SetFocus() {
-    FWidget->setFocus(Qt::OtherFocusReason);
+    Widget()->setFocus(Qt::OtherFocusReason);
 }
 
 void TWinControl::PaintWindow(TCanvas &canvas) {

@@ -9,6 +9,7 @@
 #include "Control.h"
 #include <QImage>
 #include <QRegion>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -25,11 +26,14 @@ public:
     ~TWinControl() override;
     String ClassName() const override { return QStringLiteral("TWinControl"); }
 
-    // The control's own widget.
-    QWidget *Widget() const { return FWidget; }
+    // The control's own widget, made when the control is first shown on a parent that has
+    // its widget, or here when something asks for it first. Until then the control keeps
+    // its state itself, so a hidden panel full of controls costs no Qt widgets.
+    QWidget *Widget() const;
+    bool HasWidget() const { return FWidget != nullptr; }
     // Where child controls live and windowless children are painted; the widget itself
     // except for forms, whose client area sits below the menu bar.
-    virtual QWidget *ClientWidget() const { return FWidget; }
+    virtual QWidget *ClientWidget() const { return Widget(); }
 
     int ControlCount() const { return static_cast<int>(FControls.size()); }
     TControl *Controls(int index) const { return FControls.at(index); }
@@ -81,9 +85,13 @@ public:
     const QImage &BackBuffer() const { return FBackBuffer; }
 
 protected:
-    // Windowed controls that wrap a standard Qt widget hand it in here; layerPaints is
+    // Windowed controls that wrap a standard Qt widget say how to make it; layerPaints is
     // set by those whose client area the layer paints (forms).
-    TWinControl(TComponent *AOwner, QWidget *widget, bool layerPaints = false);
+    TWinControl(TComponent *AOwner, std::function<QWidget *()> makeWidget,
+                bool layerPaints = false);
+    // The widget has just been made: the control hands it the state it kept until now and
+    // connects to its signals.
+    virtual void WidgetMade() {}
 
     // Paints the control's own surface before its windowless children.
     virtual void PaintWindow(TCanvas &canvas);
@@ -120,8 +128,12 @@ private:
     void PaintThroughBackBuffer(QWidget *client, const QRect &rect);
     void UpdateTabChain();
     void ApplyAccessibleName();
-    void Init();
+    void MakeWidget();
+    // Makes the widget of a control that is now shown on a parent with a widget.
+    void MakeWidgetIfShown();
+    void PlaceWidgetOnParent();
 
+    std::function<QWidget *()> FMakeWidget;
     QWidget *FWidget = nullptr;
     WidgetBridge *FBridge = nullptr;
     bool FLayerPaints = false;
@@ -135,4 +147,7 @@ private:
     int FTabOrder = -1;
     bool FArranging = false;
     bool FTabStop = false;
+    // Whether TabStop was set; until then the widget keeps its own focus policy.
+    bool FTabStopSet = false;
+    bool FAppearanceSet = false;
 };
