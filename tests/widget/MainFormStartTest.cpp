@@ -3,6 +3,8 @@
 
 #include "WidgetTestSupport.h"
 
+#include "PopupForm.h"
+
 #include <QAction>
 #include <QFile>
 #include <QMenu>
@@ -176,6 +178,35 @@ TEST(MainWindow, IdleWorkWaitsForTheFirstPaint) {
     Application->OnIdle = nullptr;
     EXPECT_FALSE(idleBeforePaint);
     EXPECT_GE(idles, 1) << "idle comes once the window is painted";
+}
+
+// The information panels wait hidden; their controls get Qt widgets only when a popup
+// first shows them.
+TEST(MainWindow, HiddenPanelsHoldNoWidgetsUntilTheirPopupOpens) {
+    ScopedPortBackend card(PresentCard());
+    const auto form = CreateMainForm();
+    form->ShowMain();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->PaintedOnce(); }));
+    auto windowedWithWidgets = [](const TWinControl *panel) {
+        int count = panel->HasWidget();
+        for (int i = 0; i < panel->ControlCount(); ++i)
+            if (auto *child = dynamic_cast<const TWinControl *>(panel->Controls(i)))
+                count += child->HasWidget();
+        return count;
+    };
+    int panels = 0;
+    for (int i = 0; i < form->ComponentCount(); ++i)
+        if (auto *panel = dynamic_cast<const TRadioPanel *>(form->Components(i))) {
+            ++panels;
+            EXPECT_EQ(windowedWithWidgets(panel), 0) << panel->Name().toStdString();
+        }
+    EXPECT_EQ(panels, 6);
+
+    const TBoardHighlight *circle = form->BaseHighlight;
+    MovePointer(circle->Parent()->ClientWidget()->mapToGlobal(CentreOnParent(circle)));
+    ASSERT_TRUE(form->BasePanel->Showing());
+    EXPECT_TRUE(form->BaseEdit->HasWidget());
+    EXPECT_EQ(form->BaseEdit->Widget()->window(), circle->Popup()->Widget());
 }
 
 struct EndingCase {
