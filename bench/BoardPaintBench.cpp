@@ -8,16 +8,22 @@
 // - start-up: from launching a process to its window's first paint, and the peak resident
 //   memory, of the program against a bare Qt program of the same shape (a maximised window
 //   with a menu bar showing the photograph decoded by libjpeg). Both are this executable
-//   started afresh (see RunChild), alternating, so loading and linking cost both the same
-//   and the ratios are the program's own start-up;
+//   started afresh (see RunChild), in pairs, alternating, so loading and linking cost both
+//   the same and the ratios are the program's own start-up: the median of the pairs'
+//   ratios, with the middle half of them as the spread. On a 1280x1024 offscreen screen,
+//   on a 3840x2160 one (memory only), and on the bench's own X server (time only);
 // - wake-ups while the program sits idle after its help window has shown, beyond those
-//   the bare program has, over 10 s.
+//   the bare program has, over 60 s;
+// - the pointer over the board on the bench's X server (see PointerBench.h).
 
 #include "Application.h"
 #include "Dialogs.h"
 #include "Graphic.h"
 #include "MainForm.h"
+#include "PointerBench.h"
 #include "ServedPorts.h"
+#include "Statistics.h"
+#include "XSession.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -27,11 +33,11 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -59,12 +65,11 @@ long PeakResidentKb() {
 
 const QSize kBoardSize(400, 370);
 const char kChildFlag[] = "--child";
-constexpr int kIdleWindowMs = 10000;
+constexpr int kIdleWindowMs = 60000;
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+long long SteadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+        .count();
 }
 
 template <class F> double TimeMicroseconds(F &&code) {
@@ -215,13 +220,17 @@ PaintFigures MeasureBoardPaint(BlitWidget &blit) {
 // A child process: the program's start-up exactly as its entry point does it, or a bare
 // QWidget window. At the window's first paint it prints "painted <steady clock ns>"; the
 // time is taken once control is back in the event loop, so it covers the whole paint of
-// the window. With "idle" it then lets the window settle for a second and prints
-// "wakeups <n>": how often the event loop was about to sleep in the next second.
+// the window. It then ends, or lets the window settle for a second and either prints
+// "wakeups <n>": how often the event loop was about to sleep in the next kIdleWindowMs, or
+// (the program only) serves the pointer bench.
+enum class ChildMode { Startup, Idle, Pointer };
+
 class FirstPaintWatcher : public QObject {
 public:
-    FirstPaintWatcher(QWidget *widget, bool idle)
+    FirstPaintWatcher(QWidget *widget, ChildMode mode, TMainForm *form = nullptr)
         : FWindow(widget->window())
-        , FIdle(idle) {
+        , FMode(mode)
+        , FForm(form) {
         widget->installEventFilter(this);
     }
 
@@ -238,18 +247,16 @@ protected:
 
 private:
     void Painted() {
-        const auto ns =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
-                .count();
-        std::printf("painted %lld\n", static_cast<long long>(ns));
+        std::printf("painted %lld\n", SteadyNs());
         std::printf("rss %ld\n", PeakResidentKb());
         std::fflush(stdout);
-        if (!FIdle) {
+        if (FMode == ChildMode::Startup) {
             Finish();
             return;
         }
         // The help window shows about 100 ms after start-up; a second later all is quiet.
         QTimer::singleShot(1000, this, [this] {
+            if (FMode == ChildMode::Pointer) return ServePointer(FForm);
             QObject::connect(QAbstractEventDispatcher::instance(),
                              &QAbstractEventDispatcher::aboutToBlock, this, [this] { ++FWakeups; });
             QTimer::singleShot(kIdleWindowMs, this, [this] {
@@ -265,7 +272,8 @@ private:
     void Finish() { FWindow->close(); }
 
     QWidget *FWindow;
-    bool FIdle = false;
+    ChildMode FMode;
+    TMainForm *FForm;
     bool FPainted = false;
     int FWakeups = 0;
 };
@@ -315,7 +323,7 @@ private:
     QWidget *FPhoto = nullptr;
 };
 
-int RunChild(int argc, char *argv[], const char *what, bool idle) {
+int RunChild(int argc, char *argv[], const char *what, ChildMode mode) {
     if (std::strcmp(what, "settings") == 0) {
         TApplication application(argc, argv);
         // As the program does: the ports through a settings-card serve child.
@@ -325,13 +333,15 @@ int RunChild(int argc, char *argv[], const char *what, bool idle) {
         TMainForm *MainForm = nullptr;
         Application->Initialize();
         Application->CreateForm(MainForm);
-        FirstPaintWatcher watcher(MainForm->BoardImage1->Widget(), idle);
+        FirstPaintWatcher watcher(MainForm->BoardImage1->Widget(), mode, MainForm);
         Application->Run();
         return 0;
     }
     QApplication application(argc, argv);
     BareProgramWindow window;
-    FirstPaintWatcher watcher(window.Photo(), idle);
+    // The pointer bench drives the program only.
+    FirstPaintWatcher watcher(window.Photo(),
+                              mode == ChildMode::Pointer ? ChildMode::Startup : mode);
     // The same screen area as the program's maximised window.
     // (Sized first: the offscreen platform never exposes a window maximised from nothing.)
     window.resize(804, 609);
@@ -345,20 +355,23 @@ struct ChildFigures {
     int wakeups = -1;
 };
 
-// Launches this executable as a child and reads what it prints. The start time and the
-// child's report are both read from the system-wide monotonic clock (steady_clock on
-// Linux), so loading, linking and the one-time set-up of the child all count.
-ChildFigures LaunchChild(const char *what, bool idle) {
-    QProcess child;
+// Starts this executable as a child (see RunChild): "settings" or "bare", with a mode word
+// ("idle", "pointer") or none.
+void StartChild(QProcess &child, const QProcessEnvironment &environment, const char *what,
+                const char *mode = nullptr) {
+    child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QStringList arguments{QString::fromLatin1(kChildFlag), QString::fromLatin1(what)};
-    if (idle) arguments << QStringLiteral("idle");
-    const auto startNs =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
-            .count();
+    if (mode) arguments << QString::fromLatin1(mode);
     child.start(QCoreApplication::applicationFilePath(), arguments);
+}
+
+// Waits for the child's end and reads what it printed. The start time and the child's
+// report are both read from the system-wide monotonic clock (steady_clock on Linux), so
+// loading, linking and the one-time set-up of the child all count.
+ChildFigures FinishChild(QProcess &child, long long startNs, const char *what) {
     ChildFigures figures;
-    if (!child.waitForFinished(60000)) {
+    if (!child.waitForFinished(kIdleWindowMs + 60000)) {
         std::fprintf(stderr, "child %s did not finish\n", what);
         child.kill();
         child.waitForFinished();
@@ -375,36 +388,78 @@ ChildFigures LaunchChild(const char *what, bool idle) {
     return figures;
 }
 
-struct StartupFigures {
-    double timeRatio = 0;
-    double memoryRatio = 0;
+ChildFigures LaunchChild(const QProcessEnvironment &environment, const char *what) {
+    QProcess child;
+    const long long startNs = SteadyNs();
+    StartChild(child, environment, what);
+    return FinishChild(child, startNs, what);
+}
+
+// The offscreen platform with one screen of the given size, described in a file in folder.
+QProcessEnvironment OffscreenEnvironment(const QTemporaryDir &folder, int width, int height) {
+    const QString path =
+        folder.filePath(QStringLiteral("screen-%1x%2.json").arg(width).arg(height));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QStringLiteral(R"({"synchronousWindowSystemEvents": false,
+  "windowFrameMargins": false,
+  "screens": [{"name": "Screen", "x": 0, "y": 0, "width": %1, "height": %2,
+               "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                       .arg(width)
+                       .arg(height)
+                       .toUtf8()) < 0)
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       QStringLiteral("offscreen:configfile=") + path);
+    return environment;
+}
+
+// One ratio of the program to the bare program per pair of start-ups.
+struct StartupRatios {
+    std::vector<double> time, memory;
 };
 
-StartupFigures StartupRatios() {
-    LaunchChild("settings", false); // warm-up: the files are in the page cache afterwards
-    LaunchChild("bare", false);
+StartupRatios PairedStartups(const QProcessEnvironment &environment, int pairs, const char *where) {
+    LaunchChild(environment, "settings"); // warm-up: the files are in the page cache afterwards
+    LaunchChild(environment, "bare");
+    StartupRatios ratios;
     std::vector<double> settingsMs, bareMs, settingsKb, bareKb;
-    for (int i = 0; i < 21; ++i) {
-        const ChildFigures program = LaunchChild("settings", false);
-        const ChildFigures bare = LaunchChild("bare", false);
+    for (int i = 0; i < pairs; ++i) {
+        const ChildFigures program = LaunchChild(environment, "settings");
+        const ChildFigures bare = LaunchChild(environment, "bare");
         settingsMs.push_back(program.firstPaintMs);
         bareMs.push_back(bare.firstPaintMs);
         settingsKb.push_back(program.peakRssKb);
         bareKb.push_back(bare.peakRssKb);
+        ratios.time.push_back(program.firstPaintMs / bare.firstPaintMs);
+        ratios.memory.push_back(program.peakRssKb / bare.peakRssKb);
     }
     std::fprintf(stderr,
-                 "startup: program %.1f ms / %.0f kB, bare program %.1f ms / %.0f kB (medians)\n",
-                 Median(settingsMs), Median(settingsKb), Median(bareMs), Median(bareKb));
-    return {Median(settingsMs) / Median(bareMs), Median(settingsKb) / Median(bareKb)};
+                 "startup %s: program %.1f ms / %.0f kB, bare program %.1f ms / %.0f kB "
+                 "(medians)\n",
+                 where, Median(settingsMs), Median(settingsKb), Median(bareMs), Median(bareKb));
+    return ratios;
+}
+
+// The median ratio, and the middle half of the ratios as its spread.
+void PrintRatioWithSpread(const char *name, const std::vector<double> &ratios) {
+    std::printf("%s: %.2f x (spread %.2f–%.2f)\n", name, Median(ratios), Quantile(ratios, 0.25),
+                Quantile(ratios, 0.75));
 }
 
 // The measurement's own timers wake the loop too; the bare program counts exactly those.
-double IdleWakeupsPerSecond() {
-    const ChildFigures settings = LaunchChild("settings", true);
-    const ChildFigures bare = LaunchChild("bare", true);
+// The two sit idle side by side.
+double IdleWakeupsPerSecond(const QProcessEnvironment &environment) {
+    QProcess settings, bare;
+    const long long startNs = SteadyNs();
+    StartChild(settings, environment, "settings", "idle");
+    StartChild(bare, environment, "bare", "idle");
+    const int settingsWakeups = FinishChild(settings, startNs, "settings").wakeups;
+    const int bareWakeups = FinishChild(bare, startNs, "bare").wakeups;
     std::fprintf(stderr, "idle wake-ups in %d ms: program %d, bare program %d\n", kIdleWindowMs,
-                 settings.wakeups, bare.wakeups);
-    return (settings.wakeups - bare.wakeups) * 1000.0 / kIdleWindowMs;
+                 settingsWakeups, bareWakeups);
+    return (settingsWakeups - bareWakeups) * 1000.0 / kIdleWindowMs;
 }
 
 // Notices of the offscreen platform, and of a session without a runtime folder, which
@@ -425,8 +480,13 @@ int main(int argc, char *argv[]) {
     qputenv("ORVANT_PORTIO", "sim");
     qunsetenv("ORVANT_SIM_CARD");
     qunsetenv("ORVANT_SIM_LOG");
-    if (argc >= 3 && std::strcmp(argv[1], kChildFlag) == 0)
-        return RunChild(argc, argv, argv[2], argc >= 4 && std::strcmp(argv[3], "idle") == 0);
+    if (argc >= 3 && std::strcmp(argv[1], kChildFlag) == 0) {
+        const char *mode = argc >= 4 ? argv[3] : "";
+        return RunChild(argc, argv, argv[2],
+                        std::strcmp(mode, "idle") == 0      ? ChildMode::Idle
+                        : std::strcmp(mode, "pointer") == 0 ? ChildMode::Pointer
+                                                            : ChildMode::Startup);
+    }
 
     TApplication application(argc, argv);
     SetMessageBoxResponder([](const MessageBoxRecord &box) {
@@ -451,14 +511,38 @@ int main(int argc, char *argv[]) {
     std::fprintf(stderr, "board first paint %.1f us, repaint %.1f us, blit %.1f us (medians)\n",
                  paint.firstPaintUs, paint.repaintUs, paint.blitUs);
 
-    const StartupFigures startup = StartupRatios();
-    const double wakeups = IdleWakeupsPerSecond();
+    QTemporaryDir screens;
+    const QProcessEnvironment offscreen = OffscreenEnvironment(screens, 1280, 1024);
+    const StartupRatios startup = PairedStartups(offscreen, 30, "offscreen 1280x1024");
+    const StartupRatios startup4k =
+        PairedStartups(OffscreenEnvironment(screens, 3840, 2160), 10, "offscreen 3840x2160");
+    const double wakeups = IdleWakeupsPerSecond(offscreen);
+
+    StartupRatios startupX11;
+    PointerFigures pointer;
+    { // the bench's own X server, stopped at the end of the block
+        const XSession session(1280, 1024);
+        if (session.Running()) {
+            startupX11 = PairedStartups(session.ClientEnvironment(), 30, "X11 1280x1024");
+            // Off the board, so that no popup opens before the bench moves the pointer.
+            session.Xdotool(
+                {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
+            QProcess child;
+            StartChild(child, session.ClientEnvironment(), "settings", "pointer");
+            pointer = MeasurePointer(child, session);
+        }
+    }
 
     std::printf("board_first_paint_vs_blit: %.2f x\n", paint.firstPaintUs / paint.blitUs);
     std::printf("board_repaint_vs_blit: %.2f x\n", paint.repaintUs / paint.blitUs);
     std::printf("jpeg_decode_ms: %.2f ms\n", jpegMs);
-    std::printf("startup_vs_bare: %.2f x\n", startup.timeRatio);
-    std::printf("peak_rss_vs_bare: %.2f x\n", startup.memoryRatio);
-    std::printf("idle_wakeups_per_s: %.1f 1/s\n", wakeups);
+    PrintRatioWithSpread("startup_vs_bare", startup.time);
+    if (!startupX11.time.empty()) PrintRatioWithSpread("startup_vs_bare_x11", startupX11.time);
+    std::printf("peak_rss_vs_bare: %.2f x\n", Median(startup.memory));
+    std::printf("peak_rss_vs_bare_4k: %.2f x\n", Median(startup4k.memory));
+    std::printf("idle_wakeups_per_s: %.2f 1/s\n", wakeups);
+    if (pointer.hoverCpuMs >= 0) std::printf("hover_cpu_ms: %.2f ms\n", pointer.hoverCpuMs);
+    if (pointer.motionRoundTrips >= 0)
+        std::printf("motion_xroundtrips: %.2f 1/motion\n", pointer.motionRoundTrips);
     return 0;
 }

@@ -3,7 +3,8 @@
 // 10 ms grid, at least 130 ms, then the read-back), each the median of 20 runs. /bin/true
 // started the same way in the same run is what process creation alone costs here.
 
-#include <algorithm>
+#include "Statistics.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -27,12 +28,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 20;
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 // One run's wall time in milliseconds, or a negative number when it did not exit 0.
 double TimedRun(const std::string &program, const std::vector<std::string> &arguments,

@@ -1,13 +1,15 @@
 // The 13 paced register writes as the program makes them: through settings-card serve to
 // the simulated card, with the real clock and the program's real message handling. How
 // long the whole sequence takes (it cannot be under 130 ms), the longest stretch in which
-// no messages could be handled, and what one request to the child costs.
+// no messages could be handled (in the worst of the sequences, and in the median one), and
+// what one request to the child costs.
 
 #include "Application.h"
 #include "CardSimulator.h"
 #include "ConfigRegisters.h"
 #include "MainForm.h"
 #include "ServedPorts.h"
+#include "Statistics.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -50,12 +52,6 @@ SequenceFigures RunSequence(PortBackend &card) {
     card.EndSequence();
     return {Milliseconds(Clock::now() - start), maxGap};
 }
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -77,9 +73,10 @@ int main(int argc, char *argv[]) {
     std::printf("write_sequence_ms: %.1f ms\n", Median(totals));
     std::printf("write_sequence_worst_ms: %.1f ms\n",
                 *std::max_element(totals.begin(), totals.end()));
-    std::printf("write_sequence_max_gap_ms: %.2f ms\n", Median(gaps));
-    std::printf("write_sequence_max_gap_worst_ms: %.2f ms\n",
+    // The worst sequence is what a user may meet; the median is the usual one.
+    std::printf("write_sequence_max_gap_ms: %.2f ms\n",
                 *std::max_element(gaps.begin(), gaps.end()));
+    std::printf("write_sequence_max_gap_median_ms: %.2f ms\n", Median(gaps));
 
     // One request and its answer, as every InPortB and OutPortB of the program makes it.
     constexpr int kRequests = 10000;
