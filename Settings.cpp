@@ -31,7 +31,7 @@ int main(int argc, char *argv[]) {
     // Raw port access lives in settings-card, never in this process with its plug-ins.
     auto ports = std::make_unique<ServedPorts>(FindCardTool());
     // The start-up probe needs it before the window shows: let it start while Qt sets up.
-    ports->Start();
+    ports->StartInBackground();
     InstallPortBackend(std::move(ports));
     TMainForm *MainForm = nullptr;
     Application->Initialize();

@@ -218,11 +218,12 @@ PaintFigures MeasureBoardPaint(BlitWidget &blit) {
 }
 
 // A child process: the program's start-up exactly as its entry point does it, or a bare
-// QWidget window. At the window's first paint it prints "painted <steady clock ns>"; the
-// time is taken once control is back in the event loop, so it covers the whole paint of
-// the window. It then ends, or lets the window settle for a second and either prints
-// "wakeups <n>": how often the event loop was about to sleep in the next kIdleWindowMs, or
-// (the program only) serves the pointer bench.
+// QWidget window. At the window's first paint it prints "painted <steady clock ns>" and
+// "rss <peak kB>", both taken as the paint of the photograph (the last part of the window
+// to be painted) returns: what the program does at its first idle moment after the paint
+// comes after the window is on screen. It then ends, or lets the window settle for a second and
+// either prints "wakeups <n>": how often the event loop was about to sleep in the next
+// kIdleWindowMs, or (the program only) serves the pointer bench.
 enum class ChildMode { Startup, Idle, Pointer };
 
 class FirstPaintWatcher : public QObject {
@@ -236,19 +237,23 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Paint && !FPainted) {
-            FPainted = true;
-            watched->removeEventFilter(this);
-            QMetaObject::invokeMethod(
-                this, [this] { Painted(); }, Qt::QueuedConnection);
-        }
-        return false;
+        if (event->type() != QEvent::Paint || FPainted) return false;
+        FPainted = true;
+        watched->removeEventFilter(this);
+        // Painted here and now, so that the time is taken when the paint is done, before
+        // anything the program does once it is idle again.
+        QCoreApplication::sendEvent(watched, event);
+        FPaintedNs = SteadyNs();
+        FPeakRssKb = PeakResidentKb();
+        QMetaObject::invokeMethod(
+            this, [this] { Painted(); }, Qt::QueuedConnection);
+        return true;
     }
 
 private:
     void Painted() {
-        std::printf("painted %lld\n", SteadyNs());
-        std::printf("rss %ld\n", PeakResidentKb());
+        std::printf("painted %lld\n", FPaintedNs);
+        std::printf("rss %ld\n", FPeakRssKb);
         std::fflush(stdout);
         if (FMode == ChildMode::Startup) {
             Finish();
@@ -275,6 +280,8 @@ private:
     ChildMode FMode;
     TMainForm *FForm;
     bool FPainted = false;
+    long long FPaintedNs = 0;
+    long FPeakRssKb = -1;
     int FWakeups = 0;
 };
 
@@ -328,7 +335,7 @@ int RunChild(int argc, char *argv[], const char *what, ChildMode mode) {
         TApplication application(argc, argv);
         // As the program does: the ports through a settings-card serve child.
         auto ports = std::make_unique<ServedPorts>(SETTINGS_CARD_PATH);
-        ports->Start();
+        ports->StartInBackground();
         InstallPortBackend(std::move(ports));
         TMainForm *MainForm = nullptr;
         Application->Initialize();

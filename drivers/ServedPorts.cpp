@@ -49,10 +49,30 @@ ServedPorts::ServedPorts(std::string tool)
     : tool_(std::move(tool)) {}
 
 ServedPorts::~ServedPorts() {
+    WaitForStart();
     Stop({});
 }
 
+void ServedPorts::StartInBackground() {
+    WaitForStart();
+    starter_ = std::thread([this] { StartNow(); });
+}
+
+void ServedPorts::WaitForStart() const {
+    if (starter_.joinable()) starter_.join();
+}
+
 bool ServedPorts::Start() const {
+    WaitForStart();
+    return StartNow();
+}
+
+pid_t ServedPorts::Child() const {
+    WaitForStart();
+    return child_;
+}
+
+bool ServedPorts::StartNow() const {
     if (child_ > 0) return true;
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
@@ -103,7 +123,8 @@ void ServedPorts::Stop(const std::string &why) const {
 }
 
 bool ServedPorts::Ask(const std::string &request, std::string &answer, int timeoutMs) const {
-    if (!Start()) return false;
+    WaitForStart();
+    if (!StartNow()) return false;
     const std::string line = request + "\n";
     if (send(socket_, line.data(), line.size(), MSG_NOSIGNAL) !=
         static_cast<ssize_t>(line.size())) {
@@ -157,6 +178,7 @@ void ServedPorts::Out(uint32_t port, uint8_t value) {
 }
 
 std::string ServedPorts::Problem() const {
+    WaitForStart();
     if (!problem_.empty()) return problem_;
     std::string answer;
     if (!Ask("problem", answer)) return problem_;
@@ -164,6 +186,7 @@ std::string ServedPorts::Problem() const {
 }
 
 SequenceStart ServedPorts::BeginSequence(uint32_t controlBase) {
+    WaitForStart();
     // A new sequence starts clean: an earlier refusal or a child that ended is history.
     problem_.clear();
     std::string answer;

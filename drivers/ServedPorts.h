@@ -9,6 +9,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <thread>
 
 class ServedPorts : public PortBackend {
 public:
@@ -28,10 +29,15 @@ public:
     // Starts the child now instead of at the first port operation, so that its start
     // overlaps the caller's own; false (with the reason in Problem) when it cannot start.
     bool Start() const;
+    // The same on a thread of its own, so that not even the child's exec holds up the
+    // caller; every other call first waits for that start to be over.
+    void StartInBackground();
     // The child's process id, -1 before it starts or after it ended.
-    pid_t Child() const { return child_; }
+    pid_t Child() const;
 
 private:
+    void WaitForStart() const;
+    bool StartNow() const;
     void Stop(const std::string &why) const;
     // The answer to one request, or false when the child could not answer.
     bool Ask(const std::string &request, std::string &answer, int timeoutMs = 2000) const;
@@ -42,6 +48,7 @@ private:
     mutable int socket_ = -1;
     mutable std::string received_;
     mutable std::string problem_;
+    mutable std::thread starter_;
 };
 
 // settings-card beside the running program, or in the cli/ folder of its build folder.

@@ -63,14 +63,20 @@ namespace {
 // The installed family that draws a family name of the layout: the name itself when it is
 // installed, else DejaVu Sans (a package dependency), else the desktop's font. Resolved
 // once per name: a font naming a family that is not installed would otherwise send Qt
-// through its fall-back search for every size and style.
+// through fontconfig's fall-back search for every size and style. Installed families are
+// looked up in the font database's own list, as Qt matches a font's families; asking
+// QFontDatabase::hasFamily would run fontconfig's substitution rules for each name.
 const String &InstalledFamily(const String &name) {
     static QHash<String, String> resolved;
     auto found = resolved.constFind(name);
     if (found != resolved.constEnd()) return *found;
+    const QStringList installed = QFontDatabase::families();
     const String fallback = QStringLiteral("DejaVu Sans");
-    String family = QFontDatabase::hasFamily(name) ? name
-                    : QFontDatabase::hasFamily(fallback)
+    auto isInstalled = [&installed](const String &family) {
+        return installed.contains(family, Qt::CaseInsensitive);
+    };
+    String family = isInstalled(name) ? name
+                    : isInstalled(fallback)
                         ? fallback
                         : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     return *resolved.insert(name, family);
