@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
+#include <QPixmapCache>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -21,6 +22,10 @@ TApplication::TApplication(int &argc, char **argv)
     : TComponent(nullptr) {
     if (!QApplication::instance()) FOwnQApplication = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's pixmap cache, where the style keeps pieces of scroll bars and buttons, looks at
+    // itself every 30 seconds for as long as it holds anything, so an idle program would
+    // still wake up. The few widgets here paint quickly without it.
+    QPixmapCache::setCacheLimit(0);
     Application = this;
     FTitle = TitleFromFileName(argc > 0 && argv[0] ? QString::fromLocal8Bit(argv[0])
                                                    : QCoreApplication::applicationFilePath());
