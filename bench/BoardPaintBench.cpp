@@ -14,7 +14,9 @@
 //   on a 3840x2160 one (memory only), and on the bench's own X server (time only);
 // - wake-ups while the program sits idle after its help window has shown, beyond those
 //   the bare program has, over 60 s;
-// - the pointer over the board on the bench's X server (see PointerBench.h).
+// - the pointer over the board on the bench's X server (see PointerBench.h): the CPU time a
+//   visit to a circle costs against the bare program's plain popup of the same shape, one
+//   child after the other, alternating.
 
 #include "Application.h"
 #include "Dialogs.h"
@@ -31,8 +33,12 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -42,6 +48,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The compiled-in photograph lives in the template library; its resources are registered
@@ -223,15 +230,15 @@ PaintFigures MeasureBoardPaint(BlitWidget &blit) {
 // to be painted) returns: what the program does at its first idle moment after the paint
 // comes after the window is on screen. It then ends, or lets the window settle for a second and
 // either prints "wakeups <n>": how often the event loop was about to sleep in the next
-// kIdleWindowMs, or (the program only) serves the pointer bench.
+// kIdleWindowMs, or serves the pointer bench.
 enum class ChildMode { Startup, Idle, Pointer };
 
 class FirstPaintWatcher : public QObject {
 public:
-    FirstPaintWatcher(QWidget *widget, ChildMode mode, TMainForm *form = nullptr)
+    FirstPaintWatcher(QWidget *widget, ChildMode mode, std::function<void()> servePointer)
         : FWindow(widget->window())
         , FMode(mode)
-        , FForm(form) {
+        , FServePointer(std::move(servePointer)) {
         widget->installEventFilter(this);
     }
 
@@ -261,7 +268,7 @@ private:
         }
         // The help window shows about 100 ms after start-up; a second later all is quiet.
         QTimer::singleShot(1000, this, [this] {
-            if (FMode == ChildMode::Pointer) return ServePointer(FForm);
+            if (FMode == ChildMode::Pointer) return FServePointer();
             QObject::connect(QAbstractEventDispatcher::instance(),
                              &QAbstractEventDispatcher::aboutToBlock, this, [this] { ++FWakeups; });
             QTimer::singleShot(kIdleWindowMs, this, [this] {
@@ -278,11 +285,56 @@ private:
 
     QWidget *FWindow;
     ChildMode FMode;
-    TMainForm *FForm;
+    std::function<void()> FServePointer;
     bool FPainted = false;
     long long FPaintedNs = 0;
     long FPeakRssKb = -1;
     int FWakeups = 0;
+};
+
+// The bare program's popup: the shape of the program's in plain Qt, a panel of jumpers and
+// labels over the explanation, Previous/Next/Done and a status bar.
+class JumperPanel : public QWidget {
+public:
+    JumperPanel() { setFixedSize(265, 197); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.drawText(QRect(0, 8, width(), 20), Qt::AlignCenter, QStringLiteral("Jumpers"));
+        for (int i = 0; i < 11; ++i) {
+            const QRect jumper(10 + i * 22, 40, 12, 24);
+            painter.fillRect(jumper, Qt::darkGray);
+            painter.drawText(QRect(jumper.left() - 5, 70, 22, 16), Qt::AlignCenter,
+                             QString::number(i + 1));
+        }
+        painter.drawText(QRect(0, 100, width(), 20), Qt::AlignCenter,
+                         QStringLiteral("Up: on, down: off"));
+    }
+};
+
+class BarePopup : public QWidget {
+public:
+    BarePopup()
+        : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint) {
+        setWindowTitle(QStringLiteral("Port Resources"));
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new JumperPanel);
+        auto *body = new QVBoxLayout;
+        body->setContentsMargins(6, 0, 6, 0);
+        auto *memo = new QPlainTextEdit(
+            QStringLiteral("Set the jumpers as shown.\nThen restart.\nRe-run this program."));
+        memo->setReadOnly(true);
+        body->addWidget(memo);
+        auto *buttons = new QHBoxLayout;
+        for (const char *caption : {"Previous", "Next", "Done"})
+            buttons->addWidget(new QPushButton(QString::fromLatin1(caption)));
+        body->addLayout(buttons);
+        layout->addLayout(body);
+        layout->addWidget(new QStatusBar);
+        resize(265, 372);
+    }
 };
 
 // The bare program: the program's shape in plain Qt, with the photograph decoded by libjpeg
@@ -299,16 +351,58 @@ public:
             photograph.Image().scaled(kBoardSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
 
+    // From now on the popup shows while the pointer is over a circle's spot of the picture;
+    // says where the spot and a row of the picture above it are on the screen.
+    PointerSpots TrackSpot() {
+        setMouseTracking(true);
+        const QRect picture = Picture();
+        const int row = picture.top() + kSpot.top() / 2;
+        return {mapToGlobal(Spot().center()),
+                mapToGlobal(QPoint(picture.left() + picture.width() / 10, row)),
+                mapToGlobal(QPoint(picture.left() + picture.width() * 9 / 10, row))};
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
-        painter.drawImage((width() - FPicture.width()) / 2, (height() - FPicture.height()) / 2,
-                          FPicture);
+        painter.drawImage(Picture().topLeft(), FPicture);
     }
 
+    void mouseMoveEvent(QMouseEvent *event) override {
+        ShowPopup(Spot().contains(event->position().toPoint()));
+    }
+
+    void leaveEvent(QEvent *) override { ShowPopup(false); }
+
 private:
+    // Where the program's circle and its popup are on the picture.
+    static constexpr QRect kSpot{150, 152, 96, 94};
+    static constexpr QPoint kPopupOffset{325, -101};
+
+    QRect Picture() const {
+        return {QPoint((width() - FPicture.width()) / 2, (height() - FPicture.height()) / 2),
+                FPicture.size()};
+    }
+    QRect Spot() const { return kSpot.translated(Picture().topLeft()); }
+
+    void ShowPopup(bool show) {
+        if (!show) {
+            if (FPopup) FPopup->hide();
+            return;
+        }
+        if (FPopup && FPopup->isVisible()) return;
+        if (!FPopup) {
+            FPopup = std::make_unique<BarePopup>();
+            FPopup->move(mapToGlobal(Picture().topLeft() + kPopupOffset));
+        }
+        FPopup->show();
+        FPopup->raise();
+        FPopup->activateWindow();
+    }
+
     QImage FPicture;
+    std::unique_ptr<BarePopup> FPopup;
 };
 
 class BareProgramWindow : public QWidget {
@@ -326,8 +420,17 @@ public:
     }
     QWidget *Photo() const { return FPhoto; }
 
+    void ServePointer() {
+        ::ServePointer(
+            this,
+            [](const QWidget *window) {
+                return dynamic_cast<const BarePopup *>(window) != nullptr;
+            },
+            FPhoto->TrackSpot());
+    }
+
 private:
-    QWidget *FPhoto = nullptr;
+    PhotoArea *FPhoto = nullptr;
 };
 
 int RunChild(int argc, char *argv[], const char *what, ChildMode mode) {
@@ -340,15 +443,14 @@ int RunChild(int argc, char *argv[], const char *what, ChildMode mode) {
         TMainForm *MainForm = nullptr;
         Application->Initialize();
         Application->CreateForm(MainForm);
-        FirstPaintWatcher watcher(MainForm->BoardImage1->Widget(), mode, MainForm);
+        FirstPaintWatcher watcher(MainForm->BoardImage1->Widget(), mode,
+                                  [MainForm] { ServePointer(MainForm); });
         Application->Run();
         return 0;
     }
     QApplication application(argc, argv);
     BareProgramWindow window;
-    // The pointer bench drives the program only.
-    FirstPaintWatcher watcher(window.Photo(),
-                              mode == ChildMode::Pointer ? ChildMode::Startup : mode);
+    FirstPaintWatcher watcher(window.Photo(), mode, [&window] { window.ServePointer(); });
     // The same screen area as the program's maximised window.
     // (Sized first: the offscreen platform never exposes a window maximised from nothing.)
     window.resize(804, 609);
@@ -469,6 +571,34 @@ double IdleWakeupsPerSecond(const QProcessEnvironment &environment) {
     return (settingsWakeups - bareWakeups) * 1000.0 / kIdleWindowMs;
 }
 
+struct HoverFigures {
+    std::vector<double> programMs, bareMs;
+    double motionRoundTrips = -1;
+};
+
+// The CPU time per visit of the program's circle and of the bare program's spot, in pointer
+// children of each, alternating; the motion figure from the program's first.
+HoverFigures HoverRounds(const XSession &session, int rounds) {
+    HoverFigures figures;
+    for (int round = 0; round < rounds; ++round)
+        for (const char *what : {"settings", "bare"}) {
+            const bool program = std::strcmp(what, "settings") == 0;
+            // Off the board, so that no popup opens before the bench moves the pointer.
+            session.Xdotool(
+                {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
+            QProcess child;
+            StartChild(child, session.ClientEnvironment(), what, "pointer");
+            const PointerFigures pointer =
+                MeasurePointer(child, session, what, program && round == 0);
+            if (pointer.hoverCpuMs >= 0)
+                (program ? figures.programMs : figures.bareMs).push_back(pointer.hoverCpuMs);
+            if (pointer.motionRoundTrips >= 0) figures.motionRoundTrips = pointer.motionRoundTrips;
+        }
+    std::fprintf(stderr, "hover CPU per visit: program %.2f ms, bare popup %.2f ms (medians)\n",
+                 Median(figures.programMs), Median(figures.bareMs));
+    return figures;
+}
+
 // Notices of the offscreen platform, and of a session without a runtime folder, which
 // every child process would repeat; they say nothing about speed.
 QtMessageHandler gQtMessages = nullptr;
@@ -526,17 +656,12 @@ int main(int argc, char *argv[]) {
     const double wakeups = IdleWakeupsPerSecond(offscreen);
 
     StartupRatios startupX11;
-    PointerFigures pointer;
+    HoverFigures hover;
     { // the bench's own X server, stopped at the end of the block
         const XSession session(1280, 1024);
         if (session.Running()) {
             startupX11 = PairedStartups(session.ClientEnvironment(), 30, "X11 1280x1024");
-            // Off the board, so that no popup opens before the bench moves the pointer.
-            session.Xdotool(
-                {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
-            QProcess child;
-            StartChild(child, session.ClientEnvironment(), "settings", "pointer");
-            pointer = MeasurePointer(child, session);
+            hover = HoverRounds(session, 3);
         }
     }
 
@@ -548,8 +673,11 @@ int main(int argc, char *argv[]) {
     std::printf("peak_rss_vs_bare: %.2f x\n", Median(startup.memory));
     std::printf("peak_rss_vs_bare_4k: %.2f x\n", Median(startup4k.memory));
     std::printf("idle_wakeups_per_s: %.2f 1/s\n", wakeups);
-    if (pointer.hoverCpuMs >= 0) std::printf("hover_cpu_ms: %.2f ms\n", pointer.hoverCpuMs);
-    if (pointer.motionRoundTrips >= 0)
-        std::printf("motion_xroundtrips: %.2f 1/motion\n", pointer.motionRoundTrips);
+    if (!hover.programMs.empty()) std::printf("hover_cpu_ms: %.2f ms\n", Median(hover.programMs));
+    if (!hover.programMs.empty() && !hover.bareMs.empty())
+        std::printf("hover_cpu_vs_bare_popup: %.2f x\n",
+                    Median(hover.programMs) / Median(hover.bareMs));
+    if (hover.motionRoundTrips >= 0)
+        std::printf("motion_xroundtrips: %.2f 1/motion\n", hover.motionRoundTrips);
     return 0;
 }

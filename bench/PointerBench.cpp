@@ -83,7 +83,8 @@ double CpuMicroseconds() {
     return us(usage.ru_utime) + us(usage.ru_stime);
 }
 
-// The child side. Commands, one a line on standard input:
+// The child side. It first says where to point: "circle <x> <y>" and
+// "bare <x0> <y0> <x1> <y1>". Then commands, one a line on standard input:
 //   start  counts from zero: CPU time, X round trips (from the first pointer motion on, so
 //          that the command's own wake-up is left out), motion events, popup shows and
 //          hides; prints "started"
@@ -92,20 +93,13 @@ double CpuMicroseconds() {
 // A popup's showing and hiding is printed as "popup 1" and "popup 0".
 class PointerChild : public QObject {
 public:
-    explicit PointerChild(TMainForm *form)
+    PointerChild(QWidget *window, std::function<bool(const QWidget *)> isPopup)
         : QObject(qApp)
-        , FForm(form)
+        , FWindow(window)
+        , FIsPopup(std::move(isPopup))
         , FInput(STDIN_FILENO, QSocketNotifier::Read) {
         QObject::connect(&FInput, &QSocketNotifier::activated, this, [this] { ReadCommands(); });
         qApp->installEventFilter(this);
-    }
-
-    // Hides the help window, which a user closes first and which covers the board; once the
-    // window manager has taken its frame away too, says where to point: "circle <x> <y>" and
-    // "bare <x0> <y0> <x1> <y1>", a row of the board above every circle.
-    void Ready() {
-        if (FForm->SetSup->HelpForm) FForm->SetSup->HelpForm->Hide();
-        QTimer::singleShot(500, this, [this] { SayWhereToPoint(); });
     }
 
 protected:
@@ -120,8 +114,7 @@ protected:
         case QEvent::Show:
         case QEvent::Hide:
             if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow() &&
-                dynamic_cast<TPopupForm *>(
-                    TWinControl::FromWidget(static_cast<QWidget *>(watched)))) {
+                FIsPopup(static_cast<QWidget *>(watched))) {
                 const bool shown = event->type() == QEvent::Show;
                 ++(shown ? FShows : FHides);
                 Say(QStringLiteral("popup %1").arg(shown ? 1 : 0));
@@ -134,25 +127,6 @@ protected:
     }
 
 private:
-    void SayWhereToPoint() {
-        TBoardImage *board = FForm->BoardImage1;
-        TBoardHighlight *circle = FForm->COMBaseHighlight;
-        int top = board->ClientHeight();
-        for (int i = 0; i < board->ControlCount(); ++i)
-            top = std::min(top, board->Controls(i)->Top());
-        QWidget *surface = board->ClientWidget();
-        const QPoint centre = surface->mapToGlobal(
-            QPoint(circle->Left() + circle->Width() / 2, circle->Top() + circle->Height() / 2));
-        const QPoint from = surface->mapToGlobal(QPoint(board->ClientWidth() / 10, top / 2));
-        const QPoint to = surface->mapToGlobal(QPoint(board->ClientWidth() * 9 / 10, top / 2));
-        if (TApplication::ControlAtScreenPoint(centre) != circle ||
-            TApplication::ControlAtScreenPoint(from) != board ||
-            TApplication::ControlAtScreenPoint(to) != board)
-            std::fprintf(stderr, "the circle or the bare board is not where the pointer goes\n");
-        Say(QStringLiteral("circle %1 %2").arg(centre.x()).arg(centre.y()));
-        Say(QStringLiteral("bare %1 %2 %3 %4").arg(from.x()).arg(from.y()).arg(to.x()).arg(to.y()));
-    }
-
     void ReadCommands() {
         char buffer[256];
         const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
@@ -184,10 +158,11 @@ private:
     void Quit() {
         FInput.setEnabled(false);
         qApp->removeEventFilter(this);
-        FForm->Widget()->close();
+        FWindow->close();
     }
 
-    TMainForm *FForm;
+    QWidget *FWindow;
+    std::function<bool(const QWidget *)> FIsPopup;
     QSocketNotifier FInput;
     QByteArray FPending;
     double FCpuAtStart = 0;
@@ -195,6 +170,26 @@ private:
     bool FAwaitingMotion = false;
     int FMotions = 0, FShows = 0, FHides = 0;
 };
+
+// The program's circle and a row of the board above every circle, checked to be what the
+// pointer finds there.
+PointerSpots ProgramSpots(TMainForm *form) {
+    TBoardImage *board = form->BoardImage1;
+    TBoardHighlight *circle = form->COMBaseHighlight;
+    int top = board->ClientHeight();
+    for (int i = 0; i < board->ControlCount(); ++i)
+        top = std::min(top, board->Controls(i)->Top());
+    QWidget *surface = board->ClientWidget();
+    const PointerSpots spots{surface->mapToGlobal(QPoint(circle->Left() + circle->Width() / 2,
+                                                         circle->Top() + circle->Height() / 2)),
+                             surface->mapToGlobal(QPoint(board->ClientWidth() / 10, top / 2)),
+                             surface->mapToGlobal(QPoint(board->ClientWidth() * 9 / 10, top / 2))};
+    if (TApplication::ControlAtScreenPoint(spots.circle) != circle ||
+        TApplication::ControlAtScreenPoint(spots.from) != board ||
+        TApplication::ControlAtScreenPoint(spots.to) != board)
+        std::fprintf(stderr, "the circle or the bare board is not where the pointer goes\n");
+    return spots;
+}
 
 // The words of the next line the child prints that starts with `word`; empty when none
 // comes in time.
@@ -237,13 +232,54 @@ Counts Stop(QProcess &child) {
 constexpr int kSettleMs = 200;
 constexpr int kHoverPairs = 20;
 constexpr int kMotions = 200;
+
+// Back and forth along the bare row ("bare <x0> <y0> <x1> <y1>"), each step a motion event
+// of its own; negative when the measurement failed.
+double MotionRoundTrips(QProcess &child, const XSession &session, const QList<QByteArray> &bare,
+                        const char *what) {
+    const int from = bare[1].toInt(), to = bare[3].toInt(), y = bare[2].toInt();
+    QStringList steps;
+    for (int i = 1, x = from, step = 4; i <= kMotions; ++i) {
+        if (x + step > to || x + step < from) step = -step;
+        x += step;
+        steps << QStringLiteral("mousemove") << QString::number(x) << QString::number(y)
+              << QStringLiteral("sleep") << QStringLiteral("0.01");
+    }
+    const bool moved = Start(child) && session.Xdotool(steps);
+    QThread::msleep(kSettleMs);
+    const Counts motion = Stop(child);
+    std::fprintf(stderr, "%s motion: %d motion events, %ld X round trips\n", what, motion.motions,
+                 motion.replies);
+    return moved && motion.motions > 0 ? static_cast<double>(motion.replies) / motion.motions : -1;
+}
 } // namespace
 
-void ServePointer(TMainForm *form) {
-    (new PointerChild(form))->Ready();
+void ServePointer(QWidget *window, std::function<bool(const QWidget *)> isPopup,
+                  const PointerSpots &spots) {
+    new PointerChild(window, std::move(isPopup));
+    Say(QStringLiteral("circle %1 %2").arg(spots.circle.x()).arg(spots.circle.y()));
+    Say(QStringLiteral("bare %1 %2 %3 %4")
+            .arg(spots.from.x())
+            .arg(spots.from.y())
+            .arg(spots.to.x())
+            .arg(spots.to.y()));
 }
 
-PointerFigures MeasurePointer(QProcess &child, const XSession &session) {
+void ServePointer(TMainForm *form) {
+    if (form->SetSup->HelpForm) form->SetSup->HelpForm->Hide();
+    // Once the window manager has taken the help window's frame away too.
+    QTimer::singleShot(500, form->Widget(), [form] {
+        ServePointer(
+            form->Widget(),
+            [](const QWidget *window) {
+                return dynamic_cast<TPopupForm *>(TWinControl::FromWidget(window)) != nullptr;
+            },
+            ProgramSpots(form));
+    });
+}
+
+PointerFigures MeasurePointer(QProcess &child, const XSession &session, const char *what,
+                              bool motion) {
     PointerFigures figures;
     const QList<QByteArray> circle = Expect(child, "circle");
     const QList<QByteArray> bare = Expect(child, "bare");
@@ -266,29 +302,14 @@ PointerFigures MeasurePointer(QProcess &child, const XSession &session) {
             ++visits;
         const Counts hover = Stop(child);
         std::fprintf(stderr,
-                     "hover: %d visits, the popup showed %d and hid %d times; %.1f ms CPU, %d "
+                     "%s hover: %d visits, the popup showed %d and hid %d times; %.1f ms CPU, %d "
                      "motion events, %ld X round trips\n",
-                     visits, hover.shows, hover.hides, hover.cpuUs / 1000, hover.motions,
+                     what, visits, hover.shows, hover.hides, hover.cpuUs / 1000, hover.motions,
                      hover.replies);
         if (visits == kHoverPairs && hover.shows == visits && hover.hides == visits)
             figures.hoverCpuMs = hover.cpuUs / 1000 / visits;
 
-        // Back and forth along the bare row, each step a motion event of its own.
-        const int from = bare[1].toInt(), to = bare[3].toInt(), y = bare[2].toInt();
-        QStringList steps;
-        for (int i = 1, x = from, step = 4; i <= kMotions; ++i) {
-            if (x + step > to || x + step < from) step = -step;
-            x += step;
-            steps << QStringLiteral("mousemove") << QString::number(x) << QString::number(y)
-                  << QStringLiteral("sleep") << QStringLiteral("0.01");
-        }
-        const bool moved = Start(child) && session.Xdotool(steps);
-        QThread::msleep(kSettleMs);
-        const Counts motion = Stop(child);
-        std::fprintf(stderr, "motion: %d motion events, %ld X round trips\n", motion.motions,
-                     motion.replies);
-        if (moved && motion.motions > 0)
-            figures.motionRoundTrips = static_cast<double>(motion.replies) / motion.motions;
+        if (motion) figures.motionRoundTrips = MotionRoundTrips(child, session, bare, what);
     }
     child.write("quit\n");
     if (!child.waitForFinished(10000)) child.kill();

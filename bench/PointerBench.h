@@ -1,15 +1,29 @@
 #pragma once
 // The pointer over the board picture on a real X server, as a user moves it: the CPU time
 // one visit to a highlight circle costs (its popup opens and closes), and the X round
-// trips one pointer motion over the bare board costs. The program runs in a child (see
-// ServePointer); the bench moves the pointer with xdotool.
+// trips one pointer motion over the bare board costs. The program, or the bare program
+// with a popup of the same shape, runs in a child (see ServePointer); the bench moves the
+// pointer with xdotool.
+
+#include <QPoint>
+#include <functional>
 
 class QProcess;
+class QWidget;
 class TMainForm;
 class XSession;
 
-// In the child, once the main window has painted: hides the help window, prints where a
-// circle and a stretch of bare board are on the screen, then answers the bench's commands.
+// Where the bench points, on the screen: a circle's centre, and a row of the picture from
+// `from` to `to` where no popup opens.
+struct PointerSpots {
+    QPoint circle, from, to;
+};
+
+// In a child whose main window has painted and settled: prints where to point, then answers
+// the bench's commands. isPopup tells the popup's window from the others.
+void ServePointer(QWidget *window, std::function<bool(const QWidget *)> isPopup,
+                  const PointerSpots &spots);
+// The program's: hides the help window first, which covers the board.
 void ServePointer(TMainForm *form);
 
 struct PointerFigures {
@@ -17,6 +31,8 @@ struct PointerFigures {
     double motionRoundTrips = -1;
 };
 
-// Drives a child just started on the session's display with ServePointer, and ends it;
-// negative figures when a measurement failed (why is on standard error).
-PointerFigures MeasurePointer(QProcess &child, const XSession &session);
+// Drives a child just started on the session's display with ServePointer, and ends it; the
+// motion figure only when asked for. Negative figures when a measurement failed (why is on
+// standard error, after the child's name).
+PointerFigures MeasurePointer(QProcess &child, const XSession &session, const char *what,
+                              bool motion);
