@@ -56,8 +56,9 @@ TRect TBoardImage::PictureRect() const {
 bool TBoardImage::CanAutoSize(int &newWidth, int &newHeight) const {
     const int pictureWidth = FPicture.Width(), pictureHeight = FPicture.Height();
     if (Designing() && (pictureWidth <= 0 || pictureHeight <= 0)) return true;
-    if (Align == alNone || Align == alLeft || Align == alRight) newWidth = pictureWidth;
-    if (Align == alNone || Align == alTop || Align == alBottom) newHeight = pictureHeight;
+    // A board aligned to the top of its parent takes the parent's width.
+    if (Align() == alNone) newWidth = pictureWidth;
+    newHeight = pictureHeight;
     return true;
 }
 
@@ -76,7 +77,6 @@ void TBoardImage::HandlePictureChange() {
             ControlStyle |= csOpaque;
         else
             ControlStyle &= ~csOpaque;
-        if (RequestPaletteRealize() && FPainting) Invalidate();
     } else {
         ControlStyle &= ~csOpaque;
     }

@@ -32,7 +32,6 @@ public:
     void SetScale(bool scale);
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool autoSize);
-    TAlign Align = alNone;
 
     double AspectRatio() const { return FAspectRatio; }
     bool Painting() const { return FPainting; }
@@ -49,8 +48,6 @@ public:
     TRect PictureRect() const;
     // The size the control wants while AutoSize is on; always allows the resize.
     bool CanAutoSize(int &newWidth, int &newHeight) const;
-    // Displays without palettes realise none.
-    bool RequestPaletteRealize() { return false; }
 
 protected:
     void PaintWindow(TCanvas &canvas) override;

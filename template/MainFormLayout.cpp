@@ -75,7 +75,6 @@ TComboBox *PlaceCombo(TComponent *owner, TWinControl *parent, const char *name,
     auto *combo =
         Readable(Place<TComboBox>(owner, parent, name, left, top, width, height), accessibleName);
     combo->SetStyle(csDropDownList);
-    combo->ItemHeight = 13;
     combo->SetTabOrder(tabOrder);
     combo->SetItems(items);
     return combo;
@@ -289,7 +288,6 @@ void TMainForm::LoadPortResourcesLayout() {
         spinner->SetMax(1016);
         spinner->SetIncrement(8);
         spinner->SetPosition(256);
-        spinner->Thousands = false;
         spinner->SetWrap(false);
         spinner->SetTabOrder(tabOrder + 1);
         spinner->OnChangingEx = spinnerChanging;

@@ -411,10 +411,6 @@ void TForm::ActivationChanged(bool active) {
     if (handler) handler(this);
 }
 
-void TForm::WndProc(TMessage &message) {
-    TWinControl::WndProc(message);
-}
-
 void TForm::AfterConstruction() {
     if (OnCreate) OnCreate(this);
 }

@@ -95,7 +95,6 @@ protected:
     bool CloseRequested() override;
     void ActivationChanged(bool active) override;
     void WindowResized() override;
-    void WndProc(TMessage &message) override;
     void KeyDown(uint16_t &key, TShiftState shift) override;
     bool NameIsAccessibleName() const override { return false; }
 

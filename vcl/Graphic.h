@@ -37,9 +37,6 @@ public:
 
     bool Transparent() const { return FTransparent; }
     virtual void SetTransparent(bool transparent) { FTransparent = transparent; }
-    // Displays without palettes never realise one: no graphic carries a palette here.
-    bool HasPalette() const { return false; }
-    bool PaletteModified = false;
 
     virtual const QImage &Image() const = 0;
 

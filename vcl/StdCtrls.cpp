@@ -227,10 +227,6 @@ QPushButton *TButton::Button() const {
     return static_cast<QPushButton *>(Widget());
 }
 
-void TButton::Click() {
-    TControl::Click();
-}
-
 void TButton::CaptionChanged() {
     if (HasWidget()) Button()->setText(Caption());
 }

@@ -93,7 +93,6 @@ public:
     String Text() const;
     int DropDownCount() const;
     void SetDropDownCount(int count);
-    int ItemHeight = 16;
 
     TNotifyEvent OnChange;
 
@@ -115,7 +114,6 @@ public:
     explicit TButton(TComponent *AOwner);
     String ClassName() const override { return QStringLiteral("TButton"); }
 
-    void Click() override;
     // The window's Enter and Esc buttons.
     bool Default = false;
     bool Cancel = false;

@@ -57,7 +57,8 @@ inline TRect Bounds(int l, int t, int w, int h) {
 }
 
 enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
-enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
+// How a control follows its parent's client area: alTop spans its width at the top.
+enum TAlign : uint8_t { alNone, alTop };
 enum TTextLayout : uint8_t { tlTop, tlCenter, tlBottom };
 enum TBorderStyle : uint8_t { bsNone, bsSingle };
 enum TFormBorderStyle : uint8_t {

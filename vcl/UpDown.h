@@ -28,7 +28,6 @@ public:
     void SetIncrement(int value) { FIncrement = value; }
     bool Wrap() const { return FWrap; }
     void SetWrap(bool wrap) { FWrap = wrap; }
-    bool Thousands = true;
 
     // What a press on an arrow does: asks for Position ± Increment.
     void Step(TUpDownDirection direction);

@@ -200,10 +200,6 @@ void TWinControl::SetParent(TWinControl *parent) {
     }
 }
 
-void TWinControl::SetBounds(int left, int top, int width, int height) {
-    TControl::SetBounds(left, top, width, height);
-}
-
 void TWinControl::BoundsChanged() {
     if (Parent() && FWidget) FWidget->setGeometry(Left(), Top(), Width(), Height());
     ArrangeChildren();

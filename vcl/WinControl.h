@@ -42,7 +42,6 @@ public:
 
     void SetName(const String &name) override;
     void SetParent(TWinControl *parent) override;
-    void SetBounds(int left, int top, int width, int height) override;
     void Invalidate() override;
     // Repaints part of the client area later.
     void InvalidateRect(const TRect &rect);
