@@ -10,6 +10,7 @@ add_executable(widget_tests
   ${CMAKE_CURRENT_LIST_DIR}/BoardHighlightTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BoardImageTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ComponentLayerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControlLayerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HighlightBoard.h
   ${CMAKE_CURRENT_LIST_DIR}/HighlightMenuTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LinuxPortsTest.cpp
