@@ -98,9 +98,8 @@ void TBoardHighlight::SetRadioPanel(TRadioPanel *panel) {
     if (TWinControl *parent = Parent()) {
         for (int i = 0; i < parent->ControlCount(); ++i) {
             TControl *control = parent->Controls(i);
-            if (control == this || control->ClassName() != QStringLiteral("TBoardHighlight"))
-                continue;
-            auto *other = static_cast<TBoardHighlight *>(control);
+            auto *other = ExactlyAs<TBoardHighlight>(control);
+            if (!other || other == this) continue;
             const bool otherGroup =
                 other->FTitleText != FTitleText || other->FHighlightKind != FHighlightKind;
             if (other->FLinkedPanel == panel && otherGroup) {
@@ -129,10 +128,7 @@ void TBoardHighlight::SetRadioPanel(TRadioPanel *panel) {
 }
 
 TBoardImage *TBoardHighlight::BoardParent() const {
-    TWinControl *parent = Parent();
-    return parent && parent->ClassName() == QStringLiteral("TBoardImage")
-               ? static_cast<TBoardImage *>(parent)
-               : nullptr;
+    return ExactlyAs<TBoardImage>(Parent());
 }
 
 std::vector<TBoardHighlight *> TBoardHighlight::Group(bool includeSelf) const {
@@ -140,10 +136,8 @@ std::vector<TBoardHighlight *> TBoardHighlight::Group(bool includeSelf) const {
     const TBoardImage *board = BoardParent();
     if (!board) return members;
     for (int i = 0; i < board->ControlCount(); ++i) {
-        TControl *control = board->Controls(i);
-        if (control->ClassName() != QStringLiteral("TBoardHighlight")) continue;
-        auto *member = static_cast<TBoardHighlight *>(control);
-        if (member == this && !includeSelf) continue;
+        auto *member = ExactlyAs<TBoardHighlight>(board->Controls(i));
+        if (!member || (member == this && !includeSelf)) continue;
         if (member->FTitleText == FTitleText && member->FHighlightKind == FHighlightKind)
             members.push_back(member);
     }
@@ -492,8 +486,7 @@ void TBoardHighlight::CheckMenuEntry(bool checked) {
 }
 
 void TBoardHighlight::MenuItemClick(TObject *Sender) {
-    const bool isMenuItem = Sender && Sender->ClassName() == QStringLiteral("TMenuItem");
-    if (isMenuItem && static_cast<TMenuItem *>(Sender)->Checked()) {
+    if (const TMenuItem *item = ExactlyAs<TMenuItem>(Sender); item && item->Checked()) {
         // A checked entry closes the group's popup, whoever built it.
         if (FPopup) {
             FPopup->Close();

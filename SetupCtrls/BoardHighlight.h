@@ -20,7 +20,8 @@ class TBoardHighlight : public TGraphicControl {
 public:
     explicit TBoardHighlight(TComponent *AOwner);
     ~TBoardHighlight() override;
-    String ClassName() const override { return QStringLiteral("TBoardHighlight"); }
+    static String StaticClassName() { return QStringLiteral("TBoardHighlight"); }
+    String ClassName() const override { return StaticClassName(); }
 
     bool CreatePopup() const { return FPopupEnabled; }
     void SetCreatePopup(bool create) { FPopupEnabled = create; }

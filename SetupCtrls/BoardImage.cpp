@@ -70,7 +70,7 @@ void TBoardImage::HandlePictureChange() {
         if (FAutoSize) SetBounds(Left(), Top(), pictureWidth, pictureHeight);
     }
     if (TGraphic *graphic = FPicture.Graphic()) {
-        if (graphic->ClassName() != QStringLiteral("TIcon")) graphic->SetTransparent(FTransparent);
+        if (!IsExactly<TIcon>(graphic)) graphic->SetTransparent(FTransparent);
         const bool covers =
             FStretch || (graphic->Width() >= Width() && graphic->Height() >= Height());
         if (!graphic->Transparent() && covers)

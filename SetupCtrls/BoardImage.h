@@ -17,7 +17,8 @@ inline constexpr uint32_t WM_STARTTOUR = WM_USER + 162;
 class TBoardImage : public TCustomPanel {
 public:
     explicit TBoardImage(TComponent *AOwner);
-    String ClassName() const override { return QStringLiteral("TBoardImage"); }
+    static String StaticClassName() { return QStringLiteral("TBoardImage"); }
+    String ClassName() const override { return StaticClassName(); }
 
     TPicture &Picture() { return FPicture; }
     // Copies the given picture.

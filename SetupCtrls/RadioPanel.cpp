@@ -21,10 +21,9 @@ void TRadioPanel::SetFinalAnchors(TAnchors anchors) {
 void TRadioPanel::JumperClicked(TTwoJumper *clicked) {
     bool changed = false;
     for (int i = 0; i < ControlCount(); ++i) {
-        TControl *control = Controls(i);
         // Exactly jumpers: derived classes keep their own behaviour.
-        if (control->ClassName() != QStringLiteral("TTwoJumper")) continue;
-        auto *jumper = static_cast<TTwoJumper *>(control);
+        auto *jumper = ExactlyAs<TTwoJumper>(Controls(i));
+        if (!jumper) continue;
         const bool shouldClose = jumper == clicked;
         if (jumper->Closed() != shouldClose) changed = true;
         jumper->SetClosed(shouldClose);

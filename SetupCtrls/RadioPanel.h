@@ -16,7 +16,8 @@ using TRadioPanelChangeEvent = std::function<void(TObject *Sender)>;
 class TRadioPanel : public TCustomPanel, public TJumperHost {
 public:
     explicit TRadioPanel(TComponent *AOwner);
-    String ClassName() const override { return QStringLiteral("TRadioPanel"); }
+    static String StaticClassName() { return QStringLiteral("TRadioPanel"); }
+    String ClassName() const override { return StaticClassName(); }
 
     bool RadioEnabled() const override { return FRadioEnabled; }
     void SetRadioEnabled(bool enabled) { FRadioEnabled = enabled; }

@@ -1,6 +1,7 @@
 #include "TwoJumper.h"
 
 #include "JumperHost.h"
+#include "RadioPanel.h"
 #include "SysUtils.h"
 #include "WinControl.h"
 
@@ -20,9 +21,7 @@ TTwoJumper::TTwoJumper(TComponent *AOwner)
 TTwoJumper::~TTwoJumper() = default;
 
 TJumperHost *TTwoJumper::InformationPanel() const {
-    TWinControl *parent = Parent();
-    if (!parent || parent->ClassName() != QStringLiteral("TRadioPanel")) return nullptr;
-    return dynamic_cast<TJumperHost *>(parent);
+    return ExactlyAs<TRadioPanel>(Parent());
 }
 
 void TTwoJumper::SetClosed(bool closed) {

@@ -15,7 +15,8 @@ class TTwoJumper : public TGraphicControl {
 public:
     explicit TTwoJumper(TComponent *AOwner);
     ~TTwoJumper() override;
-    String ClassName() const override { return QStringLiteral("TTwoJumper"); }
+    static String StaticClassName() { return QStringLiteral("TTwoJumper"); }
+    String ClassName() const override { return StaticClassName(); }
 
     bool Closed() const { return FClosed; }
     void SetClosed(bool closed);

@@ -16,6 +16,16 @@ public:
     virtual String ClassName() const { return QStringLiteral("TObject"); }
 };
 
+// The object as a T when its class name is T's, else null: a class derived from T is another
+// kind of control unless it keeps T's name. T names itself with a static StaticClassName().
+template <class T, class Object> T *ExactlyAs(Object *object) {
+    return object && object->ClassName() == T::StaticClassName() ? static_cast<T *>(object)
+                                                                 : nullptr;
+}
+template <class T, class Object> bool IsExactly(const Object *object) {
+    return object && object->ClassName() == T::StaticClassName();
+}
+
 enum TComponentStateFlag : uint8_t { csLoading = 1, csDesigning = 2, csDestroying = 4 };
 using TComponentState = uint8_t;
 

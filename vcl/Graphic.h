@@ -61,7 +61,8 @@ private:
 // A Windows icon (.ico); draws its largest image.
 class TIcon : public TGraphic {
 public:
-    String ClassName() const override { return QStringLiteral("TIcon"); }
+    static String StaticClassName() { return QStringLiteral("TIcon"); }
+    String ClassName() const override { return StaticClassName(); }
     void LoadFromData(const QByteArray &data) override;
     std::unique_ptr<TGraphic> Clone() const override;
     const QImage &Image() const override { return FImage; }

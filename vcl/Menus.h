@@ -17,7 +17,8 @@ class TMenuItem : public TComponent {
 public:
     explicit TMenuItem(TComponent *AOwner);
     ~TMenuItem() override;
-    String ClassName() const override { return QStringLiteral("TMenuItem"); }
+    static String StaticClassName() { return QStringLiteral("TMenuItem"); }
+    String ClassName() const override { return StaticClassName(); }
 
     void SetName(const String &name) override;
     const String &Caption() const { return FCaption; }
