@@ -21,7 +21,9 @@ TTwoJumper::TTwoJumper(TComponent *AOwner)
 TTwoJumper::~TTwoJumper() = default;
 
 TJumperHost *TTwoJumper::InformationPanel() const {
-    return ExactlyAs<TRadioPanel>(Parent());
+    // Whatever carries the information panel's name answers for it.
+    TWinControl *parent = Parent();
+    return IsExactly<TRadioPanel>(parent) ? dynamic_cast<TJumperHost *>(parent) : nullptr;
 }
 
 void TTwoJumper::SetClosed(bool closed) {

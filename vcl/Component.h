@@ -19,7 +19,7 @@ public:
 // The object as a T when its class name is T's, else null: a class derived from T is another
 // kind of control unless it keeps T's name. T names itself with a static StaticClassName().
 template <class T, class Object> T *ExactlyAs(Object *object) {
-    return object && object->ClassName() == T::StaticClassName() ? static_cast<T *>(object)
+    return object && object->ClassName() == T::StaticClassName() ? dynamic_cast<T *>(object)
                                                                  : nullptr;
 }
 template <class T, class Object> bool IsExactly(const Object *object) {
