@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -396,7 +397,20 @@ void TForm::Close() {
         SetWindowState(wsMinimized);
     } else {
         Hide();
+        if (action == caFree) Release();
     }
+}
+
+void TForm::Release() {
+    // Later, once the handler that asked for it has returned; the owner may have freed the
+    // form by then, and the form's widget tells.
+    const QPointer<QWidget> window = Widget();
+    QMetaObject::invokeMethod(
+        qApp,
+        [window] {
+            if (window) delete TWinControl::FromWidget(window);
+        },
+        Qt::QueuedConnection);
 }
 
 bool TForm::CloseRequested() {

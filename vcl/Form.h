@@ -69,8 +69,10 @@ public:
     // Makes the window the active one.
     void SetFocus() override;
     // The normal close: OnCloseQuery may refuse, then OnClose decides; the main form ends
-    // the program, others hide.
+    // the program, others hide (caHide), minimise (caMinimize) or are freed (caFree).
     void Close();
+    // Frees the form once the event being handled is done.
+    void Release();
     bool CloseQuery();
     bool Active() const;
 

@@ -630,6 +630,30 @@ TEST_P(SecondaryFormClose, OnCloseDecidesWhatHappensToTheWindow) {
         << "a secondary form is offered caHide, and only once the query allows closing";
 }
 
+// A secondary form whose OnClose says caFree is gone once the event loop comes round,
+// and a form its owner freed first is not freed again.
+TEST(SecondaryFormFree, IsFreedAfterItsHandlerReturns) {
+    TComponent owner(nullptr);
+    auto *form = new TForm(&owner);
+    form->OnClose = [](TObject *, TCloseAction &action) { action = caFree; };
+    form->Show();
+    const QPointer<QWidget> window = form->Widget();
+
+    form->Close();
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_TRUE(window) << "still there while its handler runs";
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(window);
+    EXPECT_EQ(owner.ComponentCount(), 0);
+
+    auto *freedByOwner = new TForm(&owner);
+    freedByOwner->OnClose = [](TObject *, TCloseAction &action) { action = caFree; };
+    freedByOwner->Show();
+    freedByOwner->Close();
+    delete freedByOwner;
+    QCoreApplication::sendPostedEvents();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Actions, SecondaryFormClose,
     testing::Combine(testing::Values(CloseCase{"Default", true, std::nullopt, false, false},
