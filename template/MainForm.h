@@ -130,6 +130,8 @@ public:
     // Where the card core looks for the kernel's port claims and the write journals;
     // tests give folders of their own.
     void SetCardPlaces(const CardPlaces &places) { FCardPlaces = places; }
+    // The control base address of the register reads and writes, set by Button1Click.
+    uint16_t ConfigBase() const { return FConfigBase; }
 
 private:
     void LoadLayout();
@@ -158,15 +160,13 @@ private:
     void ShowLinuxPorts(const String &caption, const String &text, const String &saveText = {});
 
     CardPlaces FCardPlaces;
+    uint16_t FConfigBase = 0;
     // The card's port bases as Configure read them: serial ports there are the card's own.
     std::optional<PortBases> FCardBases;
     TLinuxPortsForm *FLinuxPortsForm = nullptr;
     bool FWritingRegisters = false;
     bool FCloseAfterWriting = false;
 };
-
-// The control base address of the register reads and writes, set by Button1Click.
-extern uint16_t ConfigBase;
 
 // Register writes paced by the system clock, with the program's messages handled in
 // every wait.

@@ -13,8 +13,6 @@
 #include <QWidget>
 #include <algorithm>
 
-uint16_t ConfigBase = 0;
-
 namespace {
 
 template <class T> T *LinkedControl(const TComponent *control) {
@@ -137,9 +135,9 @@ void TMainForm::Button1Click(TObject *) {
         return;
     const std::optional<uint16_t> base = AllowedControlBase();
     if (!base) return;
-    ConfigBase = *base;
+    FConfigBase = *base;
     const CardReading reading =
-        ReadCard(CurrentPortBackend(), ConfigBase, kPortBaseRegisterCount, FCardPlaces);
+        ReadCard(CurrentPortBackend(), FConfigBase, kPortBaseRegisterCount, FCardPlaces);
     // Showing 2A8 for every port of a card that was never read would be worse than nothing.
     if (!ReportCardOutcome(reading, QStringLiteral("Nothing has been read from the card."))) return;
     if (reading.interrupted)
@@ -236,7 +234,7 @@ void TMainForm::Button2Click(TObject *) {
     CardWriting writing;
     {
         const WriteInProgress inProgress(FWritingRegisters, Button1, Button2);
-        writing = WriteCard(CurrentPortBackend(), ConfigBase, values, ApplicationRegisterPacing(),
+        writing = WriteCard(CurrentPortBackend(), FConfigBase, values, ApplicationRegisterPacing(),
                             FCardPlaces);
     }
     if (FCloseAfterWriting) {
@@ -259,9 +257,9 @@ String TMainForm::WriteNotes(const PortConfiguration &configuration) const {
         notes << QStringLiteral("Warning: ") + QString::fromStdString(conflict.message);
     for (const std::string &note : checks.notes)
         notes << QString::fromStdString(note);
-    if (const auto interrupted = FindInterruptedWrite(JournalFolder(FCardPlaces), ConfigBase))
+    if (const auto interrupted = FindInterruptedWrite(JournalFolder(FCardPlaces), FConfigBase))
         notes << QString::fromStdString(DescribeInterruptedWrite(*interrupted));
-    for (const std::string &note : CheckControlBase(ConfigBase, state.claims).notes)
+    for (const std::string &note : CheckControlBase(FConfigBase, state.claims).notes)
         notes << QString::fromStdString(note);
     return notes.join(QStringLiteral("\n\n"));
 }
@@ -303,7 +301,7 @@ void TMainForm::CheckLinuxPortsClick(TObject *) {
     // After the restart the DF jumper is out and the registers no longer answer: the check
     // is against what was last written from this computer.
     const std::optional<uint32_t> base = TryReadHex(BaseEdit->Text());
-    const uint16_t controlBase = base ? static_cast<uint16_t>(*base & 0xFFFF) : ConfigBase;
+    const uint16_t controlBase = base ? static_cast<uint16_t>(*base & 0xFFFF) : FConfigBase;
     const std::optional<PortConfiguration> configuration =
         LoadWrittenConfiguration(JournalFolder(FCardPlaces), controlBase);
     if (!configuration) {

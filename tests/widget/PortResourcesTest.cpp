@@ -177,7 +177,7 @@ TEST_F(PortResourcesTest, ConfigureReadsTheRegistersAtTheTypedBase) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].Caption, "Access Warning");
         EXPECT_EQ(boxes[0].Flags, MB_OKCANCEL | MB_ICONQUESTION);
-        EXPECT_EQ(ConfigBase, c.indexPort - 1);
+        EXPECT_EQ(Form->ConfigBase(), c.indexPort - 1);
         // The driver probe, then index and data for registers 1 to 8.
         ASSERT_EQ(Card->Log.size(), 17u);
         EXPECT_EQ(Card->Log[0].Port, kDriverProbePort);
