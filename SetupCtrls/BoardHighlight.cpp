@@ -25,6 +25,23 @@ constexpr int kButtonWidth = 58;
 constexpr int kButtonHeight = 25;
 // A popup without a panel opens this far below the picture.
 constexpr int kBelowPictureGap = 38;
+// The gap between the popup's controls and its edges; the buttons' row starts this far
+// above the bottom of the client area, above the status bar.
+constexpr int kPopupMargin = 6;
+constexpr int kButtonsAboveBottom = 44;
+
+// A popup's place moved onto the screen, preferring the left and top edges.
+TPoint KeptOnScreen(TPoint place, int width, int height) {
+    if (place.X < 0)
+        place.X = 0;
+    else if (place.X + width > Screen.Width())
+        place.X = Screen.Width() - width;
+    if (place.Y < 0)
+        place.Y = 0;
+    else if (place.Y + height > Screen.Height())
+        place.Y = Screen.Height() - height;
+    return place;
+}
 
 // The kind menu's component name base and the captions it stands before.
 struct KindMenuPlace {
@@ -319,23 +336,13 @@ void TBoardHighlight::BuildPopup() {
     FPinned = false;
 
     TRadioPanel *panel = FLinkedPanel;
+    // Where the layout put the panel, before it moves into the popup.
+    const TPoint designed = panel ? TPoint{panel->Left(), panel->Top()} : TPoint{0, 0};
     int memoHeight = kDefaultMemoHeight;
-    int panelLeft = 0, panelTop = 0;
-    if (panel) {
-        memoHeight = panel->MemoHeight;
-        popup->OnActivate = panel->OnActivate;
-        popup->OnDeactivate = panel->OnDeactivate;
-        panelLeft = panel->Left();
-        panelTop = panel->Top();
-        panel->SetBounds(0, 0, panel->Width(), panel->Height());
-        panel->SetVisible(true);
-        popup->SetClientSize(panel->Width(), panel->Height() + memoHeight + kPopupExtraRows);
-        panel->SetParent(popup);
-        panel->SetAnchors(panel->FinalAnchors());
-        panel->InPopup = true;
-    } else {
+    if (panel)
+        memoHeight = MovePanelInto(popup);
+    else
         popup->SetBounds(popup->Left(), popup->Top(), kBarePopupWidth, kBarePopupHeight);
-    }
     popup->SetCaption(FPopupCaption);
     const int width = std::max(kBarePopupWidth, popup->Width());
     const int height = std::max(kMinPopupHeight, popup->Height());
@@ -343,23 +350,53 @@ void TBoardHighlight::BuildPopup() {
     popup->SetMinSize(width, height);
     popup->Tag = FHighlightKind;
     popup->Position = poDesigned;
+    const TPoint place = PopupPlace(designed);
+    popup->OnClose = Method(this, &TBoardHighlight::PopupClosed);
 
-    // Where the panel was designed relative to the picture, moved with the picture's
-    // centring; without a panel, just below the picture.
+    TButton *done = AddPopupControls(popup, memoHeight);
+    const TPoint onScreen = KeptOnScreen(place, width, height);
+    popup->SetBounds(onScreen.X, onScreen.Y, width, height);
+
+    popup->Show();
+    if (panel)
+        panel->SetFocus();
+    else
+        done->SetFocus();
+}
+
+int TBoardHighlight::MovePanelInto(TPopupForm *popup) {
+    TRadioPanel *panel = FLinkedPanel;
+    const int memoHeight = panel->MemoHeight;
+    popup->OnActivate = panel->OnActivate;
+    popup->OnDeactivate = panel->OnDeactivate;
+    panel->SetBounds(0, 0, panel->Width(), panel->Height());
+    panel->SetVisible(true);
+    popup->SetClientSize(panel->Width(), panel->Height() + memoHeight + kPopupExtraRows);
+    panel->SetParent(popup);
+    panel->SetAnchors(panel->FinalAnchors());
+    panel->InPopup = true;
+    return memoHeight;
+}
+
+// Where the panel was designed relative to the picture, moved with the picture's centring;
+// without a panel, just below the picture.
+TPoint TBoardHighlight::PopupPlace(TPoint designedPanel) const {
     const TWinControl *picture = Parent();
     int shiftX = 0, shiftY = 0;
     if (const TBoardImage *board = BoardParent()) {
-        shiftX = board->DesignedLeft() - panelLeft;
-        shiftY = board->DesignedTop() - panelTop;
+        shiftX = board->DesignedLeft() - designedPanel.X;
+        shiftY = board->DesignedTop() - designedPanel.Y;
     }
-    if (!panel) {
+    if (!FLinkedPanel) {
         shiftX = 0;
         shiftY = -((picture ? picture->Height() : 0) + kBelowPictureGap);
     }
-    int left = (picture ? picture->Left() : 0) - shiftX;
-    int top = (picture ? picture->Top() : 0) - shiftY;
-    popup->OnClose = Method(this, &TBoardHighlight::PopupClosed);
+    return {(picture ? picture->Left() : 0) - shiftX, (picture ? picture->Top() : 0) - shiftY};
+}
 
+// The status bar, the Previous, Next and Done buttons above it and the memo above them;
+// returns the Done button.
+TButton *TBoardHighlight::AddPopupControls(TPopupForm *popup, int memoHeight) {
     const int clientWidth = popup->ClientWidth(), clientHeight = popup->ClientHeight();
     auto *status = new TStatusBar(popup);
     status->SetName(QStringLiteral("PopupStatus"));
@@ -370,7 +407,7 @@ void TBoardHighlight::BuildPopup() {
     status->SetAnchors(akLeft | akRight | akBottom);
     status->AddPanel().Bevel = pbNone;
 
-    const int buttonTop = clientHeight - 44;
+    const int buttonTop = clientHeight - kButtonsAboveBottom;
     auto addButton = [&](const char *name, const char *caption, int buttonLeft, TAnchors anchors,
                          void (TBoardHighlight::*handler)(TObject *)) {
         auto *button = new TButton(popup);
@@ -382,42 +419,28 @@ void TBoardHighlight::BuildPopup() {
         button->SetAnchors(anchors);
         return button;
     };
-    addButton("PreviousButton", "Previous", 6, akLeft | akBottom, &TBoardHighlight::PreviousClick);
+    addButton("PreviousButton", "Previous", kPopupMargin, akLeft | akBottom,
+              &TBoardHighlight::PreviousClick);
     addButton("NextButton", "Next", (clientWidth - kButtonWidth) / 2, akBottom,
               &TBoardHighlight::NextClick);
-    TButton *done = addButton("DoneButton", "Done", clientWidth - 64, akRight | akBottom,
-                              &TBoardHighlight::DoneClick);
+    TButton *done = addButton("DoneButton", "Done", clientWidth - kButtonWidth - kPopupMargin,
+                              akRight | akBottom, &TBoardHighlight::DoneClick);
 
     auto *memo = new TMemo(popup);
     memo->SetName(QStringLiteral("StatusMemo"));
     memo->SetAccessibleName(QStringLiteral("Explanation"));
-    memo->SetBounds(6, done->Top() - 6 - memoHeight, clientWidth - 12, memoHeight);
+    memo->SetBounds(kPopupMargin, done->Top() - kPopupMargin - memoHeight,
+                    clientWidth - 2 * kPopupMargin, memoHeight);
     memo->SetReadOnly(true);
     memo->SetScrollBars(ssVertical);
     memo->SetText(String());
     memo->SetParent(popup);
     memo->SetAnchors(akLeft | akTop | akRight | akBottom);
-    if (panel) {
-        memo->SetLines(panel->Lines());
-        panel->StatusMemo = memo;
+    if (FLinkedPanel) {
+        memo->SetLines(FLinkedPanel->Lines());
+        FLinkedPanel->StatusMemo = memo;
     }
-
-    // On the screen, preferring the left and top edges.
-    if (left < 0)
-        left = 0;
-    else if (left + width > Screen.Width())
-        left = Screen.Width() - width;
-    if (top < 0)
-        top = 0;
-    else if (top + height > Screen.Height())
-        top = Screen.Height() - height;
-    popup->SetBounds(left, top, width, height);
-
-    popup->Show();
-    if (panel)
-        panel->SetFocus();
-    else
-        done->SetFocus();
+    return done;
 }
 
 // The kind menus

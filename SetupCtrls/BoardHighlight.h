@@ -11,6 +11,7 @@
 #include <vector>
 
 class TBoardImage;
+class TButton;
 class TMainMenu;
 class TMenuItem;
 class TPopupForm;
@@ -79,6 +80,11 @@ private:
     void BuildLooks();
     void ShadeLook(TBitmap &look, float strength, bool glow) const;
     void BuildPopup();
+    // The steps of BuildPopup: the linked panel moves in (returns the memo's height), the
+    // popup's place beside the picture, and the controls below the panel.
+    int MovePanelInto(TPopupForm *popup);
+    TPoint PopupPlace(TPoint designedPanel) const;
+    TButton *AddPopupControls(TPopupForm *popup, int memoHeight);
     void PinMember();
     void LinkRadioPanel(TRadioPanel *panel) { FLinkedPanel = panel; }
     // The parent when it is exactly a board picture, else null.
