@@ -1,0 +1,269 @@
+// The pointer over a circle and the popup it opens: lighting, pinning, the group's
+// activation, and building the popup around the linked information panel.
+
+#include "BoardHighlight.h"
+
+#include "Application.h"
+#include "BoardImage.h"
+#include "Memo.h"
+#include "PopupForm.h"
+#include "RadioPanel.h"
+#include "StatusBar.h"
+#include "StdCtrls.h"
+#include <algorithm>
+
+namespace {
+// Outer size of a popup without a panel, and the smallest popup.
+constexpr int kBarePopupWidth = 194;
+constexpr int kBarePopupHeight = 141;
+constexpr int kMinPopupHeight = 122;
+constexpr int kDefaultMemoHeight = 58;
+// Rows besides panel and memo: a gap, the memo's margin, the buttons and the status bar.
+constexpr int kPopupExtraRows = 51;
+constexpr int kStatusBarHeight = 19;
+constexpr int kButtonWidth = 58;
+constexpr int kButtonHeight = 25;
+// A popup without a panel opens this far below the picture.
+constexpr int kBelowPictureGap = 38;
+// The gap between the popup's controls and its edges; the buttons' row starts this far
+// above the bottom of the client area, above the status bar.
+constexpr int kPopupMargin = 6;
+constexpr int kButtonsAboveBottom = 44;
+
+// A popup's place moved onto the screen, preferring the left and top edges.
+TPoint KeptOnScreen(TPoint place, int width, int height) {
+    if (place.X < 0)
+        place.X = 0;
+    else if (place.X + width > Screen.Width())
+        place.X = Screen.Width() - width;
+    if (place.Y < 0)
+        place.Y = 0;
+    else if (place.Y + height > Screen.Height())
+        place.Y = Screen.Height() - height;
+    return place;
+}
+} // namespace
+
+void TBoardHighlight::WndProc(TMessage &message) {
+    // Handled here, not passed on to the parent.
+    if (message.Msg == CM_MOUSEENTER) {
+        HandleMouseEnter(message.WParam);
+        return;
+    }
+    if (message.Msg == CM_MOUSELEAVE) {
+        HandleMouseLeave(message.WParam);
+        return;
+    }
+    TGraphicControl::WndProc(message);
+}
+
+void TBoardHighlight::HandleMouseEnter(uintptr_t wparam) {
+    if (FLit) return;
+    FLit = true;
+    Invalidate();
+    if (FPopupEnabled) ShowPopup();
+    if (wparam != 1 && BoardParent())
+        for (TBoardHighlight *member : Group(true))
+            member->Perform(CM_MOUSEENTER, 1, 0);
+}
+
+void TBoardHighlight::HandleMouseLeave(uintptr_t wparam) {
+    if (!FLit) return;
+    if (FPopup && !FPinned) {
+        const QPoint pointer = Application->CursorPos();
+        if (FPopup->BoundsRect().Contains(pointer.x(), pointer.y())) {
+            // Onto the popup: it stays until the pointer leaves it in turn.
+            FPopup->FCloseOnLeave = true;
+            Pin();
+        } else {
+            FPopup->Close();
+        }
+    }
+    if (wparam != 1 && BoardParent())
+        for (TBoardHighlight *member : Group(true))
+            member->Perform(CM_MOUSELEAVE, 1, 0);
+}
+
+void TBoardHighlight::Click() {
+    TGraphicControl::Click();
+    Pin();
+}
+
+void TBoardHighlight::Pin() {
+    if (FPopup) {
+        FPinned = true;
+        CheckMenuEntry(true);
+    }
+    if (BoardParent())
+        for (TBoardHighlight *member : Group(true))
+            member->PinMember();
+}
+
+void TBoardHighlight::PinMember() {
+    if (!FPopup) return;
+    FPinned = true;
+    CheckMenuEntry(true);
+    FPopup->SetFocus();
+}
+
+void TBoardHighlight::SetGroupActive(bool active) {
+    // The group is taken before anyone moves in the z-order, so each is visited once.
+    const std::vector<TBoardHighlight *> others =
+        BoardParent() ? Group(false) : std::vector<TBoardHighlight *>();
+    FPopupActive = active;
+    BringToFront();
+    Invalidate();
+    for (TBoardHighlight *member : others) {
+        member->FPopupActive = active;
+        member->BringToFront();
+        member->Invalidate();
+    }
+}
+
+void TBoardHighlight::PopupClosed(TObject *, TCloseAction &) {
+    CheckMenuEntry(false);
+    if (FPopup) FPopup->FCloseOnLeave = false;
+    Unlight();
+    if (BoardParent())
+        for (TBoardHighlight *member : Group(true))
+            member->Unlight();
+}
+
+void TBoardHighlight::Unlight() {
+    FLit = false;
+    Invalidate();
+}
+
+void TBoardHighlight::ShowPopup() {
+    if (FPopup) {
+        if (!FPopup->Visible()) FPinned = false;
+        FPopup->Show();
+        return;
+    }
+    // Another member of the group built the group's popup already.
+    for (int i = 0; i < Application->FormCount(); ++i) {
+        const TForm *form = Application->Forms(i);
+        if (form->Caption() == FPopupCaption && form->Tag == FHighlightKind) return;
+    }
+    BuildPopup();
+}
+
+void TBoardHighlight::ClosePopup() {
+    if (FPopup) FPopup->Close();
+}
+
+void TBoardHighlight::BuildPopup() {
+    auto *popup = new TPopupForm(this);
+    FPopup = popup;
+    popup->FHighlight = this;
+    popup->SetBorderStyle(fbsSizeToolWin);
+    popup->SetFormStyle(fsStayOnTop);
+    FPinned = false;
+
+    TRadioPanel *panel = FLinkedPanel;
+    // Where the layout put the panel, before it moves into the popup.
+    const TPoint designed = panel ? TPoint{panel->Left(), panel->Top()} : TPoint{0, 0};
+    int memoHeight = kDefaultMemoHeight;
+    if (panel)
+        memoHeight = MovePanelInto(popup);
+    else
+        popup->SetBounds(popup->Left(), popup->Top(), kBarePopupWidth, kBarePopupHeight);
+    popup->SetCaption(FPopupCaption);
+    const int width = std::max(kBarePopupWidth, popup->Width());
+    const int height = std::max(kMinPopupHeight, popup->Height());
+    popup->SetBounds(popup->Left(), popup->Top(), width, height);
+    popup->SetMinSize(width, height);
+    popup->Tag = FHighlightKind;
+    popup->Position = poDesigned;
+    const TPoint place = PopupPlace(designed);
+    popup->OnClose = Method(this, &TBoardHighlight::PopupClosed);
+
+    TButton *done = AddPopupControls(popup, memoHeight);
+    const TPoint onScreen = KeptOnScreen(place, width, height);
+    popup->SetBounds(onScreen.X, onScreen.Y, width, height);
+
+    popup->Show();
+    if (panel)
+        panel->SetFocus();
+    else
+        done->SetFocus();
+}
+
+int TBoardHighlight::MovePanelInto(TPopupForm *popup) {
+    TRadioPanel *panel = FLinkedPanel;
+    const int memoHeight = panel->MemoHeight;
+    popup->OnActivate = panel->OnActivate;
+    popup->OnDeactivate = panel->OnDeactivate;
+    panel->SetBounds(0, 0, panel->Width(), panel->Height());
+    panel->SetVisible(true);
+    popup->SetClientSize(panel->Width(), panel->Height() + memoHeight + kPopupExtraRows);
+    panel->SetParent(popup);
+    panel->SetAnchors(panel->FinalAnchors());
+    panel->InPopup = true;
+    return memoHeight;
+}
+
+// Where the panel was designed relative to the picture, moved with the picture's centring;
+// without a panel, just below the picture.
+TPoint TBoardHighlight::PopupPlace(TPoint designedPanel) const {
+    const TWinControl *picture = Parent();
+    int shiftX = 0, shiftY = 0;
+    if (const TBoardImage *board = BoardParent()) {
+        shiftX = board->DesignedLeft() - designedPanel.X;
+        shiftY = board->DesignedTop() - designedPanel.Y;
+    }
+    if (!FLinkedPanel) {
+        shiftX = 0;
+        shiftY = -((picture ? picture->Height() : 0) + kBelowPictureGap);
+    }
+    return {(picture ? picture->Left() : 0) - shiftX, (picture ? picture->Top() : 0) - shiftY};
+}
+
+// The status bar, the Previous, Next and Done buttons above it and the memo above them;
+// returns the Done button.
+TButton *TBoardHighlight::AddPopupControls(TPopupForm *popup, int memoHeight) {
+    const int clientWidth = popup->ClientWidth(), clientHeight = popup->ClientHeight();
+    auto *status = new TStatusBar(popup);
+    status->SetName(QStringLiteral("PopupStatus"));
+    status->SetAccessibleName(QStringLiteral("Status"));
+    popup->PopupStatus = status;
+    status->SetBounds(0, clientHeight - kStatusBarHeight, clientWidth, kStatusBarHeight);
+    status->SetParent(popup);
+    status->SetAnchors(akLeft | akRight | akBottom);
+    status->AddPanel().Bevel = pbNone;
+
+    const int buttonTop = clientHeight - kButtonsAboveBottom;
+    auto addButton = [&](const char *name, const char *caption, int buttonLeft, TAnchors anchors,
+                         void (TBoardHighlight::*handler)(TObject *)) {
+        auto *button = new TButton(popup);
+        button->SetCaption(QString::fromLatin1(caption));
+        button->SetName(QString::fromLatin1(name));
+        button->OnClick = Method(this, handler);
+        button->SetBounds(buttonLeft, buttonTop, kButtonWidth, kButtonHeight);
+        button->SetParent(popup);
+        button->SetAnchors(anchors);
+        return button;
+    };
+    addButton("PreviousButton", "Previous", kPopupMargin, akLeft | akBottom,
+              &TBoardHighlight::PreviousClick);
+    addButton("NextButton", "Next", (clientWidth - kButtonWidth) / 2, akBottom,
+              &TBoardHighlight::NextClick);
+    TButton *done = addButton("DoneButton", "Done", clientWidth - kButtonWidth - kPopupMargin,
+                              akRight | akBottom, &TBoardHighlight::DoneClick);
+
+    auto *memo = new TMemo(popup);
+    memo->SetName(QStringLiteral("StatusMemo"));
+    memo->SetAccessibleName(QStringLiteral("Explanation"));
+    memo->SetBounds(kPopupMargin, done->Top() - kPopupMargin - memoHeight,
+                    clientWidth - 2 * kPopupMargin, memoHeight);
+    memo->SetReadOnly(true);
+    memo->SetScrollBars(ssVertical);
+    memo->SetText(String());
+    memo->SetParent(popup);
+    memo->SetAnchors(akLeft | akTop | akRight | akBottom);
+    if (FLinkedPanel) {
+        memo->SetLines(FLinkedPanel->Lines());
+        FLinkedPanel->StatusMemo = memo;
+    }
+    return done;
+}
