@@ -82,10 +82,10 @@ QImage AreaAveraged(const QImage &source, QSize size) {
         return out;
     };
     QImage result(size, source.format());
-    const uint64_t *in[16];
+    std::vector<const uint64_t *> in(window);
     for (int y = 0; y < size.height(); ++y) {
         const Coverage &row = rows[y];
-        const size_t taps = std::min<size_t>(row.Weights.size(), std::size(in));
+        const size_t taps = row.Weights.size();
         for (size_t i = 0; i < taps; ++i)
             in[i] = narrowedRow(row.First + int(i));
         auto *line = reinterpret_cast<uint32_t *>(result.scanLine(y));
@@ -105,7 +105,10 @@ QImage AreaAveraged(const QImage &source, QSize size) {
 }
 
 QImage SmoothlyScaled(const QImage &image, QSize size) {
-    const bool shrinks = size.width() <= image.width() && size.height() <= image.height();
+    // Weights in 1/256ths stay within a level of the exact average while a destination
+    // pixel covers at most two source pixels along each axis; a steeper shrink is Qt's.
+    const bool shrinks = size.width() <= image.width() && size.height() <= image.height() &&
+                         size.width() * 2 >= image.width() && size.height() * 2 >= image.height();
     const bool fourBytes = image.format() == QImage::Format_RGB32 ||
                            image.format() == QImage::Format_ARGB32_Premultiplied;
     if (shrinks && fourBytes) return AreaAveraged(image, size);

@@ -9,8 +9,11 @@
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 // The photograph is compiled into the template library.
 static void InitAssets() {
@@ -217,3 +220,39 @@ TEST(PictureFile, MissingFileOrUnknownFormatNamesTheFile) {
 }
 
 } // namespace
+
+// A picture drawn smaller matches Qt's own smooth scaling to within rounding, from the
+// photograph's gentle shrink to one that folds many source pixels into each.
+class ShrinkTest : public testing::TestWithParam<QSize> {};
+
+TEST_P(ShrinkTest, DrawnSmallerItAveragesAsQtDoes) {
+    TBitmap source(600, 555);
+    for (int y = 0; y < source.Height(); ++y) {
+        auto *line = reinterpret_cast<uint32_t *>(source.ScanLine(y));
+        for (int x = 0; x < source.Width(); ++x)
+            line[x] = qRgb((x * 7) & 255, (y * 5) & 255, ((x ^ y) * 3) & 255);
+    }
+    const QSize size = GetParam();
+    TBitmap target(size.width(), size.height());
+    source.Draw(target.Canvas(), Rect(0, 0, size.width(), size.height()));
+
+    const QImage expected =
+        source.Image().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    int worst = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb got = target.Image().pixel(x, y), want = expected.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(got) - qRed(want)),
+                              std::abs(qGreen(got) - qGreen(want)),
+                              std::abs(qBlue(got) - qBlue(want))});
+        }
+    EXPECT_LE(worst, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ShrinkTest,
+                         testing::Values(QSize(400, 370), QSize(300, 278), QSize(450, 416),
+                                         QSize(200, 185), QSize(30, 28)),
+                         [](const testing::TestParamInfo<QSize> &info) {
+                             return std::to_string(info.param.width()) + "x" +
+                                    std::to_string(info.param.height());
+                         });
