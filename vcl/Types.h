@@ -85,6 +85,19 @@ enum TShiftStateFlag : uint8_t {
 };
 using TShiftState = uint8_t;
 
+// A mouse event as the controls see it, decoded by the widget bridge.
+struct TMouseInput {
+    enum TAction : uint8_t { Press, DoubleClick, Release, Move };
+    TAction Action = Move;
+    // The button that changed; mbLeft for a move.
+    TMouseButton Button = mbLeft;
+    // The modifier keys and the buttons held.
+    TShiftState Shift = 0;
+    // In the client area of the control that received it.
+    int X = 0;
+    int Y = 0;
+};
+
 // Message numbers of the component library, for Perform and message handlers.
 inline constexpr uint32_t WM_ACTIVATE = 0x0006;
 inline constexpr uint32_t WM_USER = 0x0400;

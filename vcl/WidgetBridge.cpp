@@ -1,12 +1,53 @@
 #include "WidgetBridge.h"
 
 #include "Application.h"
+#include "KeyCodes.h"
 #include "WinControl.h"
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QWidget>
+
+namespace {
+TShiftState ShiftFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+    TShiftState shift = 0;
+    if (modifiers & Qt::ShiftModifier) shift |= ssShift;
+    if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
+    if (modifiers & Qt::AltModifier) shift |= ssAlt;
+    if (buttons & Qt::LeftButton) shift |= ssLeft;
+    if (buttons & Qt::RightButton) shift |= ssRight;
+    if (buttons & Qt::MiddleButton) shift |= ssMiddle;
+    return shift;
+}
+
+TMouseInput DecodeMouse(const QMouseEvent &event) {
+    TMouseInput input;
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+        input.Action = TMouseInput::Press;
+        break;
+    case QEvent::MouseButtonDblClick:
+        input.Action = TMouseInput::DoubleClick;
+        break;
+    case QEvent::MouseButtonRelease:
+        input.Action = TMouseInput::Release;
+        break;
+    default:
+        input.Action = TMouseInput::Move;
+        break;
+    }
+    const Qt::MouseButton button = event.button();
+    input.Button = button == Qt::RightButton    ? mbRight
+                   : button == Qt::MiddleButton ? mbMiddle
+                                                : mbLeft;
+    input.Shift = ShiftFromQt(event.modifiers(), event.buttons());
+    const QPoint pos = event.position().toPoint();
+    input.X = pos.x();
+    input.Y = pos.y();
+    return input;
+}
+} // namespace
 
 WidgetBridge::WidgetBridge(TWinControl *control)
     : FControl(control) {}
@@ -45,20 +86,22 @@ bool WidgetBridge::eventFilter(QObject *watched, QEvent *event) {
         if (Application && widget->rect().contains(move->position().toPoint()))
             Application->PointerOver(widget, move->globalPosition().toPoint());
         if (watched != control->ClientWidget()) return false;
-        SafeCall([&] { consumed = control->MouseHandler(event); });
+        SafeCall([&] { consumed = control->MouseHandler(DecodeMouse(*move)); });
         return consumed;
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
         if (watched != control->ClientWidget()) return false;
-        SafeCall([&] { consumed = control->MouseHandler(event); });
+        SafeCall([&] {
+            consumed = control->MouseHandler(DecodeMouse(*static_cast<QMouseEvent *>(event)));
+        });
         return consumed;
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
         SafeCall([&] {
-            consumed =
-                control->KeyDownHandler(key->key(), key->modifiers(), key->nativeVirtualKey());
+            consumed = control->KeyDownHandler(VirtualKeyFromQt(key->key()),
+                                               ShiftFromQt(key->modifiers(), Qt::NoButton));
         });
         return consumed;
     }

@@ -3,9 +3,7 @@
 #include "Accessibility.h"
 #include "Application.h"
 #include "GraphicControl.h"
-#include "KeyCodes.h"
 #include "WidgetBridge.h"
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QWidget>
@@ -13,17 +11,6 @@
 #include <unordered_map>
 
 namespace {
-TShiftState ShiftFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
-    TShiftState shift = 0;
-    if (modifiers & Qt::ShiftModifier) shift |= ssShift;
-    if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
-    if (modifiers & Qt::AltModifier) shift |= ssAlt;
-    if (buttons & Qt::LeftButton) shift |= ssLeft;
-    if (buttons & Qt::RightButton) shift |= ssRight;
-    if (buttons & Qt::MiddleButton) shift |= ssMiddle;
-    return shift;
-}
-
 std::unordered_map<const QWidget *, TWinControl *> &ControlsByWidget() {
     static std::unordered_map<const QWidget *, TWinControl *> controls;
     return controls;
@@ -40,9 +27,6 @@ std::vector<TWinControl *> ContainingControls(QWidget *widget) {
     return chain;
 }
 
-TMouseButton ButtonFromQt(Qt::MouseButton button) {
-    return button == Qt::RightButton ? mbRight : button == Qt::MiddleButton ? mbMiddle : mbLeft;
-}
 } // namespace
 
 TWinControl::TWinControl(TComponent *AOwner)
@@ -383,15 +367,14 @@ void TWinControl::PaintThroughBackBuffer(QWidget *client, const QRect &rect) {
     painter.drawImage(rect, FBackBuffer, rect);
 }
 
-bool TWinControl::MouseHandler(QEvent *event) {
-    auto *mouse = static_cast<QMouseEvent *>(event);
-    const QPoint pos = mouse->position().toPoint();
-    const TShiftState shift = ShiftFromQt(mouse->modifiers(), mouse->buttons());
-    const TMouseButton button = ButtonFromQt(mouse->button());
+bool TWinControl::MouseHandler(const TMouseInput &input) {
+    const QPoint pos(input.X, input.Y);
+    const TShiftState shift = input.Shift;
+    const TMouseButton button = input.Button;
 
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
+    switch (input.Action) {
+    case TMouseInput::Press:
+    case TMouseInput::DoubleClick: {
         TControl *target = ControlAtPos(pos.x(), pos.y());
         if (!target) {
             // Disabled windowless children swallow the press, as their parent does not act
@@ -400,7 +383,7 @@ bool TWinControl::MouseHandler(QEvent *event) {
             target = this;
         }
         const bool doubleClick =
-            event->type() == QEvent::MouseButtonDblClick && (target->ControlStyle & csDoubleClicks);
+            input.Action == TMouseInput::DoubleClick && (target->ControlStyle & csDoubleClicks);
         const QPoint local =
             pos - QPoint(target == this ? 0 : target->Left(), target == this ? 0 : target->Top());
         FMouseCapture = target;
@@ -410,7 +393,7 @@ bool TWinControl::MouseHandler(QEvent *event) {
         if (doubleClick && button == mbLeft) target->DblClick();
         return target != this || LayerPaints();
     }
-    case QEvent::MouseButtonRelease: {
+    case TMouseInput::Release: {
         TControl *target = FMouseCapture;
         const bool wasDoubleClick = FCaptureIsDoubleClick;
         FMouseCapture = nullptr;
@@ -430,23 +413,21 @@ bool TWinControl::MouseHandler(QEvent *event) {
             target->MouseUp(button, shift, local.x(), local.y());
         return target != this || LayerPaints();
     }
-    case QEvent::MouseMove: {
+    case TMouseInput::Move: {
         TControl *target = FMouseCapture ? FMouseCapture : ControlAtPos(pos.x(), pos.y());
         if (!target) target = this;
         const QPoint origin = target == this ? QPoint() : QPoint(target->Left(), target->Top());
         target->MouseMove(shift, pos.x() - origin.x(), pos.y() - origin.y());
         return false;
     }
-    default:
-        return false;
     }
+    return false;
 }
 
-bool TWinControl::KeyDownHandler(int qtKey, int qtModifiers, int nativeVirtualKey) {
-    uint16_t key = VirtualKeyFromQt(qtKey);
+bool TWinControl::KeyDownHandler(uint16_t key, TShiftState shift) {
     if (key == 0) return false;
     const uint16_t original = key;
-    KeyDown(key, ShiftFromQt(Qt::KeyboardModifiers(qtModifiers), Qt::NoButton));
+    KeyDown(key, shift);
     // A handler that clears the key takes it away from the control.
     return key == 0 && original != 0;
 }

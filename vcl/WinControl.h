@@ -13,7 +13,6 @@
 #include <vector>
 
 class QWidget;
-class QEvent;
 class TGraphicControl;
 class WidgetBridge;
 
@@ -68,11 +67,11 @@ public:
     // did not before get OnEnter, outermost first; those left get OnExit, innermost first.
     static void FocusMoved(QWidget *from, QWidget *to);
 
-    // Called by the widget bridge; public so that the bridge stays a thin forwarder.
+    // Called by the widget bridge, with input it decoded; public so that the bridge stays
+    // a thin forwarder. The input handlers return true when the input was consumed.
     void PaintHandler(const QRect &rect);
-    // Returns true when the event was consumed.
-    bool MouseHandler(QEvent *event);
-    bool KeyDownHandler(int qtKey, int qtModifiers, int nativeVirtualKey);
+    bool MouseHandler(const TMouseInput &input);
+    bool KeyDownHandler(uint16_t key, TShiftState shift);
 
     // Top-level window events; forms act on them.
     virtual bool CloseRequested() { return true; }
