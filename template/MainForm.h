@@ -132,6 +132,10 @@ public:
     void SetCardPlaces(const CardPlaces &places) { FCardPlaces = places; }
     // The control base address of the register reads and writes, set by Button1Click.
     uint16_t ConfigBase() const { return FConfigBase; }
+    // A port's base edit and its spinner, each other's partner once the focus has entered
+    // COMBasePanel (or Configure was clicked); null for a control without a partner.
+    TEdit *LinkedBaseEdit(const TObject *spinner) const;
+    TUpDown *LinkedSpinner(const TObject *edit) const;
 
 private:
     void LoadLayout();
@@ -159,8 +163,14 @@ private:
     // The window about Linux's view of the ports, built anew each time.
     void ShowLinuxPorts(const String &caption, const String &text, const String &saveText = {});
 
+    struct PortBaseLink {
+        TEdit *edit = nullptr;
+        TUpDown *spinner = nullptr;
+    };
+
     CardPlaces FCardPlaces;
     uint16_t FConfigBase = 0;
+    std::array<PortBaseLink, 8> FBaseLinks;
     // The card's port bases as Configure read them: serial ports there are the card's own.
     std::optional<PortBases> FCardBases;
     TLinuxPortsForm *FLinuxPortsForm = nullptr;

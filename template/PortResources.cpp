@@ -15,10 +15,6 @@
 
 namespace {
 
-template <class T> T *LinkedControl(const TComponent *control) {
-    return dynamic_cast<T *>(reinterpret_cast<TComponent *>(control->Tag));
-}
-
 // Keeps both buttons off while the registers are written, whatever way the write ends.
 class WriteInProgress {
 public:
@@ -59,10 +55,20 @@ std::array<TUpDown *, 8> TMainForm::PortSpinners() const {
 void TMainForm::LinkBaseEditsToSpinners() {
     const auto edits = PortBaseEdits();
     const auto spinners = PortSpinners();
-    for (size_t i = 0; i < spinners.size(); ++i)
-        spinners[i]->Tag = reinterpret_cast<intptr_t>(static_cast<TComponent *>(edits[i]));
-    for (size_t i = 0; i < edits.size(); ++i)
-        edits[i]->Tag = reinterpret_cast<intptr_t>(static_cast<TComponent *>(spinners[i]));
+    for (size_t i = 0; i < FBaseLinks.size(); ++i)
+        FBaseLinks[i] = {edits[i], spinners[i]};
+}
+
+TEdit *TMainForm::LinkedBaseEdit(const TObject *spinner) const {
+    for (const PortBaseLink &link : FBaseLinks)
+        if (link.spinner && link.spinner == spinner) return link.edit;
+    return nullptr;
+}
+
+TUpDown *TMainForm::LinkedSpinner(const TObject *edit) const {
+    for (const PortBaseLink &link : FBaseLinks)
+        if (link.edit && link.edit == edit) return link.spinner;
+    return nullptr;
 }
 
 void TMainForm::COMBasePanelEnter(TObject *) {
@@ -157,7 +163,7 @@ void TMainForm::Button1Click(TObject *) {
 }
 
 void TMainForm::BaseUDChangingEx(TObject *Sender, bool &, int16_t NewValue, TUpDownDirection) {
-    auto *edit = LinkedControl<TEdit>(static_cast<TComponent *>(Sender));
+    TEdit *edit = LinkedBaseEdit(Sender);
     if (!edit) return;
     const auto lowest = static_cast<int16_t>(kLowestPortBase);
     const auto highest = static_cast<int16_t>(kHighestPortBase);
@@ -165,7 +171,7 @@ void TMainForm::BaseUDChangingEx(TObject *Sender, bool &, int16_t NewValue, TUpD
 }
 
 void TMainForm::BaseEditKeyDown(TObject *Sender, uint16_t &Key, TShiftState) {
-    auto *spinner = LinkedControl<TUpDown>(static_cast<TComponent *>(Sender));
+    TUpDown *spinner = LinkedSpinner(Sender);
     if (!spinner) return;
     int change = 0;
     switch (Key) {

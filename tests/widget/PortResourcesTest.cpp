@@ -395,11 +395,12 @@ TEST_F(PortResourcesTest, SpinnersWorkWithoutTheFocusEverEnteringThePanel) {
     Form->BaseUDA->Step(updUp);
     EXPECT_EQ(Form->BaseEditA->Text(), "308");
     // A spinner or edit without a partner does nothing rather than crash.
-    Form->BaseUDB->Tag = 0;
-    Form->BaseEditB->Tag = 0;
-    Form->BaseUDB->Step(updUp);
+    TUpDown straySpinner(Form);
+    TEdit strayEdit(Form);
+    straySpinner.OnChangingEx = Form->BaseUDB->OnChangingEx;
+    straySpinner.Step(updUp);
     uint16_t key = VK_UP;
-    Form->BaseEditKeyDown(Form->BaseEditB, key, 0);
+    Form->BaseEditKeyDown(&strayEdit, key, 0);
     EXPECT_EQ(Form->BaseEditB->Text(), "***");
 }
 
@@ -446,10 +447,8 @@ TEST_F(PortResourcesTest, FocusEnteringThePanelFromOutsideRaisesItsEnterOnce) {
     // The press moves the focus into the panel before the click asks its question.
     std::vector<MessageBoxRecord> boxes = ClickConfigure(IDCANCEL);
     EXPECT_EQ(entries, 1);
-    EXPECT_EQ(Form->BaseUDA->Tag,
-              reinterpret_cast<intptr_t>(static_cast<TComponent *>(Form->BaseEditA)));
-    EXPECT_EQ(Form->BaseEditH->Tag,
-              reinterpret_cast<intptr_t>(static_cast<TComponent *>(Form->BaseUDH)));
+    EXPECT_EQ(Form->LinkedBaseEdit(Form->BaseUDA), Form->BaseEditA);
+    EXPECT_EQ(Form->LinkedSpinner(Form->BaseEditH), Form->BaseUDH);
     ClickConfigure(IDOK);
     Form->IRQComboA->SetFocus(); // within the panel
     EXPECT_EQ(entries, 1);
