@@ -1,80 +1,23 @@
-// The help text (RTF) and the technical-support text, byte for byte. The expected help text
-// is assembled here piece by piece, independently of the composer.
+// The help text (RTF) against a golden copy of this program's own, then what each setting
+// changes in it; the escaping of names; the technical-support text byte for byte.
 
 #include "SupportTexts.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
 
 const std::string kCrLf = "\r\n";
 
-struct Pieces {
-    std::string Company;
-    std::string Card; // already in RTF form
-    bool Series = true;
-    bool MultiPort = false;
-    bool ListsCards = false;
-};
-
-std::string ExpectedHelpText(const Pieces &p) {
-    std::string rtf;
-    rtf += R"({\rtf1\ansi\ansicpg1252\deff0\deflang1033{\fonttbl{\f0\fswiss\fprq2\fcharset0 )"
-           R"(Verdana;}}{\colortbl\red64\green64\blue64;\red255\green255\blue64;)"
-           R"(\red64\green64\blue255;\red255\green64\blue64;}\viewkind4\uc1\pard\f0\fs32\cf0)" +
-           kCrLf;
-    rtf += R"({\b )";
-    rtf += p.Company;
-    rtf += " ";
-    rtf += p.Card;
-    if (p.Series) rtf += " Series";
-    rtf += R"( Settings Program}\par\par\fs24)" + kCrLf;
-    rtf += R"(This program will help you configure the option jumpers and settings associated )"
-           R"(with this product. You should have the product in-hand when first using this )"
-           R"(program.\par\par)" +
-           kCrLf;
-    rtf += R"({\cf1\fs24\b Yellow circles} provide information on configuring jumpers and )"
-           R"(switches.\par\par)" +
-           kCrLf;
-    rtf += R"({\cf2\fs24\b Blue circles} are informational only. They provide information on )"
-           R"(standard and optional features of the product family.\par\par)" +
-           kCrLf;
-    rtf += R"({\cf3\fs24\b Red circles} handle calibration and types of configuration that )"
-           R"(require actually controlling the hardware device. Run this settings program )"
-           R"(again once the card is installed. )";
-    rtf += R"(Repeat the {\cf1 setup circles} (using the same settings) to configure this )"
-           R"(program, then perform the {\cf3 calibration circles}.\par\par)" +
-           kCrLf;
-    rtf += R"(Mouse over the highlight circles to see configuration or information popups for )"
-           R"({\cf1 setup}, {\cf2 features}, and {\cf3 calibration}. Click a highlight circle )"
-           R"(to make its popup remain on-screen. )";
-    rtf += R"(You can have all or as many of these popups onscreen at the same time as you )"
-           R"(desire.\par\par)" +
-           kCrLf;
-    if (p.MultiPort) {
-        rtf += R"({\fs32\b Note:} Make sure to set the jumpers for each option group \emdash  )"
-               R"(the configuration options for each port are handled identically; )";
-        rtf += R"(this program only shows the setup once, but you need to perform this setup )"
-               R"(for each group of options on your device.\par\par)" +
-               kCrLf;
-    }
-    if (p.ListsCards) {
-        rtf += "To see a list of ";
-        rtf += p.Card;
-        rtf += R"( cards installed, click "Display )";
-        rtf += p.Card;
-        rtf += R"( Cards Installed" under the File menu.\par\par)" + kCrLf;
-    }
-    rtf += "}";
-    return rtf;
-}
-
 std::string Bytes(const QByteArray &b) {
     return std::string(b.constData(), size_t(b.size()));
 }
 
+// The settings the main window gives its supporter.
 HelpTextSettings ThisProgram() {
     HelpTextSettings s;
     s.CompanyName = "ORVANT";
@@ -85,57 +28,102 @@ HelpTextSettings ThisProgram() {
     return s;
 }
 
-TEST(HelpText, ThisProgramsSettingsExactly) {
-    const std::string text = Bytes(ComposeHelpText(ThisProgram()));
-    EXPECT_EQ(text, ExpectedHelpText({"ORVANT", "KX-OCTAVE", true, true, false}));
-    EXPECT_NE(text.find(R"({\b ORVANT KX-OCTAVE Series Settings Program}\par\par\fs24)"),
+// The help text of ThisProgram(), as a user reads it today.
+std::string Golden() {
+    std::ifstream in(HELP_TEXT_GOLDEN, std::ios::binary);
+    EXPECT_TRUE(in) << "cannot read " << HELP_TEXT_GOLDEN;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// `text` with `from`, which must stand in it exactly once, replaced by `to`.
+std::string ReplacedOnce(std::string text, const std::string &from, const std::string &to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << "missing: " << from;
+    if (at == std::string::npos) return text;
+    EXPECT_EQ(text.find(from, at + 1), std::string::npos) << "more than once: " << from;
+    return text.replace(at, from.size(), to);
+}
+
+// The golden text's last paragraph, the note on repeated option groups, with its line end.
+std::string NoteParagraph(const std::string &golden) {
+    const size_t at = golden.find(R"({\fs32\b Note:})");
+    if (at == std::string::npos) return "(no note)";
+    return golden.substr(at, golden.find(kCrLf, at) + kCrLf.size() - at);
+}
+
+// The sentence on the card list, with `card` already in RTF form.
+std::string CardListParagraph(const std::string &card) {
+    return "To see a list of " + card + R"( cards installed, click "Display )" + card +
+           R"( Cards Installed" under the File menu.\par\par)" + kCrLf;
+}
+
+// The golden text with `paragraph` added as the last one, before the closing brace.
+std::string GoldenEndingWith(std::string text, const std::string &paragraph) {
+    EXPECT_EQ(text.back(), '}');
+    return text.insert(text.size() - 1, paragraph);
+}
+
+TEST(HelpText, ThisProgramsSettingsMatchTheGoldenText) {
+    const std::string golden = Golden();
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(Bytes(ComposeHelpText(ThisProgram())), golden);
+}
+
+TEST(HelpText, TheGoldenTextIsTheDocumentTheHelpWindowExpects) {
+    const std::string golden = Golden();
+    EXPECT_EQ(golden.rfind(R"({\rtf1\ansi)", 0), 0u);
+    EXPECT_NE(golden.find(R"({\b ORVANT KX-OCTAVE Series Settings Program}\par\par\fs24)"),
               std::string::npos);
-    EXPECT_EQ(text.find("To see a list of"), std::string::npos);
+    // Every paragraph's line ends in CR LF; the document ends at its closing brace.
+    EXPECT_EQ(golden.find(kCrLf + "}"), golden.size() - 3);
+    for (size_t at = golden.find('\n'); at != std::string::npos; at = golden.find('\n', at + 1))
+        EXPECT_EQ(golden[at - 1], '\r') << "at byte " << at;
+    EXPECT_NE(NoteParagraph(golden), "(no note)");
+    EXPECT_EQ(golden.find("To see a list of"), std::string::npos);
 }
 
-struct HelpCase {
-    const char *Name;
-    bool Series, MultiPort, ListsCards;
-};
-
-void PrintTo(const HelpCase &c, std::ostream *os) {
-    *os << c.Name;
-}
-
-class HelpTextVariants : public ::testing::TestWithParam<HelpCase> {};
-
-TEST_P(HelpTextVariants, MatchesThePieceTable) {
-    const HelpCase &c = GetParam();
+TEST(HelpText, WithoutSeriesTheTitleLosesOnlyTheWordSeries) {
     HelpTextSettings s = ThisProgram();
-    s.Series = c.Series;
-    s.MultiPort = c.MultiPort;
-    s.ListsCards = c.ListsCards;
+    s.Series = false;
     EXPECT_EQ(Bytes(ComposeHelpText(s)),
-              ExpectedHelpText({"ORVANT", "KX-OCTAVE", c.Series, c.MultiPort, c.ListsCards}));
+              ReplacedOnce(Golden(), "KX-OCTAVE Series Settings Program}",
+                           "KX-OCTAVE Settings Program}"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, HelpTextVariants,
-                         ::testing::Values(HelpCase{"NoMultiPort", true, false, false},
-                                           HelpCase{"WithCardList", true, true, true},
-                                           HelpCase{"CardListNoMultiPort", true, false, true},
-                                           HelpCase{"NoSeries", false, true, false}),
-                         [](const auto &info) { return std::string(info.param.Name); });
-
-TEST(HelpText, WithoutMultiPortGoesStraightToTheClosingBrace) {
+TEST(HelpText, WithoutMultiPortTheNoteGoesAndThePopupsParagraphIsLast) {
     HelpTextSettings s = ThisProgram();
     s.MultiPort = false;
+    const std::string golden = Golden();
     const std::string text = Bytes(ComposeHelpText(s));
+    EXPECT_EQ(text, ReplacedOnce(golden, NoteParagraph(golden), ""));
     const std::string tail = R"(at the same time as you desire.\par\par)" + kCrLf + "}";
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
 
+// The supporter asks for the card-list sentence when the program can name installed cards.
+TEST(HelpText, ListingCardsAddsTheFileMenuSentenceLast) {
+    HelpTextSettings s = ThisProgram();
+    s.ListsCards = true;
+    EXPECT_EQ(Bytes(ComposeHelpText(s)),
+              GoldenEndingWith(Golden(), CardListParagraph("KX-OCTAVE")));
+}
+
+TEST(HelpText, CardListFollowsThePopupsParagraphWithoutTheNote) {
+    HelpTextSettings s = ThisProgram();
+    s.MultiPort = false;
+    s.ListsCards = true;
+    const std::string golden = Golden();
+    EXPECT_EQ(Bytes(ComposeHelpText(s)),
+              GoldenEndingWith(ReplacedOnce(golden, NoteParagraph(golden), ""),
+                               CardListParagraph("KX-OCTAVE")));
+}
+
 TEST(HelpText, EmptyCompanyKeepsTheSpaceBeforeTheCardName) {
     HelpTextSettings s = ThisProgram();
     s.CompanyName = "";
-    const std::string text = Bytes(ComposeHelpText(s));
-    EXPECT_EQ(text, ExpectedHelpText({"", "KX-OCTAVE", true, true, false}));
-    EXPECT_NE(text.find(R"({\b  KX-OCTAVE Series)"), std::string::npos);
+    EXPECT_EQ(Bytes(ComposeHelpText(s)),
+              ReplacedOnce(Golden(), R"({\b ORVANT KX-OCTAVE Series)", R"({\b  KX-OCTAVE Series)"));
 }
 
 TEST(HelpText, NamesAreEscapedSoTheDocumentStaysWellFormed) {
@@ -145,7 +133,9 @@ TEST(HelpText, NamesAreEscapedSoTheDocumentStaysWellFormed) {
     s.ListsCards = true;
     const std::string card = R"(K\u228?rt\u8212?X)";
     const std::string text = Bytes(ComposeHelpText(s));
-    EXPECT_EQ(text, ExpectedHelpText({R"(A\{B\}C\\D)", card, true, true, true}));
+    EXPECT_EQ(text, GoldenEndingWith(ReplacedOnce(Golden(), R"({\b ORVANT KX-OCTAVE Series)",
+                                                  R"({\b A\{B\}C\\D )" + card + " Series"),
+                                     CardListParagraph(card)));
     // Every byte is 7-bit: the document declares no other encoding for the names.
     for (unsigned char c : text)
         ASSERT_LT(c, 0x80);
