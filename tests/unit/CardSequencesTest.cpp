@@ -6,6 +6,7 @@
 #include "CardSimulator.h"
 #include "CardTestFiles.h"
 #include "PortConfiguration.h"
+#include "RecordingPorts.h"
 
 #include <gtest/gtest.h>
 
@@ -38,60 +39,6 @@ constexpr uint32_t kDataPort = kBase + 2;
 // register.
 const ConfigRegisterValues kValues{0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46,
                                    0x47, 0x03, 0x04, 0x05, 0x07, 0x0A};
-
-// Hands everything to another back end and records it. Can drop the data writes to one
-// register, like a card that does not keep it.
-class RecordingPorts : public PortBackend {
-public:
-    struct Operation {
-        char kind; // 'i'n, 'o'ut, 'r'efresh
-        uint32_t port = 0;
-        unsigned value = 0;
-        bool operator==(const Operation &) const = default;
-    };
-
-    explicit RecordingPorts(PortBackend &inner)
-        : inner_(inner) {}
-
-    uint16_t In(uint32_t port) override {
-        const uint16_t value = inner_.In(port);
-        operations.push_back({'i', port, value});
-        return value;
-    }
-    void Out(uint32_t port, uint8_t value) override {
-        operations.push_back({'o', port, value});
-        if (port == kIndexPort) index_ = value;
-        if (onOut) onOut(port, value);
-        if (port == kDataPort && droppedRegister && index_ == *droppedRegister) return;
-        inner_.Out(port, value);
-    }
-    std::string Problem() const override { return inner_.Problem(); }
-    std::string LockPath() const override { return inner_.LockPath(); }
-    void Refresh() override {
-        operations.push_back({'r'});
-        inner_.Refresh();
-    }
-    SequenceStart BeginSequence(uint32_t controlBase) override {
-        return inner_.BeginSequence(controlBase);
-    }
-    void EndSequence() override { inner_.EndSequence(); }
-
-    int Count(char kind, std::optional<uint32_t> port = std::nullopt) const {
-        int count = 0;
-        for (const Operation &op : operations)
-            count += op.kind == kind && (!port || op.port == *port);
-        return count;
-    }
-
-    std::vector<Operation> operations;
-    std::optional<uint8_t> droppedRegister;
-    // Before the write reaches the card.
-    std::function<void(uint32_t port, uint8_t value)> onOut;
-
-private:
-    PortBackend &inner_;
-    uint8_t index_ = 0;
-};
 
 // Waits take no time: a wait asked for advances the clock by all of it.
 struct FakeClock {
@@ -155,7 +102,7 @@ TEST_F(CardSequencesTest, ReadGivesTheRegistersAsked) {
     }
     for (int count : {0, 8, 13, 16}) {
         SCOPED_TRACE(count);
-        ports.operations.clear();
+        ports.Log.clear();
         const CardReading reading = ReadCard(ports, kBase, count, places_);
         ASSERT_EQ(reading.status, CardStatus::Done) << reading.message;
         EXPECT_EQ(reading.message, "");
@@ -164,9 +111,9 @@ TEST_F(CardSequencesTest, ReadGivesTheRegistersAsked) {
         for (int i = 1; i <= kConfigRegisterCount; ++i)
             EXPECT_EQ(reading.registers[i - 1], i <= read ? kValues[i - 1] : 0) << "register " << i;
         // A read selects registers and never writes one.
-        EXPECT_EQ(ports.Count('o', kIndexPort), read);
-        EXPECT_EQ(ports.Count('o', kDataPort), 0);
-        EXPECT_EQ(ports.Count('i', kDataPort), read);
+        EXPECT_EQ(ports.Count(PortOperation::Out, kIndexPort), read);
+        EXPECT_EQ(ports.Count(PortOperation::Out, kDataPort), 0);
+        EXPECT_EQ(ports.Count(PortOperation::In, kDataPort), read);
     }
 }
 
@@ -186,7 +133,8 @@ TEST_F(CardSequencesTest, RefusedBaseTouchesNoPort) {
         EXPECT_EQ(writing.status, CardStatus::Refused);
         EXPECT_EQ(writing.message, refusal);
 
-        EXPECT_TRUE(ports.operations.empty());
+        EXPECT_TRUE(ports.Log.empty());
+        EXPECT_EQ(ports.Refreshes, 0);
         EXPECT_FALSE(fs::exists(statePath_));
         EXPECT_FALSE(FindInterruptedWrite(places_.stateFolder, static_cast<uint16_t>(base)));
     }
@@ -207,7 +155,8 @@ TEST_F(CardSequencesTest, CardLockedByAnotherProgramIsBusyAndUntouched) {
     EXPECT_EQ(writing.status, CardStatus::Busy);
     EXPECT_EQ(writing.message, kCardBusyMessage);
     // Not even re-read: another program may be half-way through saving it.
-    EXPECT_TRUE(ports.operations.empty());
+    EXPECT_TRUE(ports.Log.empty());
+    EXPECT_EQ(ports.Refreshes, 0);
     EXPECT_EQ(ReadText(statePath_), before);
     EXPECT_FALSE(JournalLeft());
 
@@ -222,7 +171,8 @@ TEST_F(CardSequencesTest, LockThatCannotBeTakenFailsTouchingNoPort) {
     const CardWriting writing = WriteCard(ports, kBase, kValues, clock_.Pacing(), places_);
     EXPECT_EQ(writing.status, CardStatus::Failed);
     EXPECT_TRUE(Contains(writing.message, card.LockPath()));
-    EXPECT_TRUE(ports.operations.empty());
+    EXPECT_TRUE(ports.Log.empty());
+    EXPECT_EQ(ports.Refreshes, 0);
     EXPECT_FALSE(JournalLeft());
 }
 
@@ -249,7 +199,7 @@ TEST_F(CardSequencesTest, UnreachableCardIsReportedWithTheReasonAndNothingWritte
         EXPECT_EQ(writing.status, CardStatus::DriverMissing);
         EXPECT_TRUE(Contains(writing.message, c.reason));
 
-        EXPECT_EQ(ports.Count('o'), 0);
+        EXPECT_EQ(ports.Count(PortOperation::Out), 0);
         EXPECT_EQ(ReadText(statePath_), c.state);
         EXPECT_FALSE(JournalLeft());
     }
@@ -260,7 +210,7 @@ TEST_F(CardSequencesTest, WriteKeepsAJournalWhileWritingAndLeavesNoneWhenDone) {
     RecordingPorts ports(card);
     // Each register goes out only once the journal records the ones before it.
     int dataWrites = 0;
-    ports.onOut = [&](uint32_t port, uint8_t) {
+    ports.OnOut = [&](uint32_t port, uint8_t) {
         if (port != kDataPort) return;
         const std::optional<InterruptedWrite> journal =
             FindInterruptedWrite(places_.stateFolder, kBase);
@@ -298,7 +248,7 @@ TEST_F(CardSequencesTest, JournalThatCannotBeKeptStopsTheWriteBeforeAnyRegister)
     const CardWriting writing = WriteCard(ports, kBase, kValues, clock_.Pacing(), places_);
     EXPECT_EQ(writing.status, CardStatus::Failed);
     EXPECT_TRUE(Contains(writing.message, "Nothing has been written to the card"));
-    EXPECT_EQ(ports.Count('o'), 0);
+    EXPECT_EQ(ports.Count(PortOperation::Out), 0);
     EXPECT_EQ(Registers(card), FreshCard());
 }
 
@@ -308,7 +258,7 @@ TEST_F(CardSequencesTest, WriteTheSimulatedCardCouldNotSaveIsNeverDone) {
     // The card's folder becomes a plain file once the write has begun; the lock file's
     // open handle keeps the lock.
     bool replaced = false;
-    ports.onOut = [&](uint32_t port, uint8_t) {
+    ports.OnOut = [&](uint32_t port, uint8_t) {
         if (port != kDataPort || replaced) return;
         fs::remove_all(statePath_.parent_path());
         WriteText(statePath_.parent_path(), "not a folder\n");
@@ -345,11 +295,11 @@ TEST_F(CardSequencesTest, RegisterTheCardDidNotKeepIsReportedAsDiffering) {
         SCOPED_TRACE(static_cast<int>(dropped));
         CardSimulator card;
         RecordingPorts ports(card);
-        ports.droppedRegister = dropped;
+        ports.DroppedRegister = dropped;
         const CardWriting writing = WriteCard(ports, kBase, kValues, clock_.Pacing(), places_);
         EXPECT_EQ(writing.status, CardStatus::Differs);
         EXPECT_EQ(writing.differing, std::vector<int>{dropped});
-        EXPECT_EQ(ports.Count('o', kDataPort), kConfigRegisterCount);
+        EXPECT_EQ(ports.Count(PortOperation::Out, kDataPort), kConfigRegisterCount);
         EXPECT_FALSE(JournalLeft());
     }
 }
@@ -407,12 +357,12 @@ TEST_F(CardSequencesTest, TerminationDuringAWriteWaitsForAllRegisters) {
         std::signal(SIGTERM, SIG_DFL);
         CardSimulator card(Stored());
         RecordingPorts ports(card);
-        ports.onOut = [&](uint32_t port, uint8_t) {
+        ports.OnOut = [&](uint32_t port, uint8_t) {
             if (port != kDataPort) return;
             const char marker = 'w';
             while (write(fds[1], &marker, 1) < 0 && errno == EINTR) {
             }
-            if (ports.Count('o', kDataPort) == 3) raise(SIGTERM);
+            if (ports.Count(PortOperation::Out, kDataPort) == 3) raise(SIGTERM);
         };
         WriteCard(ports, kBase, kValues, clock_.Pacing(), places_);
         const char after = 'R';

@@ -3,6 +3,7 @@
 
 #include "ConfigRegisters.h"
 #include "CardSimulator.h"
+#include "RecordingPorts.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -10,51 +11,23 @@
 
 namespace {
 
-// Passes everything to the simulated card and records it, with the tick of each write.
-class RecordingPorts : public PortBackend {
-public:
-    struct Operation {
-        std::string Kind; // "in", "out" or "messages"
-        uint32_t Port = 0;
-        unsigned Value = 0;
-        uint32_t Tick = 0;
-    };
-
-    explicit RecordingPorts(uint32_t &now)
-        : FNow(now) {}
-    uint16_t In(uint32_t port) override {
-        const uint16_t value = Card.In(port);
-        Log.push_back({"in", port, value, FNow});
-        return value;
-    }
-    void Out(uint32_t port, uint8_t value) override {
-        Card.Out(port, value);
-        Log.push_back({"out", port, value, FNow});
-        if (OnOut) OnOut(port, value);
-    }
-    std::string Problem() const override { return Card.Problem(); }
-
-    CardSimulator Card;
-    std::vector<Operation> Log;
-    std::function<void(uint32_t port, uint8_t value)> OnOut;
-
-private:
-    uint32_t &FNow;
-};
-
 // The example of the manual: ports A-H at 0x300 ... 0x338, IRQs 4, 3, A, B and 5 for E-H.
 const ConfigRegisterValues kExample{0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66,
                                     0x67, 4,    3,    10,   11,   5};
 
 struct PacedRun {
+    PacedRun() {
+        Ports.Clock = [this] { return Now; };
+    }
+
     uint32_t Now = 0;
-    RecordingPorts Ports{Now};
+    RecordedCard Ports;
     int MessageRounds = 0;
     // Messages take no time; a wait asked for advances the clock by all of it.
     RegisterPacing Pacing{[this] { return Now; },
                           [this] {
                               ++MessageRounds;
-                              Ports.Log.push_back({"messages", 0, 0, Now});
+                              Ports.Log.push_back({PortOperation::Messages, 0, 0, Now});
                           },
                           [this](uint32_t maxWaitMs) { Now += maxWaitMs; }};
 
@@ -62,7 +35,8 @@ struct PacedRun {
     std::vector<uint32_t> DataWriteTicks(uint32_t start, uint32_t dataPort) const {
         std::vector<uint32_t> ticks;
         for (const auto &op : Ports.Log)
-            if (op.Kind == "out" && op.Port == dataPort) ticks.push_back(op.Tick - start);
+            if (op.Kind == PortOperation::Out && op.Port == dataPort)
+                ticks.push_back(op.Tick - start);
         return ticks;
     }
 };
@@ -81,22 +55,20 @@ TEST(ConfigRegisters, ReadSelectsTheIndexThenReadsTheDataPort) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        uint32_t now = 0;
-        RecordingPorts ports(now);
+        RecordedCard ports;
         const uint8_t value = ReadConfigRegister(ports, c.base, 3);
         ASSERT_EQ(ports.Log.size(), 2u);
-        EXPECT_EQ(ports.Log[0].Kind, "out");
+        EXPECT_EQ(ports.Log[0].Kind, PortOperation::Out);
         EXPECT_EQ(ports.Log[0].Port, c.indexPort);
         EXPECT_EQ(ports.Log[0].Value, 3u);
-        EXPECT_EQ(ports.Log[1].Kind, "in");
+        EXPECT_EQ(ports.Log[1].Kind, PortOperation::In);
         EXPECT_EQ(ports.Log[1].Port, c.dataPort);
         EXPECT_EQ(value, ports.Log[1].Value & 0xFF);
     }
 }
 
 TEST(ConfigRegisters, ReadGivesTheRegisterOfTheSimulatedCard) {
-    uint32_t now = 0;
-    RecordingPorts ports(now);
+    RecordedCard ports;
     // The blank simulated card holds 0x60 ... 0x67 in registers 1 to 8.
     for (uint8_t index = 1; index <= 8; ++index)
         EXPECT_EQ(ReadConfigRegister(ports, 0x300, index), 0x5F + index);
@@ -113,11 +85,12 @@ TEST(ConfigRegisters, ExampleWriteLandsInRegisterOrderWithIndexAndDataTogether) 
     std::vector<std::pair<uint32_t, unsigned>> writes;
     for (size_t i = 0; i < run.Ports.Log.size(); ++i) {
         const auto &op = run.Ports.Log[i];
-        if (op.Kind != "out") continue;
+        if (op.Kind != PortOperation::Out) continue;
         writes.emplace_back(op.Port, op.Value);
         if (op.Port == 0x301) {
             ASSERT_LT(i + 1, run.Ports.Log.size());
-            EXPECT_EQ(run.Ports.Log[i + 1].Kind, "out") << "index " << op.Value << " split";
+            EXPECT_EQ(run.Ports.Log[i + 1].Kind, PortOperation::Out)
+                << "index " << op.Value << " split";
         }
     }
     ASSERT_EQ(writes.size(), 26u);
@@ -184,7 +157,7 @@ TEST(ConfigRegisters, MessagesRunAtLeastOnceEvenWhenTheSlotIsAlreadyOver) {
 
 TEST(ConfigRegisters, WithoutAWaitTheLoopKeepsProcessingMessages) {
     uint32_t now = 0;
-    RecordingPorts ports(now);
+    RecordedCard ports;
     int rounds = 0;
     RegisterPacing spinning{[&now] { return now; }, [&] { ++rounds, ++now; }, {}};
     WriteConfigRegister(ports, 0x300, 1, 0x60, 1, 0, spinning);

@@ -1,6 +1,7 @@
 #include "PortIO.h"
 #include "CardSimulator.h"
 #include "HardwarePorts.h"
+#include "RecordingPorts.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Remembers the calls that reach it.
-class RecordingBackend : public PortBackend {
-public:
-    uint16_t In(uint32_t port) override {
-        ins.push_back(port);
-        return 0x5A;
-    }
-    void Out(uint32_t port, uint8_t value) override { outs.push_back({port, value}); }
-    std::string Problem() const override { return {}; }
-
-    std::vector<uint32_t> ins;
-    std::vector<std::pair<uint32_t, uint8_t>> outs;
-};
 
 // Each test starts with no back end installed and its own environment; both are put back.
 class PortIOTest : public testing::Test {
@@ -66,17 +53,18 @@ protected:
 };
 
 TEST_F(PortIOTest, PortCallsGoToTheInstalledBackend) {
-    auto owned = std::make_unique<RecordingBackend>();
-    RecordingBackend *recording = owned.get();
+    auto owned = std::make_unique<RecordingPorts>();
+    RecordingPorts *recording = owned.get();
+    recording->Answer = 0x5A;
     EXPECT_EQ(InstallPortBackend(std::move(owned)), nullptr);
     EXPECT_EQ(&CurrentPortBackend(), recording);
 
     OutPortB(0x301, 7);
     EXPECT_EQ(InPortB(0x302), 0x5A);
-    EXPECT_EQ(recording->outs, (std::vector<std::pair<uint32_t, uint8_t>>{{0x301, 7}}));
-    EXPECT_EQ(recording->ins, std::vector<uint32_t>{0x302});
+    EXPECT_EQ(recording->Log, (std::vector<PortOperation>{{PortOperation::Out, 0x301, 7},
+                                                          {PortOperation::In, 0x302, 0x5A}}));
 
-    auto replaced = InstallPortBackend(std::make_unique<RecordingBackend>());
+    auto replaced = InstallPortBackend(std::make_unique<RecordingPorts>());
     EXPECT_EQ(replaced.get(), recording);
 }
 

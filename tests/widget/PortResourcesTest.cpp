@@ -5,6 +5,7 @@
 
 #include "CardLock.h"
 #include "KeyCodes.h"
+#include "RecordingPorts.h"
 #include "WriteJournal.h"
 #include <QApplication>
 #include <QDir>
@@ -17,45 +18,11 @@
 
 namespace {
 
-// The simulated card behind InPortB/OutPortB, recording every port operation.
-class RecordedCard : public PortBackend {
-public:
-    struct Operation {
-        bool Out = false;
-        uint32_t Port = 0;
-        unsigned Value = 0;
-    };
-    RecordedCard() = default;
-    explicit RecordedCard(CardSimulator::Options options)
-        : Card(std::move(options)) {}
-    uint16_t In(uint32_t port) override {
-        const uint16_t value = Card.In(port);
-        Log.push_back({false, port, value});
-        return value;
-    }
-    void Out(uint32_t port, uint8_t value) override {
-        Card.Out(port, value);
-        Log.push_back({true, port, value});
-    }
-    std::string Problem() const override { return Card.Problem(); }
-    std::string LockPath() const override { return Card.LockPath(); }
-    void Refresh() override { Card.Refresh(); }
-    int DataWrites() const {
-        int writes = 0;
-        for (const Operation &op : Log)
-            writes += op.Out && (op.Port & 0xF) == 2;
-        return writes;
-    }
-
-    CardSimulator Card;
-    std::vector<Operation> Log;
-};
-
 // A card whose driver disappears: every read gives the missing-driver value.
 class MissingDriverCard : public RecordedCard {
 public:
     uint16_t In(uint32_t port) override {
-        Log.push_back({false, port, kDriverMissing});
+        Record(PortOperation::In, port, kDriverMissing);
         return kDriverMissing;
     }
 };
@@ -182,12 +149,12 @@ TEST_F(PortResourcesTest, ConfigureReadsTheRegistersAtTheTypedBase) {
         ASSERT_EQ(Card->Log.size(), 17u);
         EXPECT_EQ(Card->Log[0].Port, kDriverProbePort);
         for (uint32_t i = 0; i < 8; ++i) {
-            const RecordedCard::Operation &index = Card->Log[1 + 2 * i];
-            const RecordedCard::Operation &data = Card->Log[2 + 2 * i];
-            EXPECT_TRUE(index.Out);
+            const PortOperation &index = Card->Log[1 + 2 * i];
+            const PortOperation &data = Card->Log[2 + 2 * i];
+            EXPECT_EQ(index.Kind, PortOperation::Out);
             EXPECT_EQ(index.Port, c.indexPort);
             EXPECT_EQ(index.Value, i + 1);
-            EXPECT_FALSE(data.Out);
+            EXPECT_EQ(data.Kind, PortOperation::In);
             EXPECT_EQ(data.Port, c.indexPort + 1);
         }
         EXPECT_TRUE(InGridView());
@@ -507,7 +474,7 @@ TEST_F(PortResourcesTest, ConfigureWithTheDriverMissingReadsNothing) {
     EXPECT_EQ(boxes[1].Caption, "Warning");
     EXPECT_EQ(boxes[1].Text, "ORVANTNT.SYS not detected. Nothing has been read from the card.");
     EXPECT_FALSE(InGridView()) << "no grid of 2A8s from a card that was never read";
-    for (const RecordedCard::Operation &op : Card->Log)
+    for (const PortOperation &op : Card->Log)
         EXPECT_EQ(op.Port, kDriverProbePort);
 }
 
