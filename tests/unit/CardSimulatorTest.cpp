@@ -100,18 +100,27 @@ protected:
     fs::path folder_;
 };
 
-TEST_F(CardSimulatorTest, InMemoryCardStartsWithDefaults) {
+// Without a state file: a fresh card at 300 with its driver, that forgets when it ends.
+TEST_F(CardSimulatorTest, InMemoryCardAnswersAsAFreshCardAt300) {
     CardSimulator card;
-    EXPECT_EQ(card.Base(), 0x300u);
-    EXPECT_TRUE(card.DriverPresent());
-    EXPECT_FALSE(card.Malformed());
+    EXPECT_NE(card.In(kDriverProbePort), kDriverMissing);
     EXPECT_EQ(card.Problem(), "");
+    EXPECT_EQ(card.LockPath(), "") << "no file that another program could share";
     for (int index = 1; index <= 13; ++index) {
         SCOPED_TRACE(index);
         uint16_t expected = index <= 8 ? 0x60 + index - 1 : 0;
         EXPECT_EQ(ReadRegister(card, 0x300, index), expected);
         EXPECT_EQ(card.Register(index), expected);
     }
+    for (uint32_t base : {0x280u, 0x320u}) {
+        SCOPED_TRACE(testing::Message() << "base " << std::hex << base);
+        EXPECT_EQ(ReadRegister(card, base, 1), 0xFF) << "only 300 answers";
+    }
+
+    WriteRegister(card, 0x300, 1, 0x42);
+    EXPECT_EQ(ReadRegister(card, 0x300, 1), 0x42);
+    CardSimulator next;
+    EXPECT_EQ(ReadRegister(next, 0x300, 1), 0x60);
 }
 
 TEST_F(CardSimulatorTest, RegisterWritesSurviveARestart) {

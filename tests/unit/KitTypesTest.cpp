@@ -68,22 +68,42 @@ private:
 constexpr Rgb kBlack{0, 0, 0};
 const HighlightStyle &Settings = StyleOf(htSettings);
 
-TEST(StyleOf, KindsHaveTheirColoursStrengthsAndMenus) {
+// A circle's centre on a black board, in each of its looks: the kind's colour, blue fainter
+// at rest than the others, every kind brighter lit and brightest glowing (0.16 x strength of
+// the colour); and the menu that lists the kind's circles.
+TEST(StyleOf, EachKindTintsInItsColourAndBrightensWhenLit) {
     struct Case {
+        const char *name;
         THighlightType kind;
-        TColor color;
-        float rest, lit, glow;
+        Rgb rest, lit, glow;
         std::string menu;
     };
-    for (const Case &c : {Case{htOptions, 0xFF0000, 0.25f, 0.5f, 1.0f, "&Options"},
-                          Case{htSettings, 0x00FFFF, 0.5f, 0.75f, 1.0f, "&Settings"},
-                          Case{htCalibration, 0x0000FF, 0.5f, 0.75f, 1.0f, "&Calibration"}}) {
-        SCOPED_TRACE(c.menu);
+    for (const Case &c : {
+             Case{"blue information", htOptions, {0, 0, 10}, {0, 0, 20}, {0, 0, 41}, "&Options"},
+             Case{"yellow setup", htSettings, {20, 20, 0}, {31, 31, 0}, {41, 41, 0}, "&Settings"},
+             Case{"red calibration",
+                  htCalibration,
+                  {20, 0, 0},
+                  {31, 0, 0},
+                  {41, 0, 0},
+                  "&Calibration"},
+             Case{"a kind out of range looks like setup",
+                  THighlightType(7),
+                  {20, 20, 0},
+                  {31, 31, 0},
+                  {41, 41, 0},
+                  "&Settings"},
+         }) {
+        SCOPED_TRACE(c.name);
         const HighlightStyle &style = StyleOf(c.kind);
-        EXPECT_EQ(style.Color, c.color);
-        EXPECT_EQ(style.RestStrength, c.rest);
-        EXPECT_EQ(style.LitStrength, c.lit);
-        EXPECT_EQ(style.GlowStrength, c.glow);
+        const auto centre = [&style](float strength, bool glow) {
+            PixelBuffer buffer(65, 65, kBlack);
+            buffer.Shade(style.Color, strength, glow);
+            return buffer.Pixel(32, 32);
+        };
+        EXPECT_EQ(centre(style.RestStrength, false), c.rest);
+        EXPECT_EQ(centre(style.LitStrength, false), c.lit);
+        EXPECT_EQ(centre(style.GlowStrength, true), c.glow);
         EXPECT_EQ(style.MenuCaption, c.menu);
     }
 }
