@@ -4,7 +4,8 @@
 #include "BoardHighlight.h"
 
 #include "BoardImage.h"
-#include "Menus.h"
+#include "MainMenu.h"
+#include "MenuItem.h"
 #include "PopupForm.h"
 #include <QStringList>
 

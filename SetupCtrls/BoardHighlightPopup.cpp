@@ -5,11 +5,12 @@
 
 #include "Application.h"
 #include "BoardImage.h"
+#include "Button.h"
 #include "Memo.h"
 #include "PopupForm.h"
 #include "RadioPanel.h"
+#include "Screen.h"
 #include "StatusBar.h"
-#include "StdCtrls.h"
 #include <algorithm>
 
 namespace {
@@ -73,7 +74,7 @@ void TBoardHighlight::HandleMouseLeave(uintptr_t wparam) {
         const QPoint pointer = Application->CursorPos();
         if (FPopup->BoundsRect().Contains(pointer.x(), pointer.y())) {
             // Onto the popup: it stays until the pointer leaves it in turn.
-            FPopup->FCloseOnLeave = true;
+            FPopup->CloseWhenPointerLeaves();
             Pin();
         } else {
             FPopup->Close();
@@ -122,7 +123,7 @@ void TBoardHighlight::SetGroupActive(bool active) {
 
 void TBoardHighlight::PopupClosed(TObject *, TCloseAction &) {
     CheckMenuEntry(false);
-    if (FPopup) FPopup->FCloseOnLeave = false;
+    if (FPopup) FPopup->StayWhenPointerLeaves();
     Unlight();
     if (BoardParent())
         for (TBoardHighlight *member : Group(true))
@@ -155,7 +156,7 @@ void TBoardHighlight::ClosePopup() {
 void TBoardHighlight::BuildPopup() {
     auto *popup = new TPopupForm(this);
     FPopup = popup;
-    popup->FHighlight = this;
+    popup->AttachTo(this);
     popup->SetBorderStyle(fbsSizeToolWin);
     popup->SetFormStyle(fsStayOnTop);
     FPinned = false;
@@ -191,15 +192,11 @@ void TBoardHighlight::BuildPopup() {
 
 int TBoardHighlight::MovePanelInto(TPopupForm *popup) {
     TRadioPanel *panel = FLinkedPanel;
-    const int memoHeight = panel->MemoHeight;
+    const int memoHeight = panel->MemoHeight();
     popup->OnActivate = panel->OnActivate;
     popup->OnDeactivate = panel->OnDeactivate;
-    panel->SetBounds(0, 0, panel->Width(), panel->Height());
-    panel->SetVisible(true);
     popup->SetClientSize(panel->Width(), panel->Height() + memoHeight + kPopupExtraRows);
-    panel->SetParent(popup);
-    panel->SetAnchors(panel->FinalAnchors());
-    panel->InPopup = true;
+    panel->MoveIntoPopup(popup);
     return memoHeight;
 }
 
@@ -261,9 +258,6 @@ TButton *TBoardHighlight::AddPopupControls(TPopupForm *popup, int memoHeight) {
     memo->SetText(String());
     memo->SetParent(popup);
     memo->SetAnchors(akLeft | akTop | akRight | akBottom);
-    if (FLinkedPanel) {
-        memo->SetLines(FLinkedPanel->Lines());
-        FLinkedPanel->StatusMemo = memo;
-    }
+    if (FLinkedPanel) FLinkedPanel->ShowLinesIn(memo);
     return done;
 }

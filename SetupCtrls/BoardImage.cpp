@@ -1,6 +1,7 @@
 #include "BoardImage.h"
 
 #include "BoardHighlight.h"
+#include "Icon.h"
 #include "SysUtils.h"
 #include <cmath>
 
@@ -83,7 +84,7 @@ void TBoardImage::HandlePictureChange() {
     if (!FPainting) Invalidate();
 }
 
-void TBoardImage::PaintWindow(TCanvas &canvas) {
+void TBoardImage::BeforePaint() {
     if (!FPositionSaved) {
         FDesignedLeft = Left();
         FDesignedTop = Top();
@@ -93,6 +94,10 @@ void TBoardImage::PaintWindow(TCanvas &canvas) {
         SetLeft((Parent()->Width() - Width()) / 2);
         SetTop((Parent()->Height() - Height()) / 2);
     }
+    if (Designing() && FScale) SetHeight(Round(Width() * FAspectRatio));
+}
+
+void TBoardImage::PaintWindow(TCanvas &canvas) {
     const TGraphic *graphic = FPicture.Graphic();
     if (!graphic || graphic->Transparent() || !(ControlStyle & csOpaque)) {
         // Whatever the picture leaves uncovered shows the background.
@@ -101,7 +106,6 @@ void TBoardImage::PaintWindow(TCanvas &canvas) {
         canvas.FillRect(ClientRect());
     }
     if (Designing()) {
-        if (FScale) SetHeight(Round(Width() * FAspectRatio));
         canvas.Pen.Style = psDash;
         canvas.Brush.Style = bsClear;
         canvas.Rectangle(0, 0, Width(), Height());

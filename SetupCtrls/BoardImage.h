@@ -51,6 +51,7 @@ public:
     bool CanAutoSize(int &newWidth, int &newHeight) const;
 
 protected:
+    void BeforePaint() override;
     void PaintWindow(TCanvas &canvas) override;
     void WndProc(TMessage &message) override;
 

@@ -2,8 +2,10 @@
 
 #include "Application.h"
 #include "BoardImage.h"
+#include "Button.h"
+#include "Label.h"
 #include "RichEdit.h"
-#include "StdCtrls.h"
+#include "Screen.h"
 #include <QByteArray>
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "PCIForm.h"
 
+#include "Button.h"
 #include "Memo.h"
-#include "StdCtrls.h"
 #include "TextWindowParts.h"
 
 TPCIForm::TPCIForm(TComponent *AOwner, const String &cardName, TNotifyEvent closeClick)

@@ -14,8 +14,14 @@ public:
     String ClassName() const override { return QStringLiteral("TPopupForm"); }
 
     TStatusBar *PopupStatus = nullptr;
-    TBoardHighlight *FHighlight = nullptr;
-    bool FCloseOnLeave = false;
+
+    // The highlight whose group this popup shows; it hears when the popup is activated.
+    void AttachTo(TBoardHighlight *highlight) { FHighlight = highlight; }
+    TBoardHighlight *Highlight() const { return FHighlight; }
+    // The pointer went from the highlight onto the popup: leaving the popup closes it.
+    void CloseWhenPointerLeaves() { FCloseOnLeave = true; }
+    void StayWhenPointerLeaves() { FCloseOnLeave = false; }
+    bool ClosesWhenPointerLeaves() const { return FCloseOnLeave; }
 
 protected:
     void WndProc(TMessage &message) override;
@@ -23,4 +29,7 @@ protected:
 private:
     void HandleActivate(TMessage &message);
     void HandleMouseLeave();
+
+    TBoardHighlight *FHighlight = nullptr;
+    bool FCloseOnLeave = false;
 };

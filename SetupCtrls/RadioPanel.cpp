@@ -1,5 +1,7 @@
 #include "RadioPanel.h"
 
+#include "Form.h"
+#include "Memo.h"
 #include "TwoJumper.h"
 
 TRadioPanel::TRadioPanel(TComponent *AOwner)
@@ -15,7 +17,20 @@ TRadioPanel::TRadioPanel(TComponent *AOwner)
 
 void TRadioPanel::SetFinalAnchors(TAnchors anchors) {
     FFinalAnchors = anchors;
-    if (InPopup) SetAnchors(anchors);
+    if (FInPopup) SetAnchors(anchors);
+}
+
+void TRadioPanel::MoveIntoPopup(TForm *popup) {
+    SetBounds(0, 0, Width(), Height());
+    SetVisible(true);
+    SetParent(popup);
+    SetAnchors(FFinalAnchors);
+    FInPopup = true;
+}
+
+void TRadioPanel::ShowLinesIn(TMemo *memo) {
+    memo->SetLines(FLines);
+    FStatusMemo = memo;
 }
 
 void TRadioPanel::JumperClicked(TTwoJumper *clicked) {
@@ -31,11 +46,10 @@ void TRadioPanel::JumperClicked(TTwoJumper *clicked) {
     if (changed && OnRadioChange) OnRadioChange(clicked);
 }
 
-void TRadioPanel::PaintWindow(TCanvas &canvas) {
-    // In a layout designer the panel gets out of the way once, after its first paint.
-    if (Designing() && !DesignHidden) {
+void TRadioPanel::BeforePaint() {
+    // In a layout designer the panel gets out of the way once, as it is first painted.
+    if (Designing() && !FDesignHidden) {
         SetVisible(false);
-        DesignHidden = true;
+        FDesignHidden = true;
     }
-    TCustomPanel::PaintWindow(canvas);
 }

@@ -8,6 +8,7 @@
 #include "JumperHost.h"
 #include <QStringList>
 
+class TForm;
 class TMemo;
 class TTwoJumper;
 
@@ -28,10 +29,12 @@ public:
     // The explanatory text, one entry per line; setting copies the strings.
     const QStringList &Lines() const { return FLines; }
     void SetLines(const QStringList &lines) { FLines = lines; }
-    // The popup's read-only text box showing Lines; owned by the popup.
-    TMemo *StatusMemo = nullptr;
-    int MemoHeight = 58;
-    bool DesignHidden = false;
+    // The height the popup gives the text box below the panel.
+    int MemoHeight() const { return FMemoHeight; }
+    void SetMemoHeight(int height) { FMemoHeight = height; }
+    // The popup's read-only text box showing Lines, once the popup is built; owned by the
+    // popup.
+    TMemo *StatusMemo() const { return FStatusMemo; }
 
     // Handed to the popup window when it is built.
     TNotifyEvent OnActivate;
@@ -40,13 +43,25 @@ public:
     // The anchors the panel takes once it sits in its popup.
     TAnchors FinalAnchors() const { return FFinalAnchors; }
     void SetFinalAnchors(TAnchors anchors);
-    bool InPopup = false;
+
+    // Moves the panel, shown, to the top left of the popup's client area, for good.
+    void MoveIntoPopup(TForm *popup);
+    bool InPopup() const { return FInPopup; }
+    // Shows a copy of Lines in the popup's text box.
+    void ShowLinesIn(TMemo *memo);
+
+    // Whether a layout designer's first paint has hidden the panel.
+    bool DesignHidden() const { return FDesignHidden; }
 
 protected:
-    void PaintWindow(TCanvas &canvas) override;
+    void BeforePaint() override;
 
 private:
     bool FRadioEnabled = false;
     QStringList FLines;
     TAnchors FFinalAnchors = akLeft | akTop;
+    int FMemoHeight = 58;
+    TMemo *FStatusMemo = nullptr;
+    bool FInPopup = false;
+    bool FDesignHidden = false;
 };

@@ -1,7 +1,7 @@
 #include "TechForm.h"
 
+#include "Button.h"
 #include "Memo.h"
-#include "StdCtrls.h"
 #include "TextWindowParts.h"
 
 TTechForm::TTechForm(TComponent *AOwner, const String &supportText, TNotifyEvent closeClick)

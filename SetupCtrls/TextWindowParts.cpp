@@ -1,8 +1,8 @@
 #include "TextWindowParts.h"
 
+#include "Button.h"
 #include "Form.h"
 #include "Memo.h"
-#include "StdCtrls.h"
 
 TMemo *CreateTextMemo(TForm *window, const char *name, const char *accessibleName) {
     auto *memo = new TMemo(window);

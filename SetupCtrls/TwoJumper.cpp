@@ -133,7 +133,10 @@ void TTwoJumper::TurnIntoOriented() {
     }
 }
 
-void TTwoJumper::Paint() {
+void TTwoJumper::BeforePaint() {
+    // The picture is drawn for the size the jumper has now; a turn between upright and
+    // sideways then swaps width and height (not before the first paint, when the layout
+    // gives the turned size itself).
     if (Vertical(FOrientation))
         DrawUpright(Width(), Height());
     else
@@ -149,9 +152,12 @@ void TTwoJumper::Paint() {
             SetHeight(oldWidth);
         }
     }
+    FPaintedOnce = true;
+}
+
+void TTwoJumper::Paint() {
     Canvas().CopyRect(Rect(0, 0, Width(), Height()), FOrientedBitmap->Canvas(),
                       Rect(0, 0, Width(), Height()));
-    FPaintedOnce = true;
 }
 
 void TTwoJumper::Click() {

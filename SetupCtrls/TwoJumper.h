@@ -37,6 +37,7 @@ public:
     bool AccessibleChecked() const override { return FClosed; }
 
 protected:
+    void BeforePaint() override;
     void Paint() override;
 
 private:

@@ -20,7 +20,7 @@
 
 #include "Application.h"
 #include "Dialogs.h"
-#include "Graphic.h"
+#include "JPEGImage.h"
 #include "MainForm.h"
 #include "PointerBench.h"
 #include "ServedPorts.h"

@@ -1,8 +1,8 @@
 #include "LinuxPortsForm.h"
 
+#include "Button.h"
 #include "Dialogs.h"
 #include "Memo.h"
-#include "StdCtrls.h"
 #include <QDir>
 #include <QFile>
 #include <QStringList>

@@ -31,7 +31,7 @@ TRadioPanel *PlacePanel(TComponent *owner, TWinControl *parent, const char *name
     panel->SetBevelOuter(bvNone);
     panel->SetTabOrder(tabOrder);
     panel->SetLines(lines);
-    panel->MemoHeight = memoHeight;
+    panel->SetMemoHeight(memoHeight);
     return panel;
 }
 

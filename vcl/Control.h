@@ -119,6 +119,10 @@ protected:
     virtual void CaptionChanged() { Invalidate(); }
     virtual String DefaultAccessibleName() const { return Name(); }
     virtual void AccessibleNameChanged() { NotifyAccessibleChange(); }
+    // Runs each time the control is about to be painted: what changes the control's own
+    // state at paint time (its place, its size, a cached picture) happens here, so that
+    // painting itself only draws.
+    virtual void BeforePaint() {}
     // The parent's colour or font changed.
     void ParentColorChanged();
     void ParentFontChanged();

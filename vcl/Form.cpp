@@ -2,10 +2,10 @@
 
 #include "Accessibility.h"
 #include "Application.h"
+#include "Button.h"
 #include "Graphic.h"
 #include "KeyCodes.h"
-#include "Menus.h"
-#include "StdCtrls.h"
+#include "MainMenu.h"
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
@@ -73,18 +73,6 @@ int TForm::ClientWidth() const {
 int TForm::ClientHeight() const {
     const FrameMetrics frame = FrameMetricsFor(FBorderStyle);
     return std::max(Height() - frame.Top - frame.Bottom - MenuHeight(), 0);
-}
-
-TScreen Screen;
-
-int TScreen::Width() const {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().width() : 0;
-}
-
-int TScreen::Height() const {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().height() : 0;
 }
 
 void TForm::SetIcon(const TGraphic &icon) {

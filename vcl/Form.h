@@ -124,10 +124,3 @@ private:
     int FMinWidth = 0;
     int FMinHeight = 0;
 };
-
-// The desktop the program runs on.
-struct TScreen {
-    int Width() const;
-    int Height() const;
-};
-extern TScreen Screen;

@@ -1,16 +1,9 @@
 #include "Graphic.h"
 
 #include "Canvas.h"
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageReader>
 #include <QPainter>
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
 #include <vector>
-// libjpeg's header needs size_t and FILE declared first.
-#include <jpeglib.h>
 
 namespace {
 // How much of each source pixel falls into one destination pixel along an axis, in
@@ -125,113 +118,4 @@ void TGraphic::Draw(TCanvas &canvas, const TRect &dest) const {
         FScaledFrom = image.cacheKey();
     }
     canvas.StretchDraw(dest, FScaled);
-}
-
-namespace {
-struct JpegErrorManager {
-    jpeg_error_mgr Base;
-    std::jmp_buf Escape;
-    char Message[JMSG_LENGTH_MAX];
-};
-
-// libjpeg would call exit(); we jump back to the decoder and raise an error there.
-[[noreturn]] void JpegFailed(j_common_ptr info) {
-    auto *errors = reinterpret_cast<JpegErrorManager *>(info->err);
-    errors->Base.format_message(info, errors->Message);
-    std::longjmp(errors->Escape, 1);
-}
-
-// Corrupt or truncated data only gives libjpeg a warning; for us it is an error.
-void JpegWarned(j_common_ptr info, int level) {
-    if (level < 0) JpegFailed(info);
-}
-
-// Decodes into image; on failure returns false with the reason in errors.Message. Only
-// plain C objects live between setjmp and longjmp.
-bool DecodeJpeg(const QByteArray &data, QImage &image, JpegErrorManager &errors) {
-    jpeg_decompress_struct info;
-    info.err = jpeg_std_error(&errors.Base);
-    errors.Base.error_exit = JpegFailed;
-    errors.Base.emit_message = JpegWarned;
-    errors.Message[0] = '\0';
-    if (setjmp(errors.Escape)) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(data.constData()),
-                 static_cast<unsigned long>(data.size()));
-    jpeg_read_header(&info, TRUE);
-    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
-        std::snprintf(errors.Message, sizeof errors.Message, "CMYK JPEG images are not supported");
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    // Straight into QImage's 32-bit blue, green, red, unused layout.
-    info.out_color_space = JCS_EXT_BGRX;
-    jpeg_start_decompress(&info);
-    // A damaged header may claim up to 65500 x 65500 pixels: refuse what Qt's own image
-    // readers refuse rather than reserve gigabytes for it.
-    const qint64 bytes = qint64(info.output_width) * info.output_height * 4;
-    const int limitMegabytes = QImageReader::allocationLimit();
-    if (limitMegabytes > 0 && bytes > qint64(limitMegabytes) * 1024 * 1024) {
-        std::snprintf(errors.Message, sizeof errors.Message, "image of %ux%u is too large",
-                      info.output_width, info.output_height);
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    if (image.width() != int(info.output_width) || image.height() != int(info.output_height))
-        image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
-    if (image.isNull()) {
-        std::snprintf(errors.Message, sizeof errors.Message, "image of %ux%u is too large",
-                      info.output_width, info.output_height);
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = image.scanLine(int(info.output_scanline));
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return true;
-}
-} // namespace
-
-void TJPEGImage::LoadFromData(const QByteArray &data) {
-    if (data.isEmpty()) throw EInvalidGraphic(QStringLiteral("JPEG image is empty"));
-    JpegErrorManager errors;
-    QImage image;
-    if (!DecodeJpeg(data, image, errors))
-        throw EInvalidGraphic(QStringLiteral("JPEG image is damaged: ") +
-                              QString::fromLocal8Bit(errors.Message));
-    FImage = std::move(image);
-}
-
-std::unique_ptr<TGraphic> TJPEGImage::Clone() const {
-    auto copy = std::make_unique<TJPEGImage>();
-    copy->FImage = FImage;
-    copy->SetTransparent(Transparent());
-    return copy;
-}
-
-void TIcon::LoadFromData(const QByteArray &data) {
-    QBuffer buffer;
-    buffer.setData(data);
-    QImageReader reader(&buffer, "ico");
-    QImage largest;
-    do {
-        const QImage image = reader.read();
-        if (image.isNull()) break;
-        if (image.width() * image.height() > largest.width() * largest.height()) largest = image;
-    } while (reader.jumpToNextImage());
-    if (largest.isNull())
-        throw EInvalidGraphic(QStringLiteral("icon is damaged: ") + reader.errorString());
-    FImage = largest.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
-std::unique_ptr<TGraphic> TIcon::Clone() const {
-    auto copy = std::make_unique<TIcon>();
-    copy->FImage = FImage;
-    return copy;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// TGraphic: one picture of some format (bitmap, JPEG, icon) that can be drawn scaled into
-// a rectangle of a canvas. Maps to a QImage decoded once; the scaled copy for the last
-// target size is kept, so repainting the same size is a plain block copy.
+// TGraphic: one picture of some format (bitmap, JPEG, icon: TBitmap, TJPEGImage, TIcon)
+// that can be drawn scaled into a rectangle of a canvas. Maps to a QImage decoded once; the scaled
+// copy for the last target size is kept, so repainting the same size is a plain block copy.
 
 #include "SysUtils.h"
 #include "Types.h"
@@ -44,31 +44,4 @@ private:
     bool FTransparent = false;
     mutable QImage FScaled;
     mutable qint64 FScaledFrom = 0;
-};
-
-// A JPEG photograph, decoded with libjpeg.
-class TJPEGImage : public TGraphic {
-public:
-    String ClassName() const override { return QStringLiteral("TJPEGImage"); }
-    void LoadFromData(const QByteArray &data) override;
-    std::unique_ptr<TGraphic> Clone() const override;
-    const QImage &Image() const override { return FImage; }
-
-private:
-    QImage FImage;
-};
-
-// A Windows icon (.ico); draws its largest image.
-class TIcon : public TGraphic {
-public:
-    static String StaticClassName() { return QStringLiteral("TIcon"); }
-    String ClassName() const override { return StaticClassName(); }
-    void LoadFromData(const QByteArray &data) override;
-    std::unique_ptr<TGraphic> Clone() const override;
-    const QImage &Image() const override { return FImage; }
-    // Icons keep their own transparency.
-    void SetTransparent(bool) override {}
-
-private:
-    QImage FImage;
 };

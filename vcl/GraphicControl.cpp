@@ -11,6 +11,7 @@ void TGraphicControl::PaintOn(const TCanvas &canvas) {
     FCanvas.Pen = pen;
     FCanvas.Brush = brush;
     FCanvas.Font = Font();
+    BeforePaint();
     Paint();
     FCanvas = TCanvas(nullptr, {}, {});
     FCanvas.Pen = pen;

@@ -1,6 +1,8 @@
 #include "Picture.h"
 
 #include "Bitmap.h"
+#include "Icon.h"
+#include "JPEGImage.h"
 #include <QFile>
 #include <QFileInfo>
 

@@ -327,6 +327,7 @@ void TWinControl::PaintControls(TCanvas &canvas, const QRect &clip) {
 
 void TWinControl::PaintSurface(TCanvas &canvas, const QRect &area) {
     canvas.Font = Font();
+    BeforePaint();
     PaintWindow(canvas);
     PaintControls(canvas, area);
 }

@@ -3,10 +3,12 @@
 
 #include "WidgetTestSupport.h"
 
+#include "Button.h"
+#include "ComboBox.h"
+#include "Edit.h"
 #include "ExtCtrls.h"
 #include "Form.h"
 #include "GraphicControl.h"
-#include "StdCtrls.h"
 #include "UpDown.h"
 
 #include <QApplication>

@@ -6,7 +6,8 @@
 
 #include "Form.h"
 #include "GraphicControl.h"
-#include "Menus.h"
+#include "MainMenu.h"
+#include "MenuItem.h"
 #include "SysUtils.h"
 
 #include <QPointer>

@@ -1,13 +1,14 @@
 // The help, technical-support and card-list windows: their geometry after fitting and
 // scaling, their anchors, their keys and buttons, and the main window's Help commands.
 
+#include "Button.h"
 #include "HelpForm.h"
 #include "Memo.h"
 #include "PCIForm.h"
 #include "PopupForm.h"
 #include "RichEdit.h"
+#include "Screen.h"
 #include "SetupSupporter.h"
-#include "StdCtrls.h"
 #include "SupportTexts.h"
 #include "TechForm.h"
 #include "WidgetTestSupport.h"

@@ -8,7 +8,8 @@
 #include "BoardHighlight.h"
 #include "BoardImage.h"
 #include "Form.h"
-#include "Menus.h"
+#include "MainMenu.h"
+#include "MenuItem.h"
 #include "PopupForm.h"
 #include "RadioPanel.h"
 

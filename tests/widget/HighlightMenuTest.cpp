@@ -1,8 +1,8 @@
 // The kind menus the highlight circles list themselves in, their check marks, and the
 // tour: Previous and Next through a kind menu, and its start from the board picture.
 
+#include "Button.h"
 #include "HighlightBoard.h"
-#include "StdCtrls.h"
 #include "WidgetTestSupport.h"
 
 #include <QAction>
@@ -104,7 +104,7 @@ TEST_F(MainWindowHighlightsTest, StartFromTheBoardPictureOpensFirstPinnedChecked
     EXPECT_TRUE(popup->Active());
     EXPECT_EQ(QApplication::activeWindow(), popup->Widget());
     EXPECT_TRUE(Form->BaseHighlight->PopupActive()) << "the circle glows with its popup active";
-    EXPECT_FALSE(popup->FCloseOnLeave) << "stays until the user closes it";
+    EXPECT_FALSE(popup->ClosesWhenPointerLeaves()) << "stays until the user closes it";
 }
 
 TEST_F(MainWindowHighlightsTest, NextWalksTheKindMenuAndWrapsPreviousWrapsBack) {

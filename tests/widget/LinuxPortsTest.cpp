@@ -8,7 +8,6 @@
 
 #include "LinuxPortsForm.h"
 #include "Memo.h"
-#include "StdCtrls.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

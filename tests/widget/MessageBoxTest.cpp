@@ -4,8 +4,8 @@
 
 #include "WidgetTestSupport.h"
 
+#include "Edit.h"
 #include "Form.h"
-#include "StdCtrls.h"
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>

@@ -5,6 +5,7 @@
 #include "Picture.h"
 #include "Bitmap.h"
 #include "Graphic.h"
+#include "JPEGImage.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -2,10 +2,11 @@
 // built and laid out, where it lands on the screen, and what becomes of the information
 // panel moved into it.
 
+#include "Button.h"
 #include "HighlightBoard.h"
 #include "Memo.h"
+#include "Screen.h"
 #include "StatusBar.h"
-#include "StdCtrls.h"
 #include "WidgetTestSupport.h"
 
 #include <QCoreApplication>
@@ -77,7 +78,7 @@ TEST_F(PopupHoverTest, PointerMovedOntoThePopupPinsItUntilItLeavesThePopup) {
     MovePointer(ScreenCentre(memo));
     EXPECT_TRUE(popup->Widget()->isVisible());
     EXPECT_TRUE(Circle->Pinned());
-    EXPECT_TRUE(popup->FCloseOnLeave);
+    EXPECT_TRUE(popup->ClosesWhenPointerLeaves());
     EXPECT_TRUE(Checked());
 
     // Between the popup's own children, and onto its panel, the pointer stays inside.
@@ -91,7 +92,7 @@ TEST_F(PopupHoverTest, PointerMovedOntoThePopupPinsItUntilItLeavesThePopup) {
 
     MovePointer(Board.ScreenSpotOffBoard());
     EXPECT_FALSE(popup->Widget()->isVisible());
-    EXPECT_FALSE(popup->FCloseOnLeave);
+    EXPECT_FALSE(popup->ClosesWhenPointerLeaves());
     EXPECT_FALSE(Circle->Lit());
     EXPECT_FALSE(Checked());
 }
@@ -107,7 +108,7 @@ TEST_F(PopupHoverTest, PopupPinnedByAClickStaysWhenThePointerLeavesIt) {
     MovePointer(Board.ScreenSpotOffBoard());
 
     EXPECT_TRUE(popup->Widget()->isVisible());
-    EXPECT_FALSE(popup->FCloseOnLeave);
+    EXPECT_FALSE(popup->ClosesWhenPointerLeaves());
 }
 
 TEST_F(PopupHoverTest, ClosedPopupComesBackAsTheSameWindowWhereTheUserLeftIt) {
@@ -154,7 +155,7 @@ TEST_P(PopupLayoutTest, PanelMemoButtonsAndStatusBarStackFromTheTop) {
     HighlightBoard board;
     TRadioPanel *panel =
         board.AddPanel(QStringLiteral("Panel"), kPanelLeft, kPanelTop, c.panelWidth, c.panelHeight);
-    panel->MemoHeight = c.memoHeight;
+    panel->SetMemoHeight(c.memoHeight);
     TBoardHighlight *circle = board.AddCircle(QStringLiteral("Circle"), QStringLiteral("Spot"),
                                               htSettings, kCircle, panel);
     board.ShowAndPaint();
@@ -232,7 +233,7 @@ TEST(PopupBuild, TakesItsCaptionWithoutAmpersandsAndItsKindAsTag) {
         EXPECT_EQ(popup->Widget()->windowTitle(), QString::fromUtf8(c.caption));
         EXPECT_EQ(popup->Tag, c.kind);
         EXPECT_EQ(popup->Owner(), circle);
-        EXPECT_EQ(popup->FHighlight, circle);
+        EXPECT_EQ(popup->Highlight(), circle);
         EXPECT_EQ(popup->BorderStyle(), fbsSizeToolWin);
         EXPECT_EQ(popup->FormStyle(), fsStayOnTop);
         EXPECT_TRUE(popup->Widget()->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -369,11 +370,11 @@ TEST(PopupPanel, MovesIntoThePopupForGood) {
     EXPECT_EQ(panel->Parent(), popup);
     EXPECT_EQ(panel->Owner(), board.Host) << "the window still owns it";
     EXPECT_TRUE(panel->Visible());
-    EXPECT_TRUE(panel->InPopup);
+    EXPECT_TRUE(panel->InPopup());
     EXPECT_EQ(panel->Anchors(), akLeft | akTop | akRight);
     auto *memo = PopupChild<TMemo>(popup, "StatusMemo");
     ASSERT_NE(memo, nullptr);
-    EXPECT_EQ(panel->StatusMemo, memo);
+    EXPECT_EQ(panel->StatusMemo(), memo);
     EXPECT_EQ(memo->Lines(), panel->Lines());
     panel->SetLines({QStringLiteral("Changed later")});
     EXPECT_EQ(memo->Lines().value(0), "First line") << "the memo holds a copy";

@@ -5,11 +5,12 @@
 
 #include "BoardHighlight.h"
 #include "BoardImage.h"
+#include "Edit.h"
 #include "Form.h"
+#include "Label.h"
 #include "Memo.h"
 #include "PopupForm.h"
 #include "RadioPanel.h"
-#include "StdCtrls.h"
 #include "TwoJumper.h"
 
 #include <QImage>
@@ -130,17 +131,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RadioPanel, NewPanelWaitsHiddenWithItsDefaults) {
     TRadioPanel panel(nullptr);
     EXPECT_FALSE(panel.Visible());
-    EXPECT_FALSE(panel.DesignHidden);
+    EXPECT_FALSE(panel.DesignHidden());
     EXPECT_EQ(QSize(panel.Width(), panel.Height()), QSize(194, 100));
     EXPECT_EQ(panel.BevelOuter(), bvNone);
     EXPECT_EQ(panel.Color(), clBtnFace);
     EXPECT_FALSE(panel.RadioEnabled());
-    EXPECT_EQ(panel.MemoHeight, 58);
+    EXPECT_EQ(panel.MemoHeight(), 58);
     EXPECT_TRUE(panel.Lines().isEmpty());
-    EXPECT_EQ(panel.StatusMemo, nullptr);
+    EXPECT_EQ(panel.StatusMemo(), nullptr);
     EXPECT_EQ(panel.Anchors(), akLeft | akTop);
     EXPECT_EQ(panel.FinalAnchors(), akLeft | akTop);
-    EXPECT_FALSE(panel.InPopup);
+    EXPECT_FALSE(panel.InPopup());
 }
 
 // Neither a caption nor a bevel: only the panel's colour.
@@ -165,7 +166,7 @@ TEST_F(RadioTest, DesignModePaintHidesThePanelOnce) {
     Panel->SetDesigning(true);
     Panel->Widget()->grab();
     EXPECT_FALSE(Panel->Visible());
-    EXPECT_TRUE(Panel->DesignHidden);
+    EXPECT_TRUE(Panel->DesignHidden());
 
     Panel->SetVisible(true);
     Panel->Widget()->grab();
@@ -175,16 +176,18 @@ TEST_F(RadioTest, DesignModePaintHidesThePanelOnce) {
 TEST_F(RadioTest, RunTimePaintLeavesThePanelVisible) {
     Panel->Widget()->grab();
     EXPECT_TRUE(Panel->Visible());
-    EXPECT_FALSE(Panel->DesignHidden);
+    EXPECT_FALSE(Panel->DesignHidden());
 }
 
 TEST(RadioPanel, FinalAnchorsWaitUntilThePanelIsInItsPopup) {
+    TForm popup(nullptr);
     TRadioPanel panel(nullptr);
     panel.SetFinalAnchors(akRight | akBottom);
     EXPECT_EQ(panel.FinalAnchors(), akRight | akBottom);
     EXPECT_EQ(panel.Anchors(), akLeft | akTop);
 
-    panel.InPopup = true;
+    panel.MoveIntoPopup(&popup);
+    EXPECT_EQ(panel.Anchors(), akRight | akBottom);
     panel.SetFinalAnchors(akLeft | akRight);
     EXPECT_EQ(panel.Anchors(), akLeft | akRight);
 }
@@ -211,9 +214,9 @@ TEST_F(RadioTest, PopupKeepsWhatItCopiedWhenItWasBuilt) {
     circle->ShowPopup();
     TPopupForm *popup = circle->Popup();
     ASSERT_NE(popup, nullptr);
-    ASSERT_NE(Panel->StatusMemo, nullptr);
+    ASSERT_NE(Panel->StatusMemo(), nullptr);
     const QStringList shown{QStringLiteral("First line"), QStringLiteral("Second line")};
-    EXPECT_EQ(Panel->StatusMemo->Lines(), shown);
+    EXPECT_EQ(Panel->StatusMemo()->Lines(), shown);
 
     Panel->SetLines({QStringLiteral("later")});
     Panel->OnActivate = [&activations](TObject *) { activations.push_back("activate, later"); };
@@ -225,7 +228,7 @@ TEST_F(RadioTest, PopupKeepsWhatItCopiedWhenItWasBuilt) {
     popup->OnDeactivate(popup);
 
     EXPECT_EQ(activations, (Log{"activate, built", "deactivate, built"}));
-    EXPECT_EQ(Panel->StatusMemo->Lines(), shown);
+    EXPECT_EQ(Panel->StatusMemo()->Lines(), shown);
 }
 
 } // namespace

@@ -1,16 +1,13 @@
 #pragma once
-// TMainMenu and TMenuItem. A menu item maps to a QAction; an item with children also
-// gets a QMenu. "&" marks the keyboard letter, as in Qt. The check mark follows Checked
-// only: choosing an item does not toggle it.
+// TMenuItem: an entry of a menu. It maps to a QAction; an item with children also gets a
+// QMenu. "&" marks the keyboard letter, as in Qt. The check mark follows Checked only:
+// choosing an item does not toggle it.
 
 #include "Component.h"
 #include <vector>
 
 class QAction;
 class QMenu;
-class QMenuBar;
-class TForm;
-
 class TMainMenu;
 
 class TMenuItem : public TComponent {
@@ -56,26 +53,4 @@ private:
     bool FVisible = true;
     QAction *FAction = nullptr;
     QMenu *FMenu = nullptr;
-};
-
-class TMainMenu : public TComponent {
-public:
-    explicit TMainMenu(TComponent *AOwner);
-    ~TMainMenu() override;
-    String ClassName() const override { return QStringLiteral("TMainMenu"); }
-
-    // The invisible root whose children are the menu bar's entries.
-    TMenuItem *Items() const { return FItems; }
-    QMenuBar *Bar() const { return FBar; }
-
-private:
-    friend class TForm;
-    friend class TMenuItem;
-    QMenuBar *AttachToForm(TForm *form);
-    void DetachFromForm();
-    void Rebuild();
-
-    TMenuItem *FItems = nullptr;
-    QMenuBar *FBar = nullptr;
-    TForm *FForm = nullptr;
 };
