@@ -73,14 +73,18 @@ void TApplication::Run() {
     if (!FMainForm) return;
     FTerminated = false;
     FMainForm->ShowMain();
-    if (!FTerminated) QApplication::exec();
+    if (FTerminated) return;
+    FRunning = true;
+    QApplication::exec();
+    FRunning = false;
 }
 
 void TApplication::Terminate() {
     FTerminated = true;
-    // Unconditional: quit() would first ask every window to close, and ours answer through
-    // their own close handling.
-    QCoreApplication::exit(0);
+    // exit(), not quit(): quit() would first ask every window to close, and ours answer
+    // through their own close handling. Outside Run no loop is there to end, and Qt would
+    // keep the request for the next one: a message box would close before it showed.
+    if (FRunning) QCoreApplication::exit(0);
 }
 
 void TApplication::ProcessMessages() {

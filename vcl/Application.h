@@ -38,6 +38,7 @@ public:
     }
     // Shows the main form and runs the event loop until the main form closes.
     void Run();
+    // Ends Run's event loop; outside Run it only marks the program as ended.
     void Terminate();
     bool Terminated() const { return FTerminated; }
     // Handles every event that is waiting, then returns.
@@ -91,6 +92,8 @@ private:
     std::vector<TForm *> FForms;
     String FTitle;
     bool FTerminated = false;
+    // Run's event loop is running.
+    bool FRunning = false;
     bool FInIdle = false;
     QElapsedTimer FFirstPaintWait;
     void CheckPointerLater();

@@ -7,6 +7,7 @@
 #include "Edit.h"
 #include "Form.h"
 #include <QApplication>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -103,6 +104,18 @@ TEST(MessageBox, FocusGoesBackWhereItWas) {
     // Activation goes through the window system, so it lands a moment later.
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == second.Widget(); }))
         << "focus on " << (QApplication::focusWidget() ? "another widget" : "nothing");
+}
+
+// Terminate outside Run (the main form closed before it, or in a test, which never runs
+// it) has no loop to end; a quit request kept for the next loop would close the next box
+// before it showed.
+TEST(MessageBox, ShowsAfterTheProgramEndedOutsideItsLoop) {
+    Application->Terminate();
+    ASSERT_TRUE(Application->Terminated());
+    QEventLoop next;
+    QTimer::singleShot(0, &next, [&next] { next.exit(1); });
+    ASSERT_EQ(next.exec(), 1) << "the next loop ended before it ran";
+    EXPECT_EQ(ShowAndPressEnter(MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
 }
 
 } // namespace

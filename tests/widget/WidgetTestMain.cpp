@@ -1,14 +1,35 @@
 // Runs the widget tests on Qt's offscreen platform with one application object for the
 // whole run. No real message box may ever block: a box that a test does not expect fails
 // that test and is answered with Cancel. Write journals go to a state folder of the run's
-// own, never the user's.
+// own, never the user's. The tests share one process, so what a test leaves in the
+// platform is put back after it.
 
 #include "Application.h"
 #include "Dialogs.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QPoint>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace {
+// The pointer belongs to the platform and outlives a test; left over a spot where the next
+// test opens a window, it would hover there. Each test finds it where the run began.
+class PointerBackAfterEachTest : public testing::EmptyTestEventListener {
+public:
+    explicit PointerBackAfterEachTest(QPoint start)
+        : FStart(start) {}
+
+private:
+    void OnTestEnd(const testing::TestInfo &) override {
+        QCursor::setPos(FStart);
+        QCoreApplication::processEvents();
+    }
+    QPoint FStart;
+};
+} // namespace
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -22,5 +43,7 @@ int main(int argc, char **argv) {
                       << "\": " << box.Text.toStdString();
         return IDCANCEL;
     });
+    testing::UnitTest::GetInstance()->listeners().Append(
+        new PointerBackAfterEachTest(QCursor::pos()));
     return RUN_ALL_TESTS();
 }
