@@ -13,12 +13,16 @@
 
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
-// Failures show the text, not its bytes.
+// Failures show texts and colours, not their bytes.
 static void PrintTo(const QString &text, std::ostream *out) {
     *out << '"' << text.toStdString() << '"';
+}
+static void PrintTo(const QColor &colour, std::ostream *out) {
+    *out << colour.name(QColor::HexArgb).toStdString();
 }
 
 namespace {
@@ -46,6 +50,20 @@ QString Read(const std::string &rtf) {
     return Read(rtf, document);
 }
 
+// An input and the text it reads as.
+struct TextCase {
+    const char *name;
+    std::string rtf;
+    QStringView text;
+};
+
+void ExpectEachReadsAs(std::span<const TextCase> cases) {
+    for (const TextCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Read(c.rtf), c.text.toString());
+    }
+}
+
 // The format of the one run that holds all of `text`; none when no run holds it whole.
 std::optional<QTextCharFormat> FormatOf(const QTextDocument &document, const QString &text) {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -54,6 +72,12 @@ std::optional<QTextCharFormat> FormatOf(const QTextDocument &document, const QSt
         }
     }
     return std::nullopt;
+}
+
+// The run's own colour; none when it keeps the default.
+std::optional<QColor> ColourOf(const QTextCharFormat &format) {
+    if (!format.hasProperty(QTextFormat::ForegroundBrush)) return std::nullopt;
+    return format.foreground().color();
 }
 
 std::optional<Qt::Alignment> AlignmentOf(const QTextDocument &document, const QString &text) {
@@ -157,12 +181,7 @@ TEST(RtfReader, RendersTheHelpTextWithItsTablesSizesAndColours) {
 }
 
 TEST(RtfReader, ReadsTextControlWordsSymbolsAndEscapes) {
-    struct Case {
-        const char *name;
-        std::string rtf;
-        QStringView text;
-    };
-    const Case cases[] = {
+    const TextCase cases[] = {
         {"plain text", R"({\rtf1 Hello, world})", u"Hello, world"},
         {"not RTF at all", "just text", u"just text"},
         {"empty input", "", u""},
@@ -201,10 +220,7 @@ TEST(RtfReader, ReadsTextControlWordsSymbolsAndEscapes) {
         {"binary data stepped over", "{\\rtf1 a\\bin3 }{\\b}", u"ab"},
         {"binary data inside a skipped destination", R"({\rtf1 a{\*\blob\bin2 }{}b})", u"ab"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(Read(c.rtf), c.text.toString());
-    }
+    ExpectEachReadsAs(cases);
 }
 
 TEST(RtfReader, CharacterFormattingFollowsGroupsAndToggles) {
@@ -242,10 +258,7 @@ TEST(RtfReader, CharacterFormattingFollowsGroupsAndToggles) {
         EXPECT_EQ(format->fontUnderline(), expected.underline);
         EXPECT_EQ(format->fontStrikeOut(), expected.strikeOut);
         EXPECT_DOUBLE_EQ(format->fontPointSize(), expected.points);
-        EXPECT_EQ(format->hasProperty(QTextFormat::ForegroundBrush), expected.color.has_value());
-        if (expected.color) {
-            EXPECT_EQ(format->foreground().color(), *expected.color);
-        }
+        EXPECT_EQ(ColourOf(*format), expected.color);
     }
 }
 
@@ -294,10 +307,7 @@ TEST(RtfReader, FontsAndColoursComeFromTheirTables) {
         const std::optional<QTextCharFormat> format = FormatOf(document, expected.text);
         ASSERT_TRUE(format);
         EXPECT_EQ(format->fontFamilies().toStringList(), expected.families);
-        EXPECT_EQ(format->hasProperty(QTextFormat::ForegroundBrush), expected.color.has_value());
-        if (expected.color) {
-            EXPECT_EQ(format->foreground().color(), *expected.color);
-        }
+        EXPECT_EQ(ColourOf(*format), expected.color);
     }
 }
 
@@ -328,12 +338,7 @@ TEST(RtfReader, ReplacesTheDocumentWithoutAnUndoStep) {
 }
 
 TEST(RtfReader, MalformedInputKeepsTheReadableText) {
-    struct Case {
-        const char *name;
-        std::string rtf;
-        QStringView text;
-    };
-    const Case cases[] = {
+    const TextCase cases[] = {
         {"unclosed groups", R"({\rtf1 {\b bold {\i more)", u"bold more"},
         {"extra closing braces", R"({\rtf1 a}}} b})", u"a b"},
         {"hex escape cut off at the end", R"({\rtf1 caf\'e)", u"caf"},
@@ -359,10 +364,7 @@ TEST(RtfReader, MalformedInputKeepsTheReadableText) {
         {"starred word outside any group", R"(a\*\foo b)", u"a"},
         {"font table never closed", R"({\rtf1{\fonttbl{\f0 Arial)", u""},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(Read(c.rtf), c.text.toString());
-    }
+    ExpectEachReadsAs(cases);
 }
 
 TEST(RtfReader, DeepNestingIsBoundedAndStillBalanced) {
