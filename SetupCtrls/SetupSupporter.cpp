@@ -3,7 +3,6 @@
 #include "Application.h"
 #include "Button.h"
 #include "ComboBox.h"
-#include "DriverLibrary.h"
 #include "Form.h"
 #include "HelpForm.h"
 #include "Label.h"
@@ -126,10 +125,10 @@ void TSetupSupporter::BuildDisplayPCICommand(TForm *mainWindow) {
 }
 
 bool TSetupSupporter::SearchCards() {
-    BindDriverLibrary();
+    // Once bound, the binding is kept; a library installed meanwhile is found next time.
+    if (!FDriverLibrary.Bound) FDriverLibrary = BindDriverLibrary(DriverLibraryFile);
     // A missing or incomplete library reports no cards.
-    const int32_t count =
-        DriverLibraryBound && DriverLibrary.GetNumCards ? DriverLibrary.GetNumCards() : 0;
+    const int32_t count = FDriverLibrary.Bound ? FDriverLibrary.Table.GetNumCards() : 0;
     if (count <= 0) return false;
     PCIForm->PCIMemo->SetText(String());
     String text;

@@ -4,7 +4,9 @@
 // and the 100 ms calibration poll. Its real work runs once, at the first idle moment.
 
 #include "Component.h"
+#include "DriverLibrary.h"
 #include <functional>
+#include <string>
 #include <vector>
 
 class TButton;
@@ -47,6 +49,9 @@ public:
     TCalibEvent OnGetCalibString;
     TNotifyEvent OnStopButtonClick;
     TNotifyEvent OnStartButtonClick;
+    // The card-enumeration library the card search binds: by its name through the system's
+    // search, unless given as a path (tests bind a stand-in that way).
+    std::string DriverLibraryFile = kDriverLibraryFileName;
     const TNotifyEvent &OnBeginCalib() const { return FOnBeginCalib; }
     // Also restarts the timer's period.
     void SetOnBeginCalib(TNotifyEvent handler);
@@ -78,6 +83,8 @@ public:
     bool HelpPending() const { return FHelpPending; }
     bool Calibrating() const { return FCalibrating; }
     bool TimerRunning() const;
+    // The card search has bound the library; it binds again at each search until then.
+    bool DriverLibraryBound() const { return FDriverLibrary.Bound; }
 
     // The timer's work; public so that tests can tick without waiting.
     void TimerTick();
@@ -96,6 +103,7 @@ private:
     bool FIdleHandled = false;
     bool FInTick = false;
     TTimer *FTimer = nullptr;
+    DriverLibraryBinding FDriverLibrary;
     TNotifyEvent FOnBeginCalib;
     std::vector<TCalibEntry> FCalibEntries;
 };

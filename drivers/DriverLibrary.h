@@ -7,9 +7,10 @@
 // PortIO.h and never goes through these.
 
 #include <cstdint>
+#include <string>
 
-// The library is found by the system's standard search (LD_LIBRARY_PATH, then the
-// system's library folders) under this one name.
+// The program looks for the library under this one name, through the system's standard
+// search (LD_LIBRARY_PATH, then the system's library folders).
 inline constexpr const char *kDriverLibraryFileName = "ORVANTWDM.dll";
 
 // Returns the number of cards the library finds; 0 or less means none.
@@ -96,13 +97,16 @@ void ForEachDriverEntryPoint(Slots &table, Visit &&visit) {
     visit("RelOutPortDWord", table.RelOutPortDWord);
 }
 
-// The program's one binding. Use the table only while DriverLibraryBound is true.
-extern DriverLibrarySlots DriverLibrary;
-// True once a binding found all the entry points; never goes back to false.
-extern bool DriverLibraryBound;
+// What one binding found. Use the table only when Bound.
+struct DriverLibraryBinding {
+    DriverLibrarySlots Table;
+    // Every entry point was found.
+    bool Bound = false;
+};
 
-// Loads the library and fills every slot, unless already bound. While not bound each call
-// tries again: a missing library leaves everything as it was; a library without some
-// entry point refills the table (null for the missing ones) and stays unbound. The
-// library is never unloaded, so a filled slot stays valid. Silent on every failure.
-void BindDriverLibrary();
+// Loads the library and looks up every slot. A fileName without a slash goes through the
+// system's search; one with a slash is the library's path. A missing library gives an
+// empty, unbound binding; a library without some entry point gives a table with null for
+// the missing ones, unbound. The library is never unloaded, so a filled slot stays valid.
+// Silent on every failure.
+DriverLibraryBinding BindDriverLibrary(const std::string &fileName);

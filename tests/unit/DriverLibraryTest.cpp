@@ -1,12 +1,15 @@
-// The binding keeps process-wide state and the loader reads its search path once, so each
-// case runs in a process of its own, with its own folder on LD_LIBRARY_PATH (see
-// CMakeLists.unit-driverlib.cmake). ORVANT_DRIVERLIB_CASE names the case a process is for.
+// The binding against the stand-in libraries, bound by their paths: to the loader each path
+// is a library of its own, so the cases share one process. The case that binds by the bare
+// file name needs a stand-in on LD_LIBRARY_PATH, which the loader reads once per process;
+// ctest runs it in a process of its own (tests/unit/CMakeLists.txt).
 #include "DriverLibrary.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,17 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool RunningCase(std::string_view name) {
-    const char *running = std::getenv("ORVANT_DRIVERLIB_CASE");
-    return running && name == running;
-}
-
-#define REQUIRE_CASE(name)                                                                         \
-    if (!RunningCase(name)) GTEST_SKIP() << "runs only from ctest, in a process of its own"
-
-std::vector<std::string> FilledSlots() {
+std::vector<std::string> FilledSlots(const DriverLibrarySlots &table) {
     std::vector<std::string> names;
-    ForEachDriverEntryPoint(DriverLibrary, [&](const char *name, auto slot) {
+    ForEachDriverEntryPoint(table, [&](const char *name, auto slot) {
         if (slot) names.push_back(name);
     });
     return names;
@@ -35,93 +30,131 @@ std::vector<std::string> FilledSlots() {
 
 std::vector<std::string> AllNamesBut(std::string_view missing) {
     std::vector<std::string> names;
-    ForEachDriverEntryPoint(DriverLibrary, [&](const char *name, auto) {
+    const DriverLibrarySlots table;
+    ForEachDriverEntryPoint(table, [&](const char *name, auto) {
         if (name != missing) names.push_back(name);
     });
     return names;
 }
 
-// The library as the binding loaded it; loading it again only counts one more user.
-void *LoadedLibrary() {
-    return dlopen(kDriverLibraryFileName, RTLD_NOW | RTLD_NOLOAD);
+struct LibraryCloser {
+    void operator()(void *library) const { dlclose(library); }
+};
+using LibraryHandle = std::unique_ptr<void, LibraryCloser>;
+
+// The library as the binding left it loaded; null when it is not loaded (any more).
+LibraryHandle LoadedLibrary(const std::string &fileName) {
+    return LibraryHandle(dlopen(fileName.c_str(), RTLD_NOW | RTLD_NOLOAD));
 }
 
-void ExpectFreshState() {
-    EXPECT_FALSE(DriverLibraryBound);
-    EXPECT_TRUE(FilledSlots().empty());
-}
-
-} // namespace
-
-TEST(DriverLibraryWithEveryEntryPoint, BindsEverySlotToItsOwnName) {
-    REQUIRE_CASE("every-entry-point");
-    ExpectFreshState();
-
-    BindDriverLibrary();
-
-    ASSERT_TRUE(DriverLibraryBound);
-    void *library = LoadedLibrary();
-    ASSERT_NE(library, nullptr);
-    ForEachDriverEntryPoint(DriverLibrary, [&](const char *name, auto slot) {
+// Every slot holds exactly what the library exports under the slot's name.
+void ExpectSlotsMatchExports(const DriverLibrarySlots &table, void *library) {
+    ForEachDriverEntryPoint(table, [&](const char *name, auto slot) {
         SCOPED_TRACE(name);
         EXPECT_EQ(reinterpret_cast<void *>(slot), dlsym(library, name));
     });
+}
 
-    auto setNumCards = reinterpret_cast<void (*)(int32_t)>(dlsym(library, "FakeSetNumCards"));
+// An empty folder of the test's own, gone afterwards. A path the loader has not seen in
+// this process, so nothing an earlier case loaded stands in for it.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (fs::temp_directory_path() / "driverlib-XXXXXX").string();
+        if (mkdtemp(pattern.data())) FPath = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!FPath.empty()) fs::remove_all(FPath, ignored);
+    }
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+
+    bool Made() const { return !FPath.empty(); }
+    std::string Library() const { return (FPath / kDriverLibraryFileName).string(); }
+
+private:
+    fs::path FPath;
+};
+
+struct StandIn {
+    const char *name;
+    const char *path;
+    const char *missing; // the entry point it lacks, or ""
+};
+
+void PrintTo(const StandIn &standIn, std::ostream *os) {
+    *os << standIn.name;
+}
+
+class DriverLibraryStandIn : public testing::TestWithParam<StandIn> {};
+
+} // namespace
+
+TEST_P(DriverLibraryStandIn, FillsWhatItExportsAndIsBoundOnlyWithEveryEntryPoint) {
+    const StandIn &standIn = GetParam();
+    const bool complete = *standIn.missing == '\0';
+
+    const DriverLibraryBinding binding = BindDriverLibrary(standIn.path);
+
+    EXPECT_EQ(binding.Bound, complete);
+    EXPECT_EQ(FilledSlots(binding.Table), AllNamesBut(standIn.missing));
+    // Still loaded once the binding has returned, so the filled slots stay valid.
+    const LibraryHandle library = LoadedLibrary(standIn.path);
+    ASSERT_NE(library, nullptr);
+    ExpectSlotsMatchExports(binding.Table, library.get());
+
+    // Binding again finds the same library, loaded already, and the same slots.
+    const DriverLibraryBinding again = BindDriverLibrary(standIn.path);
+    EXPECT_EQ(again.Bound, complete);
+    ExpectSlotsMatchExports(again.Table, library.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, DriverLibraryStandIn,
+                         testing::Values(StandIn{"EveryEntryPoint", FAKE_FULL_DRIVER_LIBRARY, ""},
+                                         StandIn{"MissingOneEntryPoint",
+                                                 FAKE_PARTIAL_DRIVER_LIBRARY, "RelOutPortDWord"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(DriverLibraryWithEveryEntryPoint, GetNumCardsReportsTheLibrarysCount) {
+    const DriverLibraryBinding binding = BindDriverLibrary(FAKE_FULL_DRIVER_LIBRARY);
+    ASSERT_TRUE(binding.Bound);
+    const LibraryHandle library = LoadedLibrary(FAKE_FULL_DRIVER_LIBRARY);
+    ASSERT_NE(library, nullptr);
+    auto setNumCards = reinterpret_cast<void (*)(int32_t)>(dlsym(library.get(), "FakeSetNumCards"));
     ASSERT_NE(setNumCards, nullptr);
     for (int32_t count : {0, 3, -1}) {
         SCOPED_TRACE(count);
         setNumCards(count);
-        EXPECT_EQ(DriverLibrary.GetNumCards(), count);
+        EXPECT_EQ(binding.Table.GetNumCards(), count);
     }
-    dlclose(library);
-}
-
-TEST(DriverLibraryWithEveryEntryPoint, SecondCallLeavesTheBindingAlone) {
-    REQUIRE_CASE("every-entry-point");
-    BindDriverLibrary();
-    ASSERT_TRUE(DriverLibraryBound);
-
-    // A call that looked the names up again would refill this slot.
-    DriverProc kept = DriverLibrary.QueryCardInfo;
-    DriverLibrary.QueryCardInfo = nullptr;
-    BindDriverLibrary();
-    EXPECT_EQ(DriverLibrary.QueryCardInfo, nullptr);
-    EXPECT_TRUE(DriverLibraryBound);
-    DriverLibrary.QueryCardInfo = kept;
-}
-
-TEST(DriverLibraryMissingOneEntryPoint, StaysUnboundAndLooksUpAgainOnEveryCall) {
-    REQUIRE_CASE("missing-one-entry-point");
-    ExpectFreshState();
-
-    BindDriverLibrary();
-    EXPECT_FALSE(DriverLibraryBound);
-    EXPECT_EQ(FilledSlots(), AllNamesBut("RelOutPortDWord"));
-    EXPECT_EQ(DriverLibrary.RelOutPortDWord, nullptr);
-
-    DriverLibrary = {};
-    BindDriverLibrary();
-    EXPECT_FALSE(DriverLibraryBound);
-    EXPECT_EQ(FilledSlots(), AllNamesBut("RelOutPortDWord"));
 }
 
 TEST(DriverLibraryInstalledLater, BindsOnceTheLibraryAppears) {
-    REQUIRE_CASE("installed-later");
-    const char *folderName = std::getenv("ORVANT_DRIVERLIB_FOLDER");
-    ASSERT_NE(folderName, nullptr);
-    // The loader remembers path folders it found missing from the process's first search
-    // (at start-up), but not missing files.
-    const fs::path folder = folderName;
-    ASSERT_TRUE(fs::is_directory(folder)) << folder << " must exist before the test starts";
-    fs::remove(folder / kDriverLibraryFileName);
-    ExpectFreshState();
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.Made());
 
-    BindDriverLibrary();
-    ExpectFreshState();
+    const DriverLibraryBinding before = BindDriverLibrary(folder.Library());
+    EXPECT_FALSE(before.Bound);
+    EXPECT_TRUE(FilledSlots(before.Table).empty());
 
-    fs::copy_file(FAKE_FULL_DRIVER_LIBRARY, folder / kDriverLibraryFileName);
-    BindDriverLibrary();
-    EXPECT_TRUE(DriverLibraryBound);
-    EXPECT_EQ(FilledSlots().size(), size_t(kDriverEntryPointCount));
+    // The loader remembers no failed look-up of a file.
+    fs::copy_file(FAKE_FULL_DRIVER_LIBRARY, folder.Library());
+    const DriverLibraryBinding after = BindDriverLibrary(folder.Library());
+    EXPECT_TRUE(after.Bound);
+    EXPECT_EQ(FilledSlots(after.Table).size(), size_t(kDriverEntryPointCount));
+}
+
+// The program's own way: the bare file name through the system's search.
+TEST(DriverLibraryOnLoaderPath, FoundByItsFileName) {
+    const char *running = std::getenv("ORVANT_DRIVERLIB_CASE");
+    if (!running || std::string_view(running) != "file-name-on-loader-path")
+        GTEST_SKIP() << "runs only from ctest, in a process of its own";
+
+    const DriverLibraryBinding binding = BindDriverLibrary(kDriverLibraryFileName);
+
+    EXPECT_TRUE(binding.Bound);
+    const LibraryHandle library = LoadedLibrary(kDriverLibraryFileName);
+    ASSERT_NE(library, nullptr);
+    ExpectSlotsMatchExports(binding.Table, library.get());
 }

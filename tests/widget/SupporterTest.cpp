@@ -2,8 +2,9 @@
 // one-time idle hook, the help window's first tick and the calibration poll. Ticks are
 // driven by calling TimerTick() directly.
 //
-// The card-search cases need the stand-in card library on the loader's path, so they run
-// only from ctest, each group in a process of its own (see CMakeLists.widget.cmake).
+// The card-search cases bind the stand-in card library by its path. Only the program's own
+// file name, looked up on LD_LIBRARY_PATH, needs a process of its own (see
+// tests/widget/CMakeLists.txt).
 
 #include "DriverLibrary.h"
 #include "HelpForm.h"
@@ -14,8 +15,11 @@
 #include "TechForm.h"
 #include "WidgetTestSupport.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -424,24 +428,28 @@ TEST_F(CalibrationTest, ShortComboIsReportedNotWrittenPast) {
     EXPECT_TRUE(Sup->Calibrating());
 }
 
-// ---- Card search, with the stand-in library on the loader's path -------------------------
+// ---- Card search, against the stand-in library -------------------------------------------
 
-bool RunningCase(std::string_view name) {
-    const char *running = std::getenv("ORVANT_SUPPORTER_CASE");
-    return running && name == running;
-}
-#define REQUIRE_CASE(name)                                                                         \
-    if (!RunningCase(name)) GTEST_SKIP() << "runs only from ctest, in a process of its own"
-
-// The stand-in library's own control of its card count; loading it here shares the one
-// instance the binding will find.
-void SetCardCount(int32_t count) {
-    void *library = dlopen(kDriverLibraryFileName, RTLD_NOW);
-    ASSERT_NE(library, nullptr) << dlerror();
-    auto set = reinterpret_cast<void (*)(int32_t)>(dlsym(library, "FakeSetNumCards"));
+// The stand-in's own control of its card count. Loaded by the name the supporter binds, it
+// is the one instance the binding finds; it stays loaded, as the binding keeps it.
+void SetCardCount(const std::string &library, int32_t count) {
+    void *handle = dlopen(library.c_str(), RTLD_NOW);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    auto set = reinterpret_cast<void (*)(int32_t)>(dlsym(handle, "FakeSetNumCards"));
     ASSERT_NE(set, nullptr);
     set(count);
 }
+
+// A folder of the test's own: a library path in it is one the loader has not seen in this
+// process, so no library an earlier test loaded answers for it.
+struct LibraryFolder {
+    QTemporaryDir Folder;
+    std::string Library() const { return Folder.filePath(kDriverLibraryFileName).toStdString(); }
+    bool Install() const {
+        return QFile::copy(QStringLiteral(FAKE_FULL_DRIVER_LIBRARY),
+                           QString::fromStdString(Library()));
+    }
+};
 
 struct CardCase {
     const char *Name;
@@ -459,9 +467,9 @@ void PrintTo(const CardCase &c, std::ostream *os) {
 class SupporterCards : public SupporterTest, public testing::WithParamInterface<CardCase> {};
 
 TEST_P(SupporterCards, SearchDecidesHeaderAndMemo) {
-    REQUIRE_CASE("with-library");
     const CardCase &c = GetParam();
-    SetCardCount(c.Count);
+    Sup->DriverLibraryFile = FAKE_FULL_DRIVER_LIBRARY;
+    SetCardCount(Sup->DriverLibraryFile, c.Count);
     std::vector<int32_t> asked;
     Sup->bSeries = c.Series;
     Sup->OnGetCardString = [&](TObject *sender, int32_t index) {
@@ -470,7 +478,7 @@ TEST_P(SupporterCards, SearchDecidesHeaderAndMemo) {
         return index < int32_t(c.Texts.size()) ? String(c.Texts[size_t(index)]) : String();
     };
     Sup->DeferredSetup();
-    EXPECT_TRUE(DriverLibraryBound);
+    EXPECT_TRUE(Sup->DriverLibraryBound());
     EXPECT_EQ(Header(), c.Header);
     ASSERT_NE(Sup->PCIForm, nullptr);
     EXPECT_EQ(Sup->PCIForm->PCIMemo->Text().trimmed().toStdString(), c.Memo);
@@ -503,25 +511,70 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.Name); });
 
 TEST_F(SupporterTest, SearchWithoutLibraryFindsNoCard) {
-    REQUIRE_CASE("without-library");
+    LibraryFolder empty;
+    ASSERT_TRUE(empty.Folder.isValid());
+    Sup->DriverLibraryFile = empty.Library();
     int asked = 0;
     Sup->OnGetCardString = [&](TObject *, int32_t) {
         ++asked;
         return String("card");
     };
     Sup->DeferredSetup();
-    EXPECT_FALSE(DriverLibraryBound);
+    EXPECT_FALSE(Sup->DriverLibraryBound());
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(Header(), "No KX-OCTAVE Series Card Found");
     EXPECT_EQ(Sup->PCIForm->PCIMemo->Text().trimmed().toStdString(), "No Card Found");
 }
 
+// The program sets up once; running the set-up again here is how the search runs again.
+TEST_F(SupporterTest, SearchBindsOnceTheLibraryIsThereAndKeepsTheBinding) {
+    LibraryFolder folder;
+    ASSERT_TRUE(folder.Folder.isValid());
+    Sup->DriverLibraryFile = folder.Library();
+    Sup->OnGetCardString = [](TObject *, int32_t) { return String("one"); };
+    Sup->DeferredSetup();
+    EXPECT_FALSE(Sup->DriverLibraryBound());
+    EXPECT_EQ(Header(), "No KX-OCTAVE Series Card Found");
+
+    ASSERT_TRUE(folder.Install());
+    SetCardCount(folder.Library(), 1);
+    Sup->DeferredSetup();
+    EXPECT_TRUE(Sup->DriverLibraryBound());
+    EXPECT_EQ(Header(), "KX-OCTAVE Series Settings Program");
+
+    // Bound for good: no library is looked for again.
+    LibraryFolder empty;
+    ASSERT_TRUE(empty.Folder.isValid());
+    Sup->DriverLibraryFile = empty.Library();
+    Sup->DeferredSetup();
+    EXPECT_TRUE(Sup->DriverLibraryBound());
+    EXPECT_EQ(Header(), "KX-OCTAVE Series Settings Program");
+}
+
 TEST_F(SupporterTest, WithoutCardEventTheLibraryIsNeverLoaded) {
-    REQUIRE_CASE("no-event");
+    LibraryFolder folder;
+    ASSERT_TRUE(folder.Install());
+    Sup->DriverLibraryFile = folder.Library();
     Sup->DeferredSetup();
     Sup->TimerTick();
-    EXPECT_FALSE(DriverLibraryBound);
-    EXPECT_EQ(dlopen(kDriverLibraryFileName, RTLD_NOW | RTLD_NOLOAD), nullptr);
+    EXPECT_FALSE(Sup->DriverLibraryBound());
+    EXPECT_EQ(dlopen(folder.Library().c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+}
+
+// The program's own way: the supporter's file name for the library, through the system's
+// search. Runs from ctest only, with the stand-in's folder on LD_LIBRARY_PATH.
+class SupporterOnLoaderPath : public SupporterTest {};
+
+TEST_F(SupporterOnLoaderPath, FindsTheLibraryByTheProgramsFileName) {
+    const char *running = std::getenv("ORVANT_SUPPORTER_CASE");
+    if (!running || std::string_view(running) != "file-name-on-loader-path")
+        GTEST_SKIP() << "runs only from ctest, in a process of its own";
+    SetCardCount(kDriverLibraryFileName, 1);
+    Sup->OnGetCardString = [](TObject *, int32_t) { return String("one"); };
+    Sup->DeferredSetup();
+    EXPECT_TRUE(Sup->DriverLibraryBound());
+    EXPECT_EQ(Header(), "KX-OCTAVE Series Settings Program");
+    EXPECT_EQ(Sup->PCIForm->PCIMemo->Text().trimmed().toStdString(), "one");
 }
 
 } // namespace
