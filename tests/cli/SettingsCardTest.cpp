@@ -3,6 +3,9 @@
 // simulator's port log, the write journal (XDG_STATE_HOME, HOME) and a small /proc/ioports
 // (--root), and judges the exit status, what was said and which ports were touched.
 
+#include "CardExample.h"
+#include "CardTestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -52,8 +54,11 @@ constexpr auto kHangLimit = 20s;
 
 using Registers = std::array<int, 13>;
 
-const std::vector<std::string> kExample = {"A=300:4", "B=308:3", "C=310:A", "D=318:B", "E=320",
-                                           "F=328",   "G=330",   "H=338",   "EFGH=5"};
+using card_test::kExample;
+using card_test::kExampleSerialConf;
+using card_test::ReadText;
+using card_test::WriteText;
+
 const Registers kExampleRegisters = {0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66,
                                      0x67, 0x04, 0x03, 0x0A, 0x0B, 0x05};
 // Differs from a fresh card in every register, so a state file shows which were written.
@@ -91,18 +96,6 @@ std::string Words(const std::vector<std::string> &words) {
     for (const std::string &word : words)
         text += (text.empty() ? "" : " ") + word;
     return text;
-}
-
-std::string ReadText(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const fs::path &path, const std::string &text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 std::string Replaced(std::string text, std::string_view placeholder, const std::string &by) {
@@ -1151,15 +1144,6 @@ void WriteExampleKernelPorts(const fs::path &root) {
         WriteText(folder / "irq", std::to_string(irqs[port]) + "\n");
     }
 }
-
-const char kExampleSerialConf[] = "/dev/ttyS4 uart 16550A port 0x300 irq 4\n"
-                                  "/dev/ttyS5 uart 16550A port 0x308 irq 3\n"
-                                  "/dev/ttyS6 uart 16550A port 0x310 irq 10\n"
-                                  "/dev/ttyS7 uart 16550A port 0x318 irq 11\n"
-                                  "/dev/ttyS8 uart 16550A port 0x320 irq 5\n"
-                                  "/dev/ttyS9 uart 16550A port 0x328 irq 5\n"
-                                  "/dev/ttyS10 uart 16550A port 0x330 irq 5\n"
-                                  "/dev/ttyS11 uart 16550A port 0x338 irq 5\n";
 
 // The lines as serial prints them.
 const std::string kExampleLinesShown = Replaced(kExampleSerialConf, "/dev/", "  /dev/");

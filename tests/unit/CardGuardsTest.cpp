@@ -24,12 +24,7 @@
 
 namespace {
 
-using card_test::Contains;
-using card_test::FilesIn;
-using card_test::ReadText;
-using card_test::TempFolder;
-using card_test::WriteText;
-namespace fs = std::filesystem;
+using namespace card_test;
 
 // As the kernel shows it to the administrator of a PC with two serial ports and a printer
 // port, and nothing at 300.

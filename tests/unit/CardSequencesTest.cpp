@@ -24,12 +24,7 @@
 
 namespace {
 
-using card_test::Contains;
-using card_test::FilesIn;
-using card_test::ReadText;
-using card_test::TempFolder;
-using card_test::WriteText;
-namespace fs = std::filesystem;
+using namespace card_test;
 
 constexpr uint32_t kBase = 0x300;
 constexpr uint32_t kIndexPort = kBase + 1;
@@ -83,6 +78,21 @@ protected:
     }
 
     CardSimulator::Options Stored() const { return {statePath_.string()}; }
+
+    // Reading and writing at `base` both stop with `status` and `message` before touching
+    // a port.
+    void ExpectBothStopBeforeTheCard(RecordingPorts &ports, uint32_t base, CardStatus status,
+                                     const std::string &message) {
+        const CardReading reading = ReadCard(ports, base, kConfigRegisterCount, places_);
+        EXPECT_EQ(reading.status, status);
+        EXPECT_EQ(reading.message, message);
+        const CardWriting writing = WriteCard(ports, base, kValues, clock_.Pacing(), places_);
+        EXPECT_EQ(writing.status, status);
+        EXPECT_EQ(writing.message, message);
+        EXPECT_TRUE(ports.Log.empty());
+        EXPECT_EQ(ports.Refreshes, 0);
+    }
+
     bool JournalLeft() const {
         return FindInterruptedWrite(places_.stateFolder, kBase).has_value();
     }
@@ -126,15 +136,7 @@ TEST_F(CardSequencesTest, RefusedBaseTouchesNoPort) {
         const std::string refusal = CheckControlBase(base, ReadIoPortClaims(places_.root)).refusal;
         ASSERT_NE(refusal, "");
 
-        const CardReading reading = ReadCard(ports, base, kConfigRegisterCount, places_);
-        EXPECT_EQ(reading.status, CardStatus::Refused);
-        EXPECT_EQ(reading.message, refusal);
-        const CardWriting writing = WriteCard(ports, base, kValues, clock_.Pacing(), places_);
-        EXPECT_EQ(writing.status, CardStatus::Refused);
-        EXPECT_EQ(writing.message, refusal);
-
-        EXPECT_TRUE(ports.Log.empty());
-        EXPECT_EQ(ports.Refreshes, 0);
+        ExpectBothStopBeforeTheCard(ports, base, CardStatus::Refused, refusal);
         EXPECT_FALSE(fs::exists(statePath_));
         EXPECT_FALSE(FindInterruptedWrite(places_.stateFolder, static_cast<uint16_t>(base)));
     }
@@ -148,15 +150,8 @@ TEST_F(CardSequencesTest, CardLockedByAnotherProgramIsBusyAndUntouched) {
     CardLock other;
     ASSERT_EQ(other.Take(card.LockPath(), 0), CardLock::Result::Taken) << other.Error();
 
-    const CardReading reading = ReadCard(ports, kBase, kConfigRegisterCount, places_);
-    EXPECT_EQ(reading.status, CardStatus::Busy);
-    EXPECT_EQ(reading.message, kCardBusyMessage);
-    const CardWriting writing = WriteCard(ports, kBase, kValues, clock_.Pacing(), places_);
-    EXPECT_EQ(writing.status, CardStatus::Busy);
-    EXPECT_EQ(writing.message, kCardBusyMessage);
     // Not even re-read: another program may be half-way through saving it.
-    EXPECT_TRUE(ports.Log.empty());
-    EXPECT_EQ(ports.Refreshes, 0);
+    ExpectBothStopBeforeTheCard(ports, kBase, CardStatus::Busy, kCardBusyMessage);
     EXPECT_EQ(ReadText(statePath_), before);
     EXPECT_FALSE(JournalLeft());
 

@@ -1,10 +1,10 @@
 #include "CardSimulator.h"
+#include "CardTestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -22,25 +22,9 @@ namespace {
 constexpr uint32_t kIndexPort = 0x301;
 constexpr uint32_t kDataPort = 0x302;
 
-std::string ReadText(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const fs::path &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::vector<std::string> FilesIn(const fs::path &folder) {
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using card_test::FilesIn;
+using card_test::ReadText;
+using card_test::WriteText;
 
 // A complete state file for a fresh card, one key a line, with some values changed; a key
 // changed to "" is left out.

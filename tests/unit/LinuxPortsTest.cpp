@@ -3,6 +3,7 @@
 // with its setserial line, the merge into serial.conf and the check after the restart.
 
 #include "LinuxPorts.h"
+#include "CardExample.h"
 #include "CardSequences.h"
 #include "CardTestFiles.h"
 #include "SystemFiles.h"
@@ -19,15 +20,7 @@
 
 namespace {
 
-using card_test::Contains;
-using card_test::FilesIn;
-using card_test::ReadText;
-using card_test::TempFolder;
-using card_test::WriteText;
-namespace fs = std::filesystem;
-
-const std::vector<std::string> kExample = {"A=300:4", "B=308:3", "C=310:A", "D=318:B", "E=320",
-                                           "F=328",   "G=330",   "H=338",   "EFGH=5"};
+using namespace card_test;
 
 PortConfiguration Configuration(const std::vector<std::string> &words) {
     const ParsedConfiguration parsed = ParseConfiguration({"the test", words, false});
@@ -485,14 +478,6 @@ std::vector<SerialConfEntry> ExampleEntries() {
 }
 
 const char kCardComment[] = "# Ports A to H of the eight-port PC/104 card (settings-card serial)\n";
-const std::string kExampleLines = "/dev/ttyS4 uart 16550A port 0x300 irq 4\n"
-                                  "/dev/ttyS5 uart 16550A port 0x308 irq 3\n"
-                                  "/dev/ttyS6 uart 16550A port 0x310 irq 10\n"
-                                  "/dev/ttyS7 uart 16550A port 0x318 irq 11\n"
-                                  "/dev/ttyS8 uart 16550A port 0x320 irq 5\n"
-                                  "/dev/ttyS9 uart 16550A port 0x328 irq 5\n"
-                                  "/dev/ttyS10 uart 16550A port 0x330 irq 5\n"
-                                  "/dev/ttyS11 uart 16550A port 0x338 irq 5\n";
 
 TEST(SerialConfMerge, ReplacesTheCardsDevicesAndKeepsEverythingElse) {
     const std::string existing = "###AUTOSAVE###\n"
@@ -539,7 +524,7 @@ TEST(SerialConfMerge, ReplacesTheCardsDevicesAndKeepsEverythingElse) {
 
 TEST(SerialConfMerge, NoFileGivesTheCardsLinesOnly) {
     const SerialConfMerge merge = MergeSerialConf("", ExampleEntries());
-    EXPECT_EQ(merge.text, kCardComment + kExampleLines);
+    EXPECT_EQ(merge.text, kCardComment + kExampleSerialConf);
     EXPECT_FALSE(SerialConfAutosaves(merge.text));
     EXPECT_EQ(ParseSerialConf(merge.text).size(), 8u);
 }
@@ -563,9 +548,8 @@ TEST(SerialConfFile, ReplacedWholeWithTheOldFileKept) {
     EXPECT_EQ(ReadText(path), merge.text);
     EXPECT_EQ(ReadText(root / "etc/serial.conf.bak"), old);
     EXPECT_EQ(ReadText(root / "etc/held"), old);
-    std::vector<std::string> files = FilesIn(root / "etc");
-    std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"held", "serial.conf", "serial.conf.bak"}));
+    EXPECT_EQ(FilesIn(root / "etc"),
+              (std::vector<std::string>{"held", "serial.conf", "serial.conf.bak"}));
 }
 
 TEST(SerialConfFile, FirstFileHasNoBackupAndAFolderIsLeftAlone) {
@@ -573,14 +557,14 @@ TEST(SerialConfFile, FirstFileHasNoBackupAndAFolderIsLeftAlone) {
     const SerialConfFile none = ReadSerialConf(root.Path());
     EXPECT_FALSE(none.exists);
     std::string error;
-    ASSERT_TRUE(ReplaceSerialConf(none, kExampleLines, error)) << error;
+    ASSERT_TRUE(ReplaceSerialConf(none, kExampleSerialConf, error)) << error;
     EXPECT_EQ(FilesIn(root / "etc"), std::vector<std::string>{"serial.conf"});
 
     TempFolder other;
     fs::create_directories(other / "etc/serial.conf");
     const SerialConfFile folder = ReadSerialConf(other.Path());
     EXPECT_TRUE(Contains(folder.error, "is a folder, not a regular file"));
-    EXPECT_FALSE(ReplaceSerialConf(folder, kExampleLines, error));
+    EXPECT_FALSE(ReplaceSerialConf(folder, kExampleSerialConf, error));
     EXPECT_TRUE(fs::is_directory(other / "etc/serial.conf"));
     EXPECT_EQ(FilesIn(other / "etc"), std::vector<std::string>{"serial.conf"});
 }
@@ -608,7 +592,7 @@ TEST_P(AfterTheRestart, SaysPerPortWhatTheKernelHas) {
     TempFolder root;
     Machine machine;
     machine.uarts = "12\n";
-    machine.serialConf = kExampleLines;
+    machine.serialConf = kExampleSerialConf;
     for (int port = 1; port < kPortCount; ++port)
         machine.ttys.push_back(
             {port + 4, "0x" + ToHex(kExampleBases[port], 3), PortIrq(Example(), port)});
@@ -657,7 +641,7 @@ INSTANTIATE_TEST_SUITE_P(
         KernelCase{"NoLineInSerialConf",
                    [](Machine &m) {
                        m.ttys.pop_back();
-                       m.serialConf = kExampleLines.substr(kExampleLines.find('\n') + 1);
+                       m.serialConf = kExampleSerialConf.substr(kExampleSerialConf.find('\n') + 1);
                    },
                    KernelPortState::NotKnown, "not known to the kernel yet",
                    "/etc/serial.conf has no line for 0x300"}),

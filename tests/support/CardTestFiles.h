@@ -1,9 +1,10 @@
 #pragma once
-// For the card core's tests: a private folder per test, whole-file reads and writes, and
-// checks on the texts the core gives its users.
+// For the tests of the card core, the simulated card and settings-card: a private folder
+// per test, whole-file reads and writes, and checks on the texts given to users.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,12 +68,14 @@ inline std::string ReadText(const fs::path &path) {
     return text.str();
 }
 
+// In name order: a folder lists its files in no order of its own.
 inline std::vector<std::string> FilesIn(const fs::path &folder) {
     std::vector<std::string> names;
     std::error_code error;
     for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator();
          it.increment(error))
         names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
     return names;
 }
 
