@@ -142,31 +142,32 @@ void TMainForm::LoadLayout() {
                         "be set to will appear below the invalid one, and the jumpers will be "
                         "displayed for that address.")});
     const TNotifyEvent baseJumperClick = Method(this, &TMainForm::BaseJumperClick);
+    // The column of address jumpers, each row 20 pixels below the last, with its name left
+    // of it.
+    auto placeAddressJumper = [&](const char *name, const char *accessibleName, int top,
+                                  bool closed) {
+        return PlaceJumper(this, BasePanel, name, accessibleName, 120, top, 34, 18, otUp, closed,
+                           true, baseJumperClick);
+    };
+    auto placeJumperName = [&](const char *name, int top, const char *caption) {
+        return PlaceLabel(this, BasePanel, name, 48, top, 65, 17, caption, taRightJustify,
+                          tlCenter);
+    };
     DFJumperB = PlaceJumper(this, BasePanel, "DFJumperB", "Port disable jumper", 120, 16, 34, 18,
                             otUp, false, false, {});
-    BaseJumper9A = PlaceJumper(this, BasePanel, "BaseJumper9A", "Address jumper A9", 120, 36, 34,
-                               18, otUp, false, true, baseJumperClick);
-    BaseJumper8A = PlaceJumper(this, BasePanel, "BaseJumper8A", "Address jumper A8", 120, 56, 34,
-                               18, otUp, false, true, baseJumperClick);
-    BaseJumper7A = PlaceJumper(this, BasePanel, "BaseJumper7A", "Address jumper A7", 120, 76, 34,
-                               18, otUp, true, true, baseJumperClick);
-    BaseJumper6A = PlaceJumper(this, BasePanel, "BaseJumper6A", "Address jumper A6", 120, 96, 34,
-                               18, otUp, true, true, baseJumperClick);
-    BaseLabel5 =
-        PlaceLabel(this, BasePanel, "BaseLabel5", 48, 17, 65, 17, "DF", taRightJustify, tlCenter);
-    BaseLabel6 =
-        PlaceLabel(this, BasePanel, "BaseLabel6", 48, 37, 65, 17, "A9", taRightJustify, tlCenter);
-    BaseLabel7 =
-        PlaceLabel(this, BasePanel, "BaseLabel7", 48, 57, 65, 17, "A8", taRightJustify, tlCenter);
-    BaseLabel8 =
-        PlaceLabel(this, BasePanel, "BaseLabel8", 48, 77, 65, 17, "A7", taRightJustify, tlCenter);
-    BaseLabel9 =
-        PlaceLabel(this, BasePanel, "BaseLabel9", 48, 97, 65, 17, "A6", taRightJustify, tlCenter);
+    BaseJumper9A = placeAddressJumper("BaseJumper9A", "Address jumper A9", 36, false);
+    BaseJumper8A = placeAddressJumper("BaseJumper8A", "Address jumper A8", 56, false);
+    BaseJumper7A = placeAddressJumper("BaseJumper7A", "Address jumper A7", 76, true);
+    BaseJumper6A = placeAddressJumper("BaseJumper6A", "Address jumper A6", 96, true);
+    BaseLabel5 = placeJumperName("BaseLabel5", 17, "DF");
+    BaseLabel6 = placeJumperName("BaseLabel6", 37, "A9");
+    BaseLabel7 = placeJumperName("BaseLabel7", 57, "A8");
+    BaseLabel8 = placeJumperName("BaseLabel8", 77, "A7");
+    BaseLabel9 = placeJumperName("BaseLabel9", 97, "A6");
     BaseLabelFeedback =
         PlaceLabel(this, BasePanel, "BaseLabelFeedback", 16, 80, 65, 17, "", taCenter, tlTop);
-    BaseJumper5A = PlaceJumper(this, BasePanel, "BaseJumper5A", "Address jumper A5", 120, 116, 34,
-                               18, otUp, true, true, baseJumperClick);
-    Label1 = PlaceLabel(this, BasePanel, "Label1", 48, 117, 65, 17, "A5", taRightJustify, tlCenter);
+    BaseJumper5A = placeAddressJumper("BaseJumper5A", "Address jumper A5", 116, true);
+    Label1 = placeJumperName("Label1", 117, "A5");
     BaseLabelFeedback->SetAccessibleName(QStringLiteral("Actual control base address"));
     for (auto [label, jumper] : {std::pair{BaseLabel5, DFJumperB},
                                  {BaseLabel6, BaseJumper9A},
