@@ -6,6 +6,7 @@
 #include "CardLock.h"
 #include "CardSimulator.h"
 #include "CardTestFiles.h"
+#include "RecordingPorts.h"
 #include "ServedPorts.h"
 
 #include <gtest/gtest.h>
@@ -23,29 +24,6 @@ namespace fs = std::filesystem;
 
 using TestFolder = card_test::TempFolder;
 
-// The simulated card, in a state file so that it has a lock, counting port operations.
-class CountedCard : public PortBackend {
-public:
-    explicit CountedCard(const std::string &state)
-        : card_(CardSimulator::Options{state}) {}
-    uint16_t In(uint32_t port) override {
-        ++operations;
-        return card_.In(port);
-    }
-    void Out(uint32_t port, uint8_t value) override {
-        ++operations;
-        card_.Out(port, value);
-    }
-    std::string Problem() const override { return card_.Problem(); }
-    std::string LockPath() const override { return card_.LockPath(); }
-    void Refresh() override { card_.Refresh(); }
-
-    int operations = 0;
-
-private:
-    CardSimulator card_;
-};
-
 class CardServerTest : public testing::Test {
 protected:
     // A machine whose parallel port sits at 340, in a folder of the test's own.
@@ -58,7 +36,9 @@ protected:
 
     TestFolder folder;
     CardPlaces places = Places(folder);
-    CountedCard card{(folder / "card.txt").string()};
+    // The simulated card, in a state file so that it has a lock; every port operation is
+    // logged.
+    RecordedCard card{CardSimulator::Options{(folder / "card.txt").string()}};
     CardServer server{card, places};
 };
 
@@ -103,7 +83,7 @@ TEST_F(CardServerTest, ServesTheProbeAndTheCardsPortsAndNothingElse) {
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.request);
-        const int before = card.operations;
+        const size_t before = card.Log.size();
         const std::string answer = server.Answer(step.request);
         std::string expected = step.answer;
         if (expected.back() == '*') {
@@ -116,16 +96,16 @@ TEST_F(CardServerTest, ServesTheProbeAndTheCardsPortsAndNothingElse) {
         } else {
             EXPECT_EQ(answer, expected);
         }
-        EXPECT_EQ(card.operations > before, step.touchesPorts);
+        EXPECT_EQ(card.Log.size() > before, step.touchesPorts);
     }
 }
 
 TEST_F(CardServerTest, OverlongRequestIsRefusedUnread) {
     EXPECT_EQ(server.Answer("begin 300"), "ok");
-    const int before = card.operations;
+    const size_t before = card.Log.size();
     EXPECT_EQ(server.Answer("out 301 01" + std::string(1 << 20, ' ')),
               "error malformed request: too long");
-    EXPECT_EQ(card.operations, before);
+    EXPECT_EQ(card.Log.size(), before);
 }
 
 TEST_F(CardServerTest, BeginHoldsTheCardsLockUntilEndOrTheClientGoes) {

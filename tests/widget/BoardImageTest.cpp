@@ -5,8 +5,11 @@
 #include "WidgetTestSupport.h"
 
 #include "Bitmap.h"
+#include "BoardHighlight.h"
 #include "BoardImage.h"
 #include "Form.h"
+#include "MainMenu.h"
+#include "MenuItem.h"
 #include "Picture.h"
 
 #include <QFile>
@@ -69,21 +72,74 @@ protected:
     TBoardImage *Board = new TBoardImage(Window.get());
 };
 
-TEST(BoardImage, NewBoardHasItsDefaults) {
-    TBoardImage board(nullptr);
-    EXPECT_EQ(board.Width(), 105);
-    EXPECT_EQ(board.Height(), 105);
-    EXPECT_EQ(board.AspectRatio(), 1.0);
-    EXPECT_TRUE(board.AutoSize());
-    EXPECT_TRUE(board.Scale());
-    EXPECT_TRUE(board.CenterOnForm);
-    EXPECT_FALSE(board.Stretch());
-    EXPECT_FALSE(board.Center());
-    EXPECT_FALSE(board.Transparent());
-    EXPECT_FALSE(board.PositionSaved());
-    EXPECT_EQ(board.Menu, nullptr);
-    EXPECT_EQ(board.First, nullptr);
-    EXPECT_EQ(board.Picture().Graphic(), nullptr);
+// A board given nothing but a place: an empty 105 x 105 square of the window's colour,
+// centred on the window at its first paint while remembering where the layout put it. Its
+// circles list themselves in no menu and the tour has no circle to start at.
+TEST_F(BoardTest, NewBoardIsAnEmptySquareCentredOnItsWindowThatStartsNothing) {
+    auto *menu = new TMainMenu(Window.get());
+    auto *file = new TMenuItem(Window.get());
+    file->SetCaption(QStringLiteral("&File"));
+    menu->Items()->Add(file);
+    auto *fresh = new TBoardImage(Window.get());
+    fresh->SetLeft(20);
+    fresh->SetTop(30);
+    fresh->SetParent(Window.get());
+
+    const QImage painted = PaintedClient(fresh);
+    ASSERT_EQ(painted.size(), QSize(105, 105));
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x)
+            ASSERT_EQ(painted.pixel(x, y), ToQColor(kBackground).rgb())
+                << "at (" << x << ", " << y << ")";
+    EXPECT_EQ(QPoint(fresh->Left(), fresh->Top()), QPoint((801 - 105) / 2, (600 - 105) / 2));
+    EXPECT_EQ(QPoint(fresh->DesignedLeft(), fresh->DesignedTop()), QPoint(20, 30));
+
+    auto *circle = new TBoardHighlight(Window.get());
+    circle->SetTitle(QStringLiteral("Spot"));
+    circle->SetBounds(10, 10, 40, 40);
+    circle->SetParent(fresh);
+    PaintedClient(fresh);
+    ASSERT_EQ(menu->Items()->Count(), 1) << "only the window's own File menu";
+    fresh->Perform(WM_STARTTOUR, 0, 0);
+    EXPECT_EQ(circle->Popup(), nullptr);
+}
+
+// In a layout designer a new board keeps its height at the picture's proportions, square
+// while it has no picture.
+TEST_F(BoardTest, NewBoardInALayoutDesignerStaysSquare) {
+    auto *fresh = new TBoardImage(Window.get());
+    fresh->SetDesigning(true);
+    fresh->SetBounds(20, 30, 200, 105);
+    fresh->SetParent(Window.get());
+
+    PaintedClient(fresh);
+    EXPECT_EQ(QRect(fresh->Left(), fresh->Top(), fresh->Width(), fresh->Height()),
+              QRect(20, 30, 200, 200));
+}
+
+// A new board takes its picture's size and shows the picture as it is, even one that was
+// marked transparent; on a larger board the picture sits at the top left at its own size.
+TEST_F(BoardTest, NewBoardTakesItsPictureSizeAndDrawsItOpaqueAtTheTopLeft) {
+    auto *fresh = new TBoardImage(Window.get());
+    fresh->SetParent(Window.get());
+    auto marked = CoordinatePicture(100, 51);
+    marked->SetTransparent(true);
+    fresh->Picture().SetGraphic(std::move(marked));
+    EXPECT_EQ(QSize(fresh->Width(), fresh->Height()), QSize(100, 51));
+    // Checked as the board's decisions: on an opaque bitmap, transparency changes no pixel,
+    // only whether the background is painted beneath.
+    EXPECT_FALSE(fresh->Picture().Graphic()->Transparent());
+    EXPECT_TRUE(fresh->ControlStyle & csOpaque);
+
+    // The fixture's board is new but for its size and place.
+    SetPicture(CoordinatePicture(100, 51));
+    const QImage painted = Paint();
+    for (const QPoint at : {QPoint(0, 0), QPoint(99, 50), QPoint(42, 17)})
+        EXPECT_EQ(PictureCoordinate(painted.pixel(at)), at)
+            << "at (" << at.x() << ", " << at.y() << ")";
+    for (const QPoint at : {QPoint(100, 0), QPoint(0, 51), QPoint(399, 369)})
+        EXPECT_EQ(painted.pixel(at), ToQColor(kBackground).rgb())
+            << "at (" << at.x() << ", " << at.y() << ")";
 }
 
 struct PlacementCase {

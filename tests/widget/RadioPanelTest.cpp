@@ -128,20 +128,100 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"TwoClosed", true, "CoC", 2, "ooC", {"OnRadioChange(J3)", "OnClick(J3)"}}),
     [](const testing::TestParamInfo<ClickCase> &info) { return std::string(info.param.name); });
 
-TEST(RadioPanel, NewPanelWaitsHiddenWithItsDefaults) {
-    TRadioPanel panel(nullptr);
-    EXPECT_FALSE(panel.Visible());
-    EXPECT_FALSE(panel.DesignHidden());
-    EXPECT_EQ(QSize(panel.Width(), panel.Height()), QSize(194, 100));
-    EXPECT_EQ(panel.BevelOuter(), bvNone);
-    EXPECT_EQ(panel.Color(), clBtnFace);
-    EXPECT_FALSE(panel.RadioEnabled());
-    EXPECT_EQ(panel.MemoHeight(), 58);
-    EXPECT_TRUE(panel.Lines().isEmpty());
-    EXPECT_EQ(panel.StatusMemo(), nullptr);
-    EXPECT_EQ(panel.Anchors(), akLeft | akTop);
-    EXPECT_EQ(panel.FinalAnchors(), akLeft | akTop);
-    EXPECT_FALSE(panel.InPopup());
+// A new panel given nothing but a place on the window, below the fixture's panel; the
+// window is orange so that the panel's button face stands out.
+class NewPanelTest : public RadioTest {
+protected:
+    NewPanelTest() {
+        Window->SetBounds(0, 0, 400, 400);
+        Window->SetColor(kWindowColour);
+        Fresh->SetLeft(20);
+        Fresh->SetTop(130);
+        Fresh->SetParent(Window.get());
+    }
+
+    // A circle on a board of the window that shows `panel` in its popup.
+    TBoardHighlight *CircleShowing(TRadioPanel *panel) {
+        auto *board = new TBoardImage(Window.get());
+        board->SetAutoSize(false);
+        board->SetBounds(0, 250, 200, 100);
+        board->SetParent(Window.get());
+        auto *circle = new TBoardHighlight(Window.get());
+        circle->SetTitle(QStringLiteral("Spot"));
+        circle->SetBounds(10, 10, 40, 40);
+        circle->SetParent(board);
+        circle->SetRadioPanel(panel);
+        return circle;
+    }
+    static QRect BoundsOf(const TControl *control) {
+        return {control->Left(), control->Top(), control->Width(), control->Height()};
+    }
+
+    static constexpr TColor kWindowColour = 0x00C0FF;
+    TRadioPanel *Fresh = new TRadioPanel(Window.get());
+};
+
+// Hidden on its window, 194 x 100, where the layout put it: the window shows through, and
+// neither the window growing nor the anchors meant for the popup move it.
+TEST_F(NewPanelTest, WaitsHiddenWhereTheLayoutPutIt) {
+    const QRect placed(20, 130, 194, 100);
+    ASSERT_EQ(BoundsOf(Fresh), placed);
+    const QImage window = PaintedClient(Window.get());
+    for (const QPoint at : {placed.topLeft(), placed.center(), placed.bottomRight()})
+        EXPECT_EQ(window.pixel(at), ToQColor(kWindowColour).rgb())
+            << "at (" << at.x() << ", " << at.y() << ")";
+
+    Window->SetBounds(0, 0, 600, 500);
+    EXPECT_EQ(BoundsOf(Fresh), placed) << "held by its left and top";
+    Fresh->SetFinalAnchors(akRight | akBottom);
+    Window->SetBounds(0, 0, 700, 600);
+    EXPECT_EQ(BoundsOf(Fresh), placed) << "not in its popup yet";
+    EXPECT_EQ(Fresh->Parent(), Window.get());
+
+    // Reports with no look of their own: no text box before a popup is built, and no
+    // layout designer has hidden the panel.
+    EXPECT_EQ(Fresh->StatusMemo(), nullptr);
+    EXPECT_FALSE(Fresh->DesignHidden());
+}
+
+// In its circle's popup: a plain button-face area at the top left that keeps its size as the
+// popup grows, above an empty text box 58 high; its jumpers are no radio group.
+TEST_F(NewPanelTest, ShowsPlainAboveAnEmptyTextBoxInItsPopup) {
+    TBoardHighlight *circle = CircleShowing(Fresh);
+    circle->ShowPopup();
+    TPopupForm *popup = circle->Popup();
+    ASSERT_NE(popup, nullptr);
+
+    ASSERT_EQ(Fresh->Parent(), popup);
+    EXPECT_TRUE(Fresh->Visible());
+    EXPECT_EQ(BoundsOf(Fresh), QRect(0, 0, 194, 100));
+    // The panel, the text box and the popup's other rows (51) one above the other.
+    EXPECT_EQ(QSize(popup->ClientWidth(), popup->ClientHeight()), QSize(194, 100 + 58 + 51));
+    const TMemo *memo = Fresh->StatusMemo();
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->Height(), 58);
+    EXPECT_TRUE(memo->Text().isEmpty());
+
+    const QImage painted = PaintedClient(Fresh);
+    ASSERT_EQ(painted.size(), QSize(194, 100));
+    const QRgb face = ToQColor(clBtnFace).rgb();
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x)
+            ASSERT_EQ(painted.pixel(x, y), face) << "no bevel, at (" << x << ", " << y << ")";
+
+    popup->SetBounds(popup->Left(), popup->Top(), popup->Width() + 80, popup->Height() + 60);
+    EXPECT_EQ(BoundsOf(Fresh), QRect(0, 0, 194, 100));
+
+    auto *first = new TTwoJumper(Window.get());
+    first->SetBounds(10, 10, 34, 18);
+    first->SetParent(Fresh);
+    first->SetClosed(true);
+    auto *second = new TTwoJumper(Window.get());
+    second->SetBounds(60, 10, 34, 18);
+    second->SetParent(Fresh);
+    ClickCentre(second);
+    EXPECT_TRUE(second->Closed());
+    EXPECT_TRUE(first->Closed()) << "the other jumper is left alone";
 }
 
 // Neither a caption nor a bevel: only the panel's colour.

@@ -75,18 +75,6 @@ protected:
     }();
 };
 
-TEST_F(JumperTest, NewJumperIsAnOpenUprightJumper) {
-    TTwoJumper jumper(nullptr);
-    EXPECT_EQ(jumper.Width(), 34);
-    EXPECT_EQ(jumper.Height(), 18);
-    EXPECT_FALSE(jumper.Closed());
-    EXPECT_EQ(jumper.Orientation(), otUp);
-    EXPECT_EQ(jumper.BorderStyle(), bsSingle);
-    EXPECT_EQ(jumper.BaseColor(), clGray);
-    EXPECT_EQ(jumper.JumperColor(), clMaroon);
-    EXPECT_EQ(jumper.PinColor(), clYellow);
-}
-
 struct Probe {
     int x;
     int y;
@@ -181,6 +169,60 @@ INSTANTIATE_TEST_SUITE_P(
                                 clBlue,
                                 clRed}),
     [](const testing::TestParamInfo<PictureCase> &info) { return std::string(info.param.name); });
+
+// A jumper given nothing but a place at (10, 20) on the white panel: an open header 34 x 18
+// on the button face, outlined in black, grey between two yellow pins side by side; a click
+// closes it onto a dark-red shunt.
+TEST_F(JumperTest, NewJumperPaintsOpenAndUprightAndAClickShowsItsShunt) {
+    auto *jumper = new TTwoJumper(Window.get());
+    jumper->SetLeft(10);
+    jumper->SetTop(20);
+    jumper->SetParent(Panel);
+    const auto expectLooks = [this](const std::vector<Probe> &probes) {
+        const QImage panel = PaintedClient(Panel);
+        for (const Probe &p : probes) {
+            SCOPED_TRACE(testing::Message() << p.what << " at (" << p.x << ", " << p.y << ")");
+            EXPECT_EQ(PixelName(panel.pixel(p.x, p.y)), ColorName(p.color));
+        }
+    };
+
+    expectLooks({{9, 29, clWhite, "panel left of the jumper"},
+                 {10, 29, clBtnFace, "jumper's first column"},
+                 {43, 29, clBtnFace, "jumper's last column"},
+                 {44, 29, clWhite, "panel right of the jumper"},
+                 {27, 19, clWhite, "panel above the jumper"},
+                 {27, 20, clBtnFace, "jumper's first row"},
+                 {27, 37, clBtnFace, "jumper's last row"},
+                 {27, 38, clWhite, "panel below the jumper"},
+                 {27, 21, clBlack, "top outline"},
+                 {11, 29, clBlack, "left outline"},
+                 {27, 36, clBlack, "bottom outline"},
+                 {27, 29, clGray, "body between the pins"},
+                 {21, 29, clYellow, "first pin centre"},
+                 {33, 29, clYellow, "second pin centre"}});
+
+    ClickCentre(jumper);
+    EXPECT_TRUE(jumper->Closed());
+    expectLooks({{10, 20, clBlack, "corner of the outline"},
+                 {27, 21, clMaroon, "shunt inside the outline"},
+                 {27, 29, clMaroon, "shunt between the pins"},
+                 {21, 29, clYellow, "first pin on the shunt"},
+                 {33, 29, clYellow, "second pin on the shunt"}});
+}
+
+// At an odd height the upright picture differs from its half turn: turning a new jumper
+// upside down turns what it shows.
+TEST_F(JumperTest, NewJumperStandsUprightUntilTurned) {
+    auto *jumper = new TTwoJumper(Window.get());
+    jumper->SetBounds(10, 20, 34, 19);
+    jumper->SetParent(Panel);
+    const QImage shown = Painted(jumper);
+    const QImage halfTurn = shown.transformed(QTransform().rotate(180));
+    ASSERT_NE(shown, halfTurn);
+
+    jumper->SetOrientation(otDown);
+    EXPECT_EQ(Painted(jumper), halfTurn);
+}
 
 // An odd height puts the pins one row off the middle, so every turn of the picture is
 // told apart from the others.
