@@ -51,12 +51,6 @@
 #include <memory>
 #include <vector>
 
-// The compiled-in photograph lives in the template library; its resources are registered
-// from the global namespace.
-static void InitAssets() {
-    Q_INIT_RESOURCE(assets);
-}
-
 namespace {
 using Clock = std::chrono::steady_clock;
 
@@ -342,7 +336,6 @@ public:
 class PhotoArea : public QWidget {
 public:
     PhotoArea() {
-        InitAssets();
         QFile file(QStringLiteral(":/assets/card.jpg"));
         file.open(QIODevice::ReadOnly);
         TJPEGImage photograph;
@@ -631,7 +624,6 @@ int main(int argc, char *argv[]) {
                      qPrintable(box.Text));
         return IDOK;
     });
-    Q_INIT_RESOURCE(assets);
     const QByteArray photograph = CardPhotograph();
 
     const double jpegMs = MedianJpegDecodeMs(photograph);

@@ -92,8 +92,6 @@ TMenuItem *MenuEntry(TComponent *owner, TMenuItem *parent, const char *name, con
 } // namespace
 
 void TMainForm::LoadLayout() {
-    // The compiled-in photograph and icon live in this static library.
-    Q_INIT_RESOURCE(assets);
     BeginLoading();
     SetName(QStringLiteral("MainForm"));
     SetCaption(QStringLiteral("Setup"));

@@ -17,11 +17,6 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-// The icon and the photograph are compiled into the template library.
-static void InitAssets() {
-    Q_INIT_RESOURCE(assets);
-}
-
 namespace {
 
 // Every pixel tells where it came from: red and green carry x and y modulo 256, blue the
@@ -320,7 +315,6 @@ protected:
         if (c.kind == PictureKind::Bitmap)
             return std::make_unique<TBitmap>(c.pictureWidth, c.pictureHeight);
         if (c.kind == PictureKind::None) return nullptr;
-        InitAssets();
         TPicture icon;
         icon.LoadFromFile(QStringLiteral(":/assets/Settings.ico"));
         return icon.Graphic()->Clone();

@@ -16,17 +16,11 @@
 #include <gtest/gtest.h>
 #include <string>
 
-// The photograph is compiled into the template library.
-static void InitAssets() {
-    Q_INIT_RESOURCE(assets);
-}
-
 namespace {
 
 const QString kCardPath = QStringLiteral(":/assets/card.jpg");
 
 QByteArray CardBytes() {
-    InitAssets();
     QFile file(kCardPath);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll();
@@ -184,7 +178,6 @@ TEST(CardPhotograph, SingleFlippedScanBytesNeverBreakTheDecoder) {
 
 TEST(CardPhotograph, DecodesTo600By555) {
     TPicture picture;
-    InitAssets();
     int changes = 0;
     picture.OnChange = [&changes](TPicture *) { ++changes; };
 
