@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string_view>
 
 namespace {
@@ -66,13 +68,15 @@ bool IsTrigger(std::string_view token) {
 
 // "  4:   123   456   IO-APIC   4-edge      ttyS0, serial" after the colon, with the number
 // of processor columns from the header.
-std::vector<std::string> RowDevices(std::string_view row, size_t processors) {
+InterruptUse ReadRow(uint32_t irq, std::string_view row, size_t processors) {
+    InterruptUse use;
+    use.irq = irq;
     const std::vector<Token> tokens = Tokens(row);
     size_t next = 0;
     while (next < tokens.size() && (processors == 0 || next < processors) &&
            IsCount(tokens[next].text))
-        ++next;
-    if (next == tokens.size()) return {};
+        use.count += *ParseDecimal(tokens[next++].text);
+    if (next == tokens.size()) return use;
     // Without a trigger column (an old "XT-PIC" row) the chip is the only column.
     size_t last = next;
     for (size_t i = next; i < tokens.size(); ++i)
@@ -80,18 +84,60 @@ std::vector<std::string> RowDevices(std::string_view row, size_t processors) {
             last = i;
             break;
         }
-    std::vector<std::string> devices;
     std::string_view names = row.substr(tokens[last].end);
     while (!names.empty()) {
         const size_t comma = names.find(',');
         const std::string_view name = Trim(names.substr(0, comma));
-        if (!name.empty()) devices.emplace_back(name);
+        if (!name.empty()) use.devices.emplace_back(name);
         names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
     }
-    return devices;
+    return use;
+}
+
+// The devices /proc/consoles lists, "ttyS0  -W- (EC p a)  4:64", for kernels whose
+// devices have no console file of their own.
+std::set<std::string> ConsoleDevices(const std::string &root) {
+    std::set<std::string> names;
+    std::string text, error;
+    if (!ReadSmallFile(JoinRoot(root, "proc/consoles"), text, error)) return names;
+    for (const std::string &line : SplitLines(text)) {
+        const std::vector<Token> tokens = Tokens(line);
+        if (!tokens.empty()) names.emplace(tokens[0].text);
+    }
+    return names;
 }
 
 } // namespace
+
+bool HasUart(const KernelSerialPort &port) {
+    return port.readable && port.port != 0 && port.uartType != kUartUnknown;
+}
+
+std::string UartTypeName(int type) {
+    // The kernel's PORT_* numbers of the 8250 family.
+    static const std::map<int, const char *> names = {
+        {1, "8250"},    {2, "16450"},   {3, "16550"},  {4, "16550A"},  {5, "Cirrus"},
+        {6, "16650"},   {7, "16650V2"}, {8, "16750"},  {9, "Startech"}, {10, "16C950"},
+        {11, "16654"},  {12, "16850"},  {13, "RSA"}};
+    const auto name = names.find(type);
+    return name != names.end() ? name->second : "type " + std::to_string(type);
+}
+
+std::optional<int> PcComPortAt(uint32_t first, uint32_t last) {
+    for (int com = 0; com < kPcComPorts; ++com)
+        if (kPcComAddresses[com] <= last && first <= kPcComAddresses[com] + 7) return com + 1;
+    return std::nullopt;
+}
+
+std::string DescribeKernelSerialPort(const KernelSerialPort &port) {
+    std::string text = "/dev/ttyS" + std::to_string(port.number);
+    if (port.console) return text + ", the system console";
+    const std::optional<int> com = PcComPortAt(port.port, port.port);
+    if (com && port.port == kPcComAddresses[*com - 1])
+        return text + ", the PC's COM" + std::to_string(*com);
+    if (HasUart(port)) return text + ", a " + UartTypeName(port.uartType) + " UART";
+    return text;
+}
 
 InterruptUses ReadInterruptUses(const std::string &root) {
     InterruptUses result;
@@ -114,8 +160,7 @@ InterruptUses ReadInterruptUses(const std::string &root) {
         const std::optional<uint32_t> irq =
             ParseDecimal(Trim(std::string_view(line).substr(0, colon)));
         if (!irq) continue;
-        result.uses.push_back(
-            {*irq, RowDevices(std::string_view(line).substr(colon + 1), processors)});
+        result.uses.push_back(ReadRow(*irq, std::string_view(line).substr(colon + 1), processors));
     }
     if (result.uses.empty()) {
         result.unknownReason = path + " lists no interrupt lines";
@@ -131,6 +176,12 @@ std::vector<std::string> InterruptDevices(const InterruptUses &uses, uint32_t ir
     return {};
 }
 
+std::optional<uint64_t> InterruptCount(const InterruptUses &uses, uint32_t irq) {
+    for (const InterruptUse &use : uses.uses)
+        if (use.irq == irq) return use.count;
+    return std::nullopt;
+}
+
 std::optional<int> SerialDeviceNumber(const std::string &name) {
     if (!name.starts_with("ttyS") || name.size() > 8) return std::nullopt;
     const std::optional<uint32_t> number = ParseDecimal(std::string_view(name).substr(4));
@@ -141,6 +192,7 @@ std::optional<int> SerialDeviceNumber(const std::string &name) {
 KernelSerialPorts ReadKernelSerialPorts(const std::string &root) {
     KernelSerialPorts result;
     namespace fs = std::filesystem;
+    const std::set<std::string> consoles = ConsoleDevices(root);
     const std::string folder = JoinRoot(root, "sys/class/tty");
     std::error_code error;
     fs::directory_iterator entry(folder, error);
@@ -171,6 +223,13 @@ KernelSerialPorts ReadKernelSerialPorts(const std::string &root) {
             }
             if (ReadSmallFile((entry->path() / "irq").string(), text, why))
                 port.irq = ParseDecimal(Trim(text)).value_or(0);
+            if (ReadSmallFile((entry->path() / "type").string(), text, why))
+                port.uartType = static_cast<int>(ParseDecimal(Trim(text)).value_or(kUartUnknown));
+            if (ReadSmallFile((entry->path() / "uartclk").string(), text, why))
+                port.uartClock = ParseDecimal(Trim(text)).value_or(0);
+            if (ReadSmallFile((entry->path() / "console").string(), text, why))
+                port.console = Trim(text) == "Y";
+            port.console = port.console || consoles.count(name) > 0;
             result.ports.push_back(port);
         }
         // Every kernel with the 8250 driver lists its devices: an empty list is no list.

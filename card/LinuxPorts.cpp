@@ -1,14 +1,13 @@
 #include "LinuxPorts.h"
 
+#include "SystemFiles.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 
 namespace {
-
-// A PC's own serial ports are /dev/ttyS0 to ttyS3; when the kernel's list cannot be read
-// they are assumed taken rather than handed to the card.
-constexpr int kStandardSerialPorts = 4;
 
 std::string Sentence(std::string text) {
     if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
@@ -59,13 +58,41 @@ bool IsCurrentBase(const std::optional<PortBases> &currentBases, uint32_t addres
            std::find(currentBases->begin(), currentBases->end(), address) != currentBases->end();
 }
 
+// The console's device and the PC's own COM ports are never the card's.
+bool IsPcPort(const KernelSerialPort &device) {
+    return device.console || device.number < kPcComPorts ||
+           PcComPortAt(device.port, device.port).has_value();
+}
+
 // A ttyS device that the kernel has at one of the card's present bases is the card's.
+bool IsCardDevice(const KernelSerialPort &device, const std::optional<PortBases> &currentBases) {
+    return device.readable && !IsPcPort(device) && IsCurrentBase(currentBases, device.port);
+}
+
 bool IsCardDevice(const std::string &name, const std::optional<PortBases> &currentBases,
                   const KernelSerialPorts &serial) {
     const std::optional<int> number = SerialDeviceNumber(name);
     const KernelSerialPort *device = number ? FindKernelSerialPort(serial, *number) : nullptr;
-    return device && device->readable && IsCurrentBase(currentBases, device->port);
+    return device && IsCardDevice(*device, currentBases);
 }
+
+bool SetserialInstalled(const std::string &root) {
+    std::error_code error;
+    for (const char *path : {"usr/bin/setserial", "bin/setserial", "usr/sbin/setserial"})
+        if (std::filesystem::exists(JoinRoot(root, path), error)) return true;
+    return false;
+}
+
+// The setserial command that gives a device its port now, as the line does at start-up.
+std::string SetserialCommand(const SerialConfEntry &entry) {
+    return "sudo setserial " + SerialConfLine(entry);
+}
+
+const char kInstallSetserial[] =
+    "Install Debian's setserial package (sudo apt install setserial): at every start-up it "
+    "gives the devices listed in /etc/serial.conf their ports. Install it before the lines "
+    "go in, since its first installation deletes an /etc/serial.conf that begins with an "
+    "autosave line.";
 
 } // namespace
 
@@ -78,21 +105,31 @@ PortBases CurrentPortBases(const ConfigRegisterValues &registers) {
     return bases;
 }
 
-LinuxPortsState ReadLinuxPortsState(const std::string &root) {
-    return {ReadIoPortClaims(root), ReadInterruptUses(root), ReadKernelSerialPorts(root),
-            ReadSerialConf(root)};
+LinuxPortsState ReadLinuxPortsState(const std::string &root,
+                                    const std::optional<IoPortClaims> &ioports) {
+    LinuxPortsState state;
+    state.claims = ioports ? *ioports : ReadIoPortClaims(root);
+    state.interrupts = ReadInterruptUses(root);
+    state.serial = ReadKernelSerialPorts(root);
+    state.portClaims = ReadPortClaims(root, state.claims, state.serial);
+    state.serialConf = ReadSerialConf(root);
+    state.setserialInstalled = SetserialInstalled(root);
+    return state;
 }
 
-LinuxPortPlan PlanLinuxPorts(const PortConfiguration &configuration,
-                             const KernelSerialPorts &serial,
-                             const std::vector<SerialConfEntry> &serialConf) {
+LinuxPortPlan PlanLinuxPorts(const PortConfiguration &configuration, const LinuxPortsState &state,
+                             BaudClock clock) {
+    const KernelSerialPorts &serial = state.serial;
+    const std::vector<SerialConfEntry> serialConf = ParseSerialConf(state.serialConf.text);
     LinuxPortPlan plan;
+    plan.clock = clock;
     std::set<int> taken;
     plan.devices.fill(-1);
     // A device already at a port's base keeps it, so a second run gives the same answer.
     for (int port = 0; port < kPortCount; ++port) {
         const KernelSerialPort *device = KernelSerialPortAt(serial, configuration.bases[port]);
-        if (device && taken.insert(device->number).second) plan.devices[port] = device->number;
+        if (device && !IsPcPort(*device) && taken.insert(device->number).second)
+            plan.devices[port] = device->number;
     }
     // Then one that serial.conf gives the base to, as an earlier run may have done.
     for (int port = 0; port < kPortCount; ++port) {
@@ -100,8 +137,8 @@ LinuxPortPlan PlanLinuxPorts(const PortConfiguration &configuration,
         for (const SerialConfEntry &entry : serialConf) {
             const KernelSerialPort *device = FindKernelSerialPort(serial, entry.device);
             const bool elsewhere = device && (!device->readable || device->port != 0);
-            if (entry.port == configuration.bases[port] && !elsewhere &&
-                taken.insert(entry.device).second) {
+            if (entry.port == configuration.bases[port] && entry.device >= kPcComPorts &&
+                !elsewhere && !(device && device->console) && taken.insert(entry.device).second) {
                 plan.devices[port] = entry.device;
                 break;
             }
@@ -117,23 +154,24 @@ LinuxPortPlan PlanLinuxPorts(const PortConfiguration &configuration,
         return false;
     };
     const auto free = [&](int number) {
-        if (taken.count(number) || configuredElsewhere(number)) return false;
-        if (!serial.listed) return number >= kStandardSerialPorts;
+        if (number < kPcComPorts || taken.count(number) || configuredElsewhere(number))
+            return false;
         const KernelSerialPort *device = FindKernelSerialPort(serial, number);
-        return !device || (device->readable && device->port == 0);
+        return !device ||
+               (device->readable && device->port == 0 && !HasUart(*device) && !device->console);
     };
     bool unlisted = false;
     for (int port = 0; port < kPortCount; ++port) {
         if (plan.devices[port] >= 0) continue;
-        int number = 0;
+        int number = kPcComPorts;
         while (!free(number))
             ++number;
         taken.insert(number);
         plan.devices[port] = number;
     }
     for (int port = 0; port < kPortCount; ++port) {
-        plan.entries.push_back(
-            {plan.devices[port], configuration.bases[port], PortIrq(configuration, port)});
+        plan.entries.push_back({plan.devices[port], configuration.bases[port],
+                                PortIrq(configuration, port), BaudBase(clock)});
         plan.uartsNeeded = std::max(plan.uartsNeeded, plan.devices[port] + 1);
         unlisted = unlisted || !FindKernelSerialPort(serial, plan.devices[port]);
     }
@@ -143,17 +181,21 @@ LinuxPortPlan PlanLinuxPorts(const PortConfiguration &configuration,
 
     for (const std::string &problem : serial.problems)
         plan.notes.push_back(Sentence(problem) + ".");
-    if (!serial.listed)
-        plan.notes.push_back("Devices /dev/ttyS0 to /dev/ttyS3 are left to the PC's own serial "
-                             "ports, as the kernel's list could not be read.");
 
+    if (!state.setserialInstalled) plan.steps.push_back(kInstallSetserial);
     if (plan.kernelStepNeeded) plan.steps.push_back(KernelStep(plan));
     plan.steps.push_back("Put the lines for " + DeviceNames(plan.devices) +
-                         " into /etc/serial.conf, which Debian's setserial package reads at "
-                         "start-up (install setserial if it is missing).");
+                         " into /etc/serial.conf.");
     plan.steps.push_back("Remove the card's DF jumper.");
     plan.steps.push_back("Restart the machine.");
     return plan;
+}
+
+std::string ClockAssumption(BaudClock clock) {
+    const std::string other = clock == BaudClock::X1 ? "x8" : "x1";
+    return "The lines assume the card's baud clock is " + BaudClockName(clock) + " (baud_base " +
+           std::to_string(BaudBase(clock)) + "); give --clock " + other + " if its X8 jumper is " +
+           (clock == BaudClock::X1 ? "fitted" : "not fitted") + ".";
 }
 
 std::string KernelStep(const LinuxPortPlan &plan) {
@@ -171,22 +213,34 @@ PortChecks CheckPortsBeforeWriting(const PortConfiguration &configuration,
                                    const std::optional<PortBases> &currentBases,
                                    const LinuxPortsState &state) {
     PortChecks checks;
-    if (!state.claims.known) {
-        checks.notes.push_back("Could not check for conflicts with other devices' ports: " +
-                               Lower(state.claims.unknownReason) + ".");
-    }
+    const PortClaims &claims = state.portClaims;
     for (int port = 0; port < kPortCount; ++port) {
         const uint32_t first = configuration.bases[port];
         const uint32_t last = first + kPortBaseStep - 1;
-        for (const IoPortClaim &claim : ClaimsOverlapping(state.claims, first, last)) {
-            const bool serial = IsSerialPortClaim(claim);
-            if (serial && IsCurrentBase(currentBases, claim.first)) continue;
+        // The kernel looks for the PC's own serial ports at these addresses at start-up.
+        const std::optional<int> com = PcComPortAt(first, last);
+        if (com) {
+            const uint32_t address = kPcComAddresses[*com - 1];
+            const KernelSerialPort *device = KernelSerialPortAt(state.serial, address);
+            const std::string holder =
+                device ? " (" + DescribeKernelSerialPort(*device) + ")" : std::string();
+            checks.conflicts.push_back(
+                {port, -1, "COM" + std::to_string(*com),
+                 Sentence(PortName(port)) + " at " + Range(first, last) +
+                     " overlaps the PC's own COM" + std::to_string(*com) + " at " +
+                     Range(address, address + kPortBaseStep - 1) + holder +
+                     ": the kernel looks for that port there at start-up and keeps its "
+                     "device; give the card's port another base."});
+        }
+        for (const PortClaim &claim : PortClaimsOverlapping(claims, first, last)) {
+            if (claim.serial && (com || IsCurrentBase(currentBases, claim.first))) continue;
             checks.conflicts.push_back(
                 {port, -1, claim.owner,
                  Sentence(PortName(port)) + " at " + Range(first, last) + " overlaps the range " +
-                     Range(claim.first, claim.last) + " that /proc/ioports gives to \"" +
+                     Range(claim.first, claim.last) + " that the kernel gives to \"" +
                      claim.owner + "\"" +
-                     (serial ? ", a serial port at an address the card is not using now" : "") +
+                     (claim.serial ? ", a serial port at an address the card is not using now"
+                                   : "") +
                      "."});
         }
     }
@@ -197,20 +251,38 @@ PortChecks CheckPortsBeforeWriting(const PortConfiguration &configuration,
     }
     for (int owner = 0; owner < kIrqCount; ++owner) {
         const uint32_t irq = configuration.irqs[owner];
-        std::string others;
+        std::vector<std::string> others;
         for (const std::string &device : InterruptDevices(state.interrupts, irq))
-            if (!IsCardDevice(device, currentBases, state.serial))
-                others += (others.empty() ? "" : ", ") + device;
+            if (!IsCardDevice(device, currentBases, state.serial)) others.push_back(device);
+        // A UART raises its IRQ only while its device is open, so the table misses the
+        // others: the kernel's serial ports say which IRQ each UART found has.
+        for (const KernelSerialPort &device : state.serial.ports) {
+            const std::string name = "ttyS" + std::to_string(device.number);
+            if (HasUart(device) && device.irq == irq && !IsCardDevice(device, currentBases) &&
+                std::find(others.begin(), others.end(), name) == others.end())
+                others.push_back(name);
+        }
         if (others.empty()) continue;
-        checks.conflicts.push_back({-1, owner, others,
+        std::string names;
+        for (const std::string &name : others)
+            names += (names.empty() ? "" : ", ") + name;
+        checks.conflicts.push_back({-1, owner, names,
                                     IrqName(irq) + " of " + IrqOwner(owner) + " is in use by \"" +
-                                        others +
-                                        "\" (/proc/interrupts); ISA cards do not share "
-                                        "interrupts."});
+                                        names +
+                                        "\" (/proc/interrupts and the kernel's serial ports); "
+                                        "ISA cards do not share interrupts."});
     }
 
-    const LinuxPortPlan plan =
-        PlanLinuxPorts(configuration, state.serial, ParseSerialConf(state.serialConf.text));
+    std::string sources;
+    for (const std::string &source : claims.sources)
+        sources += (sources.empty() ? "" : ", ") + source;
+    if (!sources.empty())
+        checks.notes.push_back("Checked for other devices' ports against " + sources + ".");
+    for (const std::string &unchecked : claims.unchecked)
+        checks.notes.push_back("Could not check for conflicts with every device's ports: " +
+                               Lower(unchecked));
+
+    const LinuxPortPlan plan = PlanLinuxPorts(configuration, state, BaudClock::X1);
     for (const std::string &note : plan.notes)
         checks.notes.push_back("Could not check for conflicts: " + Lower(note));
     const std::string devices = DeviceNames(plan.devices);
@@ -223,10 +295,22 @@ PortChecks CheckPortsBeforeWriting(const PortConfiguration &configuration,
     return checks;
 }
 
+std::string ClockMismatch(const KernelSerialPort &device, BaudClock clock) {
+    const uint32_t baudBase = device.uartClock / 16;
+    if (device.uartClock == 0 || baudBase == BaudBase(clock)) return {};
+    const std::string path = SerialDevicePath(device.number);
+    return path + " has baud_base " + std::to_string(baudBase) + ", but the card's clock " +
+           BaudClockName(clock) + " needs " + std::to_string(BaudBase(clock)) +
+           ", so speeds set on it come out wrong: sudo setserial " + path + " baud_base " +
+           std::to_string(BaudBase(clock)) + ", and give the same in /etc/serial.conf "
+           "(sudo settings-card serial --install --clock " +
+           (clock == BaudClock::X8 ? "x8" : "x1") + ").";
+}
+
 std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configuration,
-                                              const KernelSerialPorts &serial,
-                                              std::string_view serialConf) {
-    const std::vector<SerialConfEntry> lines = ParseSerialConf(serialConf);
+                                              const LinuxPortsState &state, BaudClock clock) {
+    const KernelSerialPorts &serial = state.serial;
+    const std::vector<SerialConfEntry> lines = ParseSerialConf(state.serialConf.text);
     const auto lineFor = [&](uint32_t base) -> const SerialConfEntry * {
         for (const SerialConfEntry &line : lines)
             if (line.port == base) return &line;
@@ -245,29 +329,62 @@ std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configura
         check.base = configuration.bases[port];
         check.irq = PortIrq(configuration, port);
         const std::string where = Address(check.base) + " irq " + std::to_string(check.irq);
-        const std::string setserial =
-            " port " + Address(check.base) + " irq " + std::to_string(check.irq);
+        const auto entryFor = [&](int device) {
+            return SerialConfEntry{device, check.base, check.irq, BaudBase(clock)};
+        };
+
+        if (const std::optional<int> com = PcComPortAt(check.base, check.base + 7)) {
+            const KernelSerialPort *device = KernelSerialPortAt(serial, check.base);
+            check.state = KernelPortState::PcPort;
+            if (device) check.device = device->number;
+            check.message = Address(check.base) + " is the address of the PC's own COM" +
+                            std::to_string(*com) +
+                            (device ? " (" + DescribeKernelSerialPort(*device) + ")" : "") +
+                            ", not a port the card can be given";
+            check.fix = "Give " + PortName(port) +
+                        " another base: with the DF jumper fitted, write the card again "
+                        "(settings-card write), then hand the new bases to Linux "
+                        "(settings-card serial).";
+            checks.push_back(check);
+            continue;
+        }
 
         if (const KernelSerialPort *device = KernelSerialPortAt(serial, check.base)) {
             check.device = device->number;
             check.kernelAddress = device->port;
             check.kernelIrq = device->irq;
             const std::string path = SerialDevicePath(device->number);
-            if (device->irq == check.irq) {
+            const std::string setserial = SetserialCommand(entryFor(device->number));
+            if (device->console) {
+                check.state = KernelPortState::PcPort;
+                check.message = path + " at " + Address(check.base) +
+                                " is the system console's device, not a port of the card";
+                check.fix = "Give " + PortName(port) +
+                            " another base, or move the console off " + path + ".";
+            } else if (!HasUart(*device)) {
+                check.state = KernelPortState::NoUart;
+                check.message = "no UART answers at " + Address(check.base) + ": the kernel has " +
+                                path + " there, but found no chip (type unknown)";
+                check.fix = "Make sure the card is in the stack with its DF jumper out and that "
+                            "its registers hold this base (fit the DF jumper and run "
+                            "settings-card read), then run " +
+                            setserial + " (or restart).";
+            } else if (device->irq != check.irq) {
+                check.state = KernelPortState::DifferentIrq;
+                check.message = "the kernel has it with a different IRQ: " + path + " at " +
+                                Address(check.base) + " has irq " + std::to_string(device->irq) +
+                                ", not " + std::to_string(check.irq);
+                check.fix = "Give " + path + " irq " + std::to_string(check.irq) +
+                            " in /etc/serial.conf (sudo settings-card serial --install) and now "
+                            "with " +
+                            setserial +
+                            "; if the card's IRQ is the one the kernel has, write the card again.";
+            } else {
+                check.clockNote = ClockMismatch(*device, clock);
                 check.state = KernelPortState::Ready;
-                check.message = "ready as " + path + " (" + where + ")";
-                checks.push_back(check);
-                continue;
+                check.message = "ready as " + path + " (" + UartTypeName(device->uartType) +
+                                " at " + where + ")";
             }
-            check.state = KernelPortState::DifferentIrq;
-            check.message = "the kernel has it with a different IRQ: " + path + " at " +
-                            Address(check.base) + " has irq " + std::to_string(device->irq) +
-                            ", not " + std::to_string(check.irq);
-            check.fix = "Give " + path + " irq " + std::to_string(check.irq) +
-                        " in /etc/serial.conf (settings-card serial --install) and now with "
-                        "sudo setserial " +
-                        path + " irq " + std::to_string(check.irq) +
-                        "; if the card's IRQ is the one the kernel has, write the card again.";
             checks.push_back(check);
             continue;
         }
@@ -276,6 +393,7 @@ std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configura
         const KernelSerialPort *device =
             line ? FindKernelSerialPort(serial, line->device) : nullptr;
         if (line) check.device = line->device;
+        const std::string setserial = line ? SetserialCommand(entryFor(line->device)) : "";
         if (device && device->readable && device->port != 0) {
             const std::string path = SerialDevicePath(device->number);
             check.state = KernelPortState::DifferentAddress;
@@ -284,9 +402,8 @@ std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configura
             check.message = "the kernel has it at a different address: /etc/serial.conf gives " +
                             Address(check.base) + " to " + path + ", but the kernel has " + path +
                             " at " + Address(device->port);
-            check.fix = "Make sure the setserial package is installed and no later line of "
-                        "/etc/serial.conf names " +
-                        path + ", then run sudo setserial " + path + setserial + " (or restart).";
+            check.fix = "Make sure no later line of /etc/serial.conf names " + path +
+                        ", then run " + setserial + " (or restart).";
             checks.push_back(check);
             continue;
         }
@@ -296,20 +413,25 @@ std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configura
             "not known to the kernel yet: no /dev/ttyS device is at " + Address(check.base);
         if (!line) {
             check.fix = "/etc/serial.conf has no line for " + Address(check.base) +
-                        ": put the card's lines there (as root: settings-card serial "
-                        "--install), then restart.";
+                        ": put the card's lines there (sudo settings-card serial --install), "
+                        "then restart.";
         } else if (!device && serial.uartCount && line->device >= *serial.uartCount) {
             check.fix = "The kernel makes only " + std::to_string(*serial.uartCount) +
                         " serial ports, so it has no " + SerialDevicePath(line->device) +
                         ": add 8250.nr_uarts=" + std::to_string(uartsNeeded) +
                         " to the kernel command line (in /etc/default/grub, inside the quotes "
                         "of GRUB_CMDLINE_LINUX), run sudo update-grub, then restart.";
+        } else if (!state.setserialInstalled) {
+            check.fix = "/etc/serial.conf gives " + Address(check.base) + " to " +
+                        SerialDevicePath(line->device) +
+                        ", but setserial, which reads it at start-up, is not installed: sudo "
+                        "apt install setserial, then restart, or run " +
+                        setserial + " now.";
         } else {
             check.fix = "/etc/serial.conf gives " + Address(check.base) + " to " +
                         SerialDevicePath(line->device) +
-                        ", but setserial has not set it up: install the setserial package "
-                        "(sudo apt install setserial), then restart, or run sudo setserial " +
-                        SerialDevicePath(line->device) + setserial + ".";
+                        ", but it was not set up at start-up: run " + setserial +
+                        " and see what it says.";
         }
         checks.push_back(check);
     }

@@ -2,11 +2,12 @@
 // Handing the card's eight ports to Linux: what to warn of before a write (port ranges and
 // IRQs that other devices hold, too few serial ports in the kernel), which /dev/ttyS device
 // each port becomes and the setserial lines and steps that get it there, and, after the
-// restart, whether the kernel has each port where the card puts it. Both programs show
-// these; neither word of advice here blocks a write.
+// restart, whether the kernel has each port where the card puts it with a UART answering.
+// Both programs show these; neither word of advice here blocks a write.
 
 #include "ControlBase.h"
 #include "KernelSerial.h"
+#include "PortClaims.h"
 #include "PortConfiguration.h"
 #include "SerialConf.h"
 
@@ -25,34 +26,44 @@ struct LinuxPortsState {
     IoPortClaims claims;       // /proc/ioports
     InterruptUses interrupts;  // /proc/interrupts
     KernelSerialPorts serial;  // /sys/class/tty/ttyS*, nr_uarts
+    PortClaims portClaims;     // /proc/ioports, or what sysfs shows everyone
     SerialConfFile serialConf; // /etc/serial.conf
+    bool setserialInstalled = false;
 };
 
-LinuxPortsState ReadLinuxPortsState(const std::string &root);
+// `ioports` replaces /proc/ioports as read now: root reads it before dropping the
+// capability that shows its addresses.
+LinuxPortsState ReadLinuxPortsState(const std::string &root,
+                                    const std::optional<IoPortClaims> &ioports = std::nullopt);
 
 // Which /dev/ttyS device each port becomes.
 struct LinuxPortPlan {
     std::array<int, kPortCount> devices{}; // ttyS number of ports A to H
-    std::vector<SerialConfEntry> entries;  // the same, with base and IRQ, A to H
-    int uartsNeeded = 0;                   // highest device number + 1
-    std::optional<int> uartCount;          // what the kernel allows now, if known
+    std::vector<SerialConfEntry> entries;  // the same, with base, IRQ and clock, A to H
+    BaudClock clock = BaudClock::X1;
+    int uartsNeeded = 0;          // highest device number + 1
+    std::optional<int> uartCount; // what the kernel allows now, if known
     // 8250.nr_uarts must be raised on the kernel command line: the kernel allows fewer
     // devices than chosen, or how many it allows is not known.
     bool kernelStepNeeded = false;
     std::string kernelParameter; // "8250.nr_uarts=12", whether needed or not
-    // The steps in the order they are done, each a sentence: raising nr_uarts (when
-    // needed), the lines into /etc/serial.conf, the DF jumper, the restart.
+    // The steps in the order they are done, each a sentence: setserial (when missing),
+    // raising nr_uarts (when needed), the lines into /etc/serial.conf, the DF jumper, the
+    // restart.
     std::vector<std::string> steps;
     // What could not be read, each a sentence.
     std::vector<std::string> notes;
 };
 
-// Each port keeps a device the kernel, or else `serialConf`, already has at its base; the
-// others get the lowest devices the kernel has at no address (or does not list at all, as
-// devices beyond nr_uarts) and that `serialConf` gives to no other address.
-LinuxPortPlan PlanLinuxPorts(const PortConfiguration &configuration,
-                             const KernelSerialPorts &serial,
-                             const std::vector<SerialConfEntry> &serialConf = {});
+// Each port keeps a device the kernel, or else /etc/serial.conf, already has at its base;
+// the others get the lowest devices past the PC's COM ports that the kernel has at no
+// address (or does not list at all, as devices beyond nr_uarts) and that serial.conf gives
+// to no other address. The console's device and the PC's COM1 to COM4 are never given.
+LinuxPortPlan PlanLinuxPorts(const PortConfiguration &configuration, const LinuxPortsState &state,
+                             BaudClock clock);
+
+// "Assuming the card's baud clock is X1 (baud_base 115200); ..." for the programs to say.
+std::string ClockAssumption(BaudClock clock);
 
 // The kernel command-line step for `plan`, naming where Debian keeps the command line.
 std::string KernelStep(const LinuxPortPlan &plan);
@@ -67,13 +78,15 @@ struct PortConflict {
 
 struct PortChecks {
     std::vector<PortConflict> conflicts; // warnings: the user may still go on
-    // What could not be checked and why, and whether the kernel makes enough serial ports.
+    // What was checked against, what could not be checked and why, and whether the kernel
+    // makes enough serial ports.
     std::vector<std::string> notes;
 };
 
 // The checks before a write. `currentBases` are the card's bases before the write (from
 // registers 1 to 8): serial ports there are the card's own, not another device's. Without
-// them every serial port found counts as another device's.
+// them every serial port found counts as another device's. A base at one of the PC's COM
+// addresses is always named.
 PortChecks CheckPortsBeforeWriting(const PortConfiguration &configuration,
                                    const std::optional<PortBases> &currentBases,
                                    const LinuxPortsState &state);
@@ -84,6 +97,8 @@ enum class KernelPortState {
     NotKnown,         // no device at the base, and none of serial.conf's at another
     DifferentAddress, // serial.conf gives the base to a device the kernel has elsewhere
     DifferentIrq,     // a device is at the base with another IRQ
+    NoUart,           // a device is at the base, but the kernel found no UART there
+    PcPort,           // the base is the PC's own COM port or the console's
 };
 
 struct KernelPortCheck {
@@ -94,11 +109,16 @@ struct KernelPortCheck {
     std::optional<int> device;  // the /dev/ttyS number concerned, when there is one
     uint32_t kernelAddress = 0; // what the kernel has for that device
     uint32_t kernelIrq = 0;
-    std::string message; // "ready", "not known to the kernel yet: ...", ...
-    std::string fix;     // what to do; empty when ready
+    std::string message; // "ready as /dev/ttyS4 (16550A at 0x300 irq 4)", "not known ..."
+    std::string fix;     // what to do, with commands that work; empty when ready
+    // The kernel's baud_base for the device differs from the card's clock: speeds set on
+    // it come out wrong. Empty otherwise.
+    std::string clockNote;
 };
 
-// `serialConf` is the text of /etc/serial.conf (empty when there is none).
+// The note for a device whose baud_base does not follow `clock`; empty when it does or
+// the kernel does not say.
+std::string ClockMismatch(const KernelSerialPort &device, BaudClock clock);
+
 std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configuration,
-                                              const KernelSerialPorts &serial,
-                                              std::string_view serialConf);
+                                              const LinuxPortsState &state, BaudClock clock);

@@ -9,11 +9,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 namespace {
 
 constexpr char kComment[] = "# Ports A to H of the eight-port PC/104 card (settings-card serial)";
 constexpr std::string_view kDevicePrefix = "/dev/";
+
+// setserial's words that the card's line sets; the first three take a value.
+constexpr std::string_view kPortWord = "port";
+constexpr std::string_view kIrqWord = "irq";
+constexpr std::string_view kBaudBaseWord = "baud_base";
+constexpr std::string_view kUartWord = "uart";
+constexpr std::string_view kAutoconfigWord = "autoconfig";
+
+// The first lines the package's postinst deletes the file for.
+constexpr std::string_view kDeletedHeaders[] = {
+    "###AUTOSAVE###", "###AUTOSAVE-ONCE###", "###PORT STATE GENERATED USING AUTOSAVE-ONCE###",
+    "#KERNEL"};
 
 std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> words;
@@ -36,22 +49,71 @@ std::optional<int> LineDevice(std::string_view line) {
 // As setserial reads its numbers: 0x for hex, decimal otherwise.
 std::optional<uint32_t> Number(std::string_view word) {
     if (word.starts_with("0x") || word.starts_with("0X")) return ParseHex(word.substr(2));
-    if (word.empty() || word.find_first_not_of("0123456789") != std::string_view::npos)
+    if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string_view::npos)
         return std::nullopt;
     return static_cast<uint32_t>(std::strtoul(std::string(word).c_str(), nullptr, 10));
 }
 
+std::string HexAddress(uint32_t address) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", address);
+    return text;
+}
+
+struct LineOptions {
+    std::string kept;                // the user's own words, in their order
+    std::optional<std::string> uart; // "uart 16550A" when the line forces a type
+};
+
+// What a line for one of the card's devices says beyond what the card's line sets.
+LineOptions OtherOptions(std::string_view line) {
+    LineOptions options;
+    const std::vector<std::string_view> words = Words(line);
+    for (size_t i = 1; i < words.size(); ++i) {
+        const std::string_view word = words[i];
+        const bool valued = word == kPortWord || word == kIrqWord || word == kBaudBaseWord ||
+                            word == kUartWord;
+        if (valued && i + 1 < words.size()) {
+            if (word == kUartWord) options.uart = "uart " + std::string(words[i + 1]);
+            ++i;
+            continue;
+        }
+        if (word == kAutoconfigWord || valued) continue;
+        options.kept += " " + std::string(word);
+    }
+    return options;
+}
+
+// The card's line with the user's own options before autoconfig, which comes last.
+std::string CardLine(const SerialConfEntry &entry, const std::string &kept) {
+    std::string line = SerialDevicePath(entry.device) + " port " + HexAddress(entry.port) +
+                       " irq " + std::to_string(entry.irq);
+    if (entry.baudBase != 0) line += " baud_base " + std::to_string(entry.baudBase);
+    return line + kept + " autoconfig";
+}
+
 } // namespace
+
+uint32_t BaudBase(BaudClock clock) {
+    return clock == BaudClock::X8 ? 921600 : 115200;
+}
+
+std::string BaudClockName(BaudClock clock) {
+    return clock == BaudClock::X8 ? "X8" : "X1";
+}
+
+std::optional<BaudClock> ParseBaudClock(std::string_view text) {
+    if (text == "x1" || text == "X1") return BaudClock::X1;
+    if (text == "x8" || text == "X8") return BaudClock::X8;
+    return std::nullopt;
+}
 
 std::string SerialDevicePath(int device) {
     return "/dev/ttyS" + std::to_string(device);
 }
 
 std::string SerialConfLine(const SerialConfEntry &entry) {
-    char port[16];
-    std::snprintf(port, sizeof port, "0x%x", entry.port);
-    return SerialDevicePath(entry.device) + " uart 16550A port " + port + " irq " +
-           std::to_string(entry.irq);
+    return CardLine(entry, {});
 }
 
 std::vector<SerialConfEntry> ParseSerialConf(std::string_view text) {
@@ -65,11 +127,13 @@ std::vector<SerialConfEntry> ParseSerialConf(std::string_view text) {
         for (size_t i = 1; i + 1 < words.size(); ++i) {
             const std::optional<uint32_t> value = Number(words[i + 1]);
             if (!value) continue;
-            if (words[i] == "port") {
+            if (words[i] == kPortWord) {
                 entry.port = *value;
                 hasPort = true;
-            } else if (words[i] == "irq") {
+            } else if (words[i] == kIrqWord) {
                 entry.irq = *value;
+            } else if (words[i] == kBaudBaseWord) {
+                entry.baudBase = *value;
             }
         }
         if (hasPort) entries.push_back(entry);
@@ -80,9 +144,12 @@ std::vector<SerialConfEntry> ParseSerialConf(std::string_view text) {
 SerialConfMerge MergeSerialConf(std::string_view existing,
                                 const std::vector<SerialConfEntry> &entries) {
     SerialConfMerge merge;
+    merge.removedHeader = SerialConfDeletedOnInstall(existing);
     std::vector<bool> placed(entries.size(), false);
     bool commented = false;
+    bool first = true;
     for (const std::string &line : SplitLines(existing)) {
+        if (std::exchange(first, false) && merge.removedHeader) continue;
         commented = commented || line == kComment;
         const std::optional<int> device = LineDevice(line);
         const auto entry =
@@ -94,10 +161,12 @@ SerialConfMerge MergeSerialConf(std::string_view existing,
             continue;
         }
         const size_t index = static_cast<size_t>(entry - entries.begin());
-        const std::string wanted = SerialConfLine(*entry);
+        const LineOptions options = OtherOptions(line);
+        const std::string wanted = CardLine(*entry, options.kept);
         if (placed[index] || line != wanted) merge.removed.push_back(line);
         if (placed[index]) continue;
         placed[index] = true;
+        if (options.uart) merge.droppedTypes.push_back(*options.uart);
         if (line != wanted) merge.added.push_back(wanted);
         merge.text += wanted + "\n";
     }
@@ -112,8 +181,11 @@ SerialConfMerge MergeSerialConf(std::string_view existing,
     return merge;
 }
 
-bool SerialConfAutosaves(std::string_view text) {
-    return text.starts_with("###AUTOSAVE");
+std::optional<std::string> SerialConfDeletedOnInstall(std::string_view text) {
+    const std::string_view first = text.substr(0, text.find('\n'));
+    for (const std::string_view header : kDeletedHeaders)
+        if (first == header) return std::string(header);
+    return std::nullopt;
 }
 
 SerialConfFile ReadSerialConf(const std::string &root) {

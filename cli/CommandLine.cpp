@@ -8,12 +8,17 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kCommands = {"probe",  "read",  "write", "verify",
-                                                       "serial", "check", "serve"};
+constexpr std::array<std::string_view, 8> kCommands = {
+    "probe", "read", "write", "verify", "serial", "check", "selftest", "serve"};
+
+// Commands that hand the ports to Linux, or look at them there afterwards.
+bool HandsPortsToLinux(std::string_view command) {
+    return command == "serial" || command == "check" || command == "selftest";
+}
 
 // Commands that take the ports as A=300:4 ... words.
 bool TakesPorts(std::string_view command) {
-    return command == "write" || command == "serial" || command == "check";
+    return command == "write" || HandsPortsToLinux(command);
 }
 
 bool IsCommand(std::string_view word) {
@@ -98,6 +103,12 @@ private:
             line.simulate = true;
             line.simulatorState = word.substr(6);
             if (line.simulatorState.empty()) Fail("--sim= needs the simulated card's state file");
+        } else if (Is(word, "--clock")) {
+            if (auto value = Value("--clock", word)) {
+                line.clock = ParseBaudClock(*value);
+                if (!line.clock)
+                    Fail("--clock takes the card's baud clock, x1 or x8, not \"" + *value + "\"");
+            }
         } else if (Is(word, "--root")) {
             if (auto value = Value("--root", word)) line.root = *value;
         } else if (Is(word, "--base")) {
@@ -124,8 +135,9 @@ private:
         if (command.empty()) return Fail("no command given");
         if (!IsCommand(command)) return Fail("unknown command \"" + command + "\"");
         const bool ports = !line.configFile.empty() || !line.assignments.empty();
-        // serial and check read the configuration from the card only when it is not given.
-        const bool fromCard = (command == "serial" || command == "check") && !ports;
+        // serial, check and selftest read the configuration from the card only when it is
+        // not given.
+        const bool fromCard = HandsPortsToLinux(command) && !ports;
         if (command != "probe" && command != "serve" && !line.base &&
             (command == "read" || command == "write" || command == "verify" || fromCard))
             return Fail(command + " needs the control base address, e.g. --base 300" +
@@ -138,8 +150,10 @@ private:
         if (line.install && command != "serial") return Fail("--install goes with serial only");
         if (line.install && line.json) return Fail("choose --json or --install, not both");
         if (!line.configFile.empty() && command != "write" && command != "verify" &&
-            command != "serial" && command != "check")
-            return Fail("--config FILE goes with write, verify, serial and check");
+            !HandsPortsToLinux(command))
+            return Fail("--config FILE goes with write, verify, serial, check and selftest");
+        if (line.clock && !HandsPortsToLinux(command))
+            return Fail("--clock goes with serial, check and selftest only");
         if (command == "write" && line.configFile.empty() == line.assignments.empty())
             return Fail("write needs either --config FILE or the ports as A=300:4 ... EFGH=5");
         if (!line.configFile.empty() && !line.assignments.empty())
@@ -183,20 +197,34 @@ Commands:
                                  compare the card with a configuration file
   serial --base BASE | --config FILE | A=300:4 ...
                                  the ports as Linux will see them: a /dev/ttyS device
-                                 for each, the lines for Debian's /etc/serial.conf, the
-                                 kernel's nr_uarts if it must grow, and the steps in
-                                 order; the configuration is read from the card when
-                                 it is not given
+                                 for each (never the console's or the PC's COM ports),
+                                 the lines for Debian's /etc/serial.conf, the kernel's
+                                 nr_uarts if it must grow, and the steps in order; the
+                                 configuration is read from the card when it is not
+                                 given
+       [--clock x1|x8]           the card's baud clock (its X8 jumper), for each
+                                 line's baud_base: X1 115200 (the default), X8 921600
        [--json]                  the same as JSON
        [--install]               as root: merge the lines into /etc/serial.conf (lines
-                                 of the same devices replaced, everything else kept,
-                                 the old file kept as /etc/serial.conf.bak); without
-                                 root, show what would change
+                                 of the same devices replaced, keeping options of the
+                                 user's own, everything else kept, the old file kept
+                                 as /etc/serial.conf.bak); without root, show what
+                                 would change
   check --base BASE | --config FILE | A=300:4 ...
                                  after the restart: whether the kernel has each port at
-                                 its address and IRQ, and what to do where it has not;
-                                 with --base alone, against what was last written to
-                                 the card from this computer
+                                 its address and IRQ with a UART found there, and the
+                                 commands that fix it where not; with --base alone,
+                                 against what was last written to the card from this
+                                 computer
+       [--clock x1|x8]           the baud clock the fix commands give
+  selftest --base BASE | --config FILE | A=300:4 ...
+                                 after the restart: for each port, loop its UART back
+                                 on itself (nothing leaves the connector), send a
+                                 pattern, read it back and watch its IRQ fire; needs
+                                 access to /dev/ttyS* (the group dialout), skips a
+                                 device another program has open or locked, and gives
+                                 each device its settings back
+       [--clock x1|x8]           accepted as for serial and check
   serve                          for Settings: answer its port requests on standard
                                  input and output, one line each
 
@@ -232,9 +260,12 @@ Privilege: the tool may carry CAP_SYS_RAWIO in its permitted set (the package gr
 it to members of the group settings-card). It drops every other capability at start
 and makes raw port access effective only while it opens a validated port.
 
-Before a write the tool warns of port ranges that /proc/ioports gives to another
-device and IRQs that /proc/interrupts shows in use, and says whether the kernel
-makes enough serial ports; the user may still go on.
+Before a write the tool warns of port ranges that another device holds, of the PC's
+own COM port addresses, and of IRQs that /proc/interrupts or another serial port
+shows in use, and says whether the kernel makes enough serial ports; the user may
+still go on. Run as root it reads /proc/ioports; for others the kernel shows only
+the serial ports, PnP and PCI devices in /sys, and the tool says what it could
+not check.
 
 Safety: only control bases the jumpers can set, outside the system board's ports
 000-0FF and not claimed in /proc/ioports by another driver, are ever used. One
@@ -256,5 +287,7 @@ Exit status:
   7  serial --install would change /etc/serial.conf and needs root; nothing changed
   8  check: the kernel does not have every port at its address and IRQ yet
   9  /etc/serial.conf could not be read or written; nothing changed
+  10 selftest: a port did not pass (no UART, no interrupts, data lost, or not
+     tested)
 )";
 }

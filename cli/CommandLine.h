@@ -2,6 +2,8 @@
 // What settings-card was asked to do, read from its arguments, and the exit statuses it
 // answers with. Parsing touches no port and no file.
 
+#include "SerialConf.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,17 +19,19 @@ enum ExitStatus {
     kExitNotConfirmed = 6, // the write was not confirmed
     kExitNeedsRoot = 7,    // serial --install would change /etc/serial.conf but is not root
     kExitNotReady = 8,     // check: the kernel does not have every port where the card puts it
-    kExitNotInstalled = 9  // /etc/serial.conf could not be read or written; nothing changed
+    kExitNotInstalled = 9, // /etc/serial.conf could not be read or written; nothing changed
+    kExitSelfTestFailed = 10 // selftest: a port did not pass its loopback test
 };
 
 struct CommandLine {
-    std::string command; // probe, read, write, verify, serial, check or serve
+    std::string command; // probe, read, write, verify, serial, check, selftest or serve
     std::optional<uint32_t> base;
     bool json = false;
     bool configOutput = false;            // read --config
     std::string configFile;               // write/verify/serial/check --config FILE
     std::vector<std::string> assignments; // write/serial/check A=300:4 ...
     bool install = false;                 // serial --install
+    std::optional<BaudClock> clock;       // serial/check/selftest --clock x1|x8
     bool yes = false;
     bool dryRun = false;
     bool simulate = false;

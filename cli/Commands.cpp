@@ -3,6 +3,7 @@
 #include "LinuxPorts.h"
 #include "PortConfiguration.h"
 #include "SerialConf.h"
+#include "SerialSelfTest.h"
 #include "SystemFiles.h"
 
 #include <chrono>
@@ -18,11 +19,21 @@ void Complain(const CommandContext &context, const std::string &text) {
     context.err << "settings-card: " << text << "\n";
 }
 
+// /proc/ioports under `root`, as root read it at start-up where that is this machine's.
+IoPortClaims IoPorts(const std::string &root, const CommandContext &context) {
+    if (root == "/" && context.rootIoPorts) return *context.rootIoPorts;
+    return ReadIoPortClaims(root);
+}
+
+LinuxPortsState ReadLinuxState(const CommandContext &context) {
+    return ReadLinuxPortsState(context.systemRoot, IoPorts(context.systemRoot, context));
+}
+
 // The verdict on the control base, or a message and nothing when it may not be used.
 std::optional<ControlBaseVerdict> AllowedBase(const CommandLine &line,
                                               const CommandContext &context) {
     ControlBaseVerdict verdict =
-        CheckControlBase(*line.base, ReadIoPortClaims(context.places.root));
+        CheckControlBase(*line.base, IoPorts(context.places.root, context));
     if (verdict.allowed) return verdict;
     Complain(context, "control base address " + ToHex(*line.base, 3) +
                           " may not be used: " + verdict.refusal + " No port was touched.");
@@ -167,7 +178,7 @@ std::pair<std::optional<PortConfiguration>, int> PortsToHand(const CommandLine &
     }
     // After the restart the DF jumper is out and the registers no longer answer: the check
     // goes by what was last written to the card from this computer.
-    if (line.command == "check") {
+    if (line.command == "check" || line.command == "selftest") {
         if (std::optional<PortConfiguration> written = LoadWrittenConfiguration(
                 JournalFolder(context.places), static_cast<uint16_t>(*line.base))) {
             context.out << "Checking against the port resources last written to the card at "
@@ -204,12 +215,13 @@ std::string JsonSerial(const LinuxPortPlan &plan) {
         std::snprintf(base, sizeof base, "0x%x", entry.port);
         json += std::string(port ? ", " : "") + "{\"port\": \"" + PortLetter(port) +
                 "\", \"device\": \"" + SerialDevicePath(entry.device) + "\", \"base\": \"" + base +
-                "\", \"irq\": " + std::to_string(entry.irq) + "}";
+                "\", \"irq\": " + std::to_string(entry.irq) +
+                ", \"baud_base\": " + std::to_string(entry.baudBase) + "}";
     }
     json += "], \"serial_conf\": [";
     for (int port = 0; port < kPortCount; ++port)
         json += std::string(port ? ", " : "") + "\"" + SerialConfLine(plan.entries[port]) + "\"";
-    json += "], \"nr_uarts\": " +
+    json += "], \"clock\": \"" + BaudClockName(plan.clock) + "\", \"nr_uarts\": " +
             (plan.uartCount ? std::to_string(*plan.uartCount) : std::string("null")) +
             ", \"nr_uarts_needed\": " + std::to_string(plan.uartsNeeded) +
             ", \"kernel_parameter\": " +
@@ -218,7 +230,8 @@ std::string JsonSerial(const LinuxPortPlan &plan) {
 }
 
 int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
-                      const SerialConfFile &file, const CommandContext &context) {
+                      const LinuxPortsState &state, const CommandContext &context) {
+    const SerialConfFile &file = state.serialConf;
     if (!file.error.empty()) {
         Complain(context,
                  "cannot read " + file.path + ": " + file.error + ". Nothing was changed.");
@@ -229,6 +242,7 @@ int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
         context.out << file.path << " already holds the card's lines; nothing to change.\n";
     } else {
         context.out << "Changes to " << file.path << (file.exists ? "" : " (a new file)") << ":\n";
+        if (merge.removedHeader) context.out << "  - " << *merge.removedHeader << "\n";
         for (const std::string &removed : merge.removed)
             context.out << "  - " << removed << "\n";
         for (const std::string &added : merge.added)
@@ -249,16 +263,31 @@ int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
             context.out << "; the old file is " << file.path << kSerialConfBackupSuffix;
         context.out << ".\n";
     }
-    if (SerialConfAutosaves(merge.text))
-        context.out << "Warning: " << file.path
-                    << " begins with an autosave line, so Debian's setserial writes the kernel's "
-                       "settings over it at shutdown, and the kernel does not have these ports "
-                       "yet: remove that first line before restarting, or the lines are lost.\n";
+    if (merge.removedHeader)
+        context.out << "Note: the first line \"" << *merge.removedHeader
+                    << "\" is left out: Debian's setserial package deletes an /etc/serial.conf "
+                       "that begins with it when the package is installed. The file is read "
+                       "the same without it.\n";
+    for (const std::string &type : merge.droppedTypes)
+        context.out << "Note: \"" << type
+                    << "\" is left out of a card port's line: the kernel finds the chip's type "
+                       "itself (autoconfig), and a forced type shows a UART where none "
+                       "answers.\n";
+    if (!state.setserialInstalled)
+        context.out << "Still needed: install Debian's setserial package (sudo apt install "
+                       "setserial), which gives the devices their ports at every start-up.\n";
     if (plan.kernelStepNeeded) context.out << "Still needed: " << KernelStep(plan) << "\n";
     context.out << "Then remove the card's DF jumper and restart the machine; afterwards "
                    "settings-card check "
-                << PortsArguments(line) << " says whether the kernel has every port.\n";
+                << PortsArguments(line) << " says whether the kernel has every port, and "
+                << "settings-card selftest " << PortsArguments(line)
+                << " sends data through each.\n";
     return kExitDone;
+}
+
+// How the user gave the clock, to repeat in the commands the advice names.
+std::string ClockArgument(const CommandLine &line) {
+    return line.clock == BaudClock::X8 ? " --clock x8" : "";
 }
 } // namespace
 
@@ -307,7 +336,7 @@ int RunWrite(const CommandLine &line, const CommandContext &context) {
                         << ToHex(values[index - 1], 2) << "   " << RegisterMeaning(index, values)
                         << "\n";
         PrintChecks(CheckPortsBeforeWriting(*configuration, std::nullopt,
-                                            ReadLinuxPortsState(context.systemRoot)),
+                                            ReadLinuxState(context)),
                     context);
         context.out << "Note: --dry-run reads no port, so the card's present serial ports count "
                        "as other devices' above.\n"
@@ -329,7 +358,7 @@ int RunWrite(const CommandLine &line, const CommandContext &context) {
             ReadCard(context.ports, *line.base, kPortBaseRegisterCount, context.places);
         if (const int status = Failure(current, context)) return status;
         PrintChecks(CheckPortsBeforeWriting(*configuration, CurrentPortBases(current.registers),
-                                            ReadLinuxPortsState(context.systemRoot)),
+                                            ReadLinuxState(context)),
                     context);
     }
     if (!Confirmed(line, context)) return kExitNotConfirmed;
@@ -381,13 +410,22 @@ int RunVerify(const CommandLine &line, const CommandContext &context) {
 int RunSerial(const CommandLine &line, const CommandContext &context) {
     const auto [configuration, status] = PortsToHand(line, context);
     if (!configuration) return status;
-    const LinuxPortsState state = ReadLinuxPortsState(context.systemRoot);
-    const LinuxPortPlan plan =
-        PlanLinuxPorts(*configuration, state.serial, ParseSerialConf(state.serialConf.text));
-    if (line.install) return InstallSerialConf(line, plan, state.serialConf, context);
+    const LinuxPortsState state = ReadLinuxState(context);
+    const BaudClock clock = line.clock.value_or(BaudClock::X1);
+    const LinuxPortPlan plan = PlanLinuxPorts(*configuration, state, clock);
     if (line.json) {
         context.out << JsonSerial(plan) << "\n";
         return kExitDone;
+    }
+    context.out << ClockAssumption(clock) << "\n";
+    // The card's bases are named where the kernel already has a UART or another claim
+    // before anything is written; after the restart the serial ports at the
+    // configuration's bases are the card's.
+    const PortChecks checks = CheckPortsBeforeWriting(*configuration, configuration->bases, state);
+    if (line.install) {
+        for (const PortConflict &conflict : checks.conflicts)
+            context.out << "Warning: " << conflict.message << "\n";
+        return InstallSerialConf(line, plan, state, context);
     }
 
     context.out << "The card's ports as Linux will see them:\n";
@@ -395,15 +433,13 @@ int RunSerial(const CommandLine &line, const CommandContext &context) {
         const SerialConfEntry &entry = plan.entries[port];
         const std::string device = SerialDevicePath(entry.device);
         context.out << "  port " << PortLetter(port) << "  " << device
-                    << std::string(12 - device.size(), ' ') << "base " << ToHex(entry.port, 3)
-                    << "  IRQ " << IrqText(entry.irq) << "\n";
+                    << std::string(12 - std::min<size_t>(device.size(), 11), ' ') << "base "
+                    << ToHex(entry.port, 3) << "  IRQ " << IrqText(entry.irq) << "\n";
     }
     context.out << "Lines for /etc/serial.conf:\n";
     for (const SerialConfEntry &entry : plan.entries)
         context.out << "  " << SerialConfLine(entry) << "\n";
-    // After the restart the serial ports at the configuration's bases are the card's.
-    for (const PortConflict &conflict :
-         CheckPortsBeforeWriting(*configuration, configuration->bases, state).conflicts)
+    for (const PortConflict &conflict : checks.conflicts)
         context.out << "Warning: " << conflict.message << "\n";
     for (const std::string &note : plan.notes)
         context.out << "Note: " << note << "\n";
@@ -414,38 +450,76 @@ int RunSerial(const CommandLine &line, const CommandContext &context) {
     int step = 0;
     for (const std::string &text : plan.steps) {
         context.out << "  " << ++step << ". " << text;
-        if (text.find("/etc/serial.conf") != std::string::npos)
+        if (text.find("/etc/serial.conf.") != std::string::npos)
             context.out << " As root: settings-card serial --install " << PortsArguments(line)
-                        << ".";
+                        << ClockArgument(line) << ".";
         context.out << "\n";
     }
     context.out << "  " << ++step << ". Then settings-card check " << PortsArguments(line)
-                << " says whether the kernel has every port.\n";
+                << ClockArgument(line)
+                << " says whether the kernel has every port, and settings-card selftest "
+                << PortsArguments(line) << " sends data through each.\n";
     return kExitDone;
 }
 
 int RunCheck(const CommandLine &line, const CommandContext &context) {
     const auto [configuration, status] = PortsToHand(line, context);
     if (!configuration) return status;
-    const KernelSerialPorts serial = ReadKernelSerialPorts(context.systemRoot);
-    const SerialConfFile file = ReadSerialConf(context.systemRoot);
-    for (const std::string &problem : serial.problems)
+    const LinuxPortsState state = ReadLinuxState(context);
+    const BaudClock clock = line.clock.value_or(BaudClock::X1);
+    for (const std::string &problem : state.serial.problems)
         context.out << "Note: " << problem << ".\n";
-    if (!file.error.empty()) context.out << "Note: " << file.error << ".\n";
+    if (!state.serialConf.error.empty()) context.out << "Note: " << state.serialConf.error << ".\n";
+    context.out << "Assuming the card's baud clock is " << BaudClockName(clock) << " (baud_base "
+                << BaudBase(clock) << ").\n";
 
     int waiting = 0;
-    for (const KernelPortCheck &check : CheckKernelPorts(*configuration, serial, file.text)) {
+    for (const KernelPortCheck &check : CheckKernelPorts(*configuration, state, clock)) {
         context.out << "port " << PortLetter(check.port) << "  base " << ToHex(check.base, 3)
                     << "  IRQ " << IrqText(check.irq) << ": " << check.message << "\n";
+        if (!check.clockNote.empty()) context.out << "  Note: " << check.clockNote << "\n";
         if (check.state == KernelPortState::Ready) continue;
         ++waiting;
         context.out << "  To do: " << check.fix << "\n";
     }
     if (waiting == 0) {
-        context.out << "All eight ports are ready.\n";
+        context.out << "All eight ports are ready; settings-card selftest " << PortsArguments(line)
+                    << " sends data through each.\n";
         return kExitDone;
     }
     context.out << waiting << " of the eight ports " << (waiting == 1 ? "is" : "are")
                 << " not ready.\n";
     return kExitNotReady;
+}
+
+int RunSelfTest(const CommandLine &line, const CommandContext &context) {
+    const auto [configuration, status] = PortsToHand(line, context);
+    if (!configuration) return status;
+    const BaudClock clock = line.clock.value_or(BaudClock::X1);
+    context.out << "Testing each port through its UART's internal loopback (nothing leaves the "
+                   "connectors); assuming the card's baud clock is "
+                << BaudClockName(clock) << ".\n";
+    int failed = 0, skipped = 0;
+    for (const PortSelfTest &test :
+         SelfTestPorts(*configuration,
+                       {context.systemRoot, JoinRoot(context.systemRoot, "dev")}, clock)) {
+        const std::string device = test.device ? SerialDevicePath(*test.device) : "-";
+        context.out << "port " << PortLetter(test.port) << "  " << device
+                    << std::string(12 - std::min<size_t>(device.size(), 11), ' ') << "base "
+                    << ToHex(test.base, 3) << "  IRQ " << IrqText(test.irq) << ": "
+                    << test.message << "\n";
+        if (!test.clockNote.empty()) context.out << "  Note: " << test.clockNote << "\n";
+        if (test.verdict == SelfTestVerdict::Skipped)
+            ++skipped;
+        else if (test.verdict != SelfTestVerdict::Ok)
+            ++failed;
+    }
+    const int passed = kPortCount - failed - skipped;
+    if (failed == 0 && skipped == 0) {
+        context.out << "All eight ports passed.\n";
+        return kExitDone;
+    }
+    context.out << passed << " of the eight ports passed, " << failed << " failed"
+                << (skipped ? ", " + std::to_string(skipped) + " skipped" : "") << ".\n";
+    return failed ? kExitSelfTestFailed : kExitDone;
 }

@@ -4,9 +4,11 @@
 
 #include "CardSequences.h"
 #include "CommandLine.h"
+#include "ControlBase.h"
 #include "PortIO.h"
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 struct CommandContext {
@@ -20,6 +22,9 @@ struct CommandContext {
     // --root with the simulator).
     std::string systemRoot = "/";
     bool administrator = false; // may change /etc/serial.conf
+    // /proc/ioports as root read it before dropping the capability that shows its
+    // addresses; nothing for other users.
+    std::optional<IoPortClaims> rootIoPorts = std::nullopt;
 };
 
 int RunProbe(const CommandContext &context);
@@ -28,3 +33,4 @@ int RunWrite(const CommandLine &line, const CommandContext &context);
 int RunVerify(const CommandLine &line, const CommandContext &context);
 int RunSerial(const CommandLine &line, const CommandContext &context);
 int RunCheck(const CommandLine &line, const CommandContext &context);
+int RunSelfTest(const CommandLine &line, const CommandContext &context);

@@ -4,6 +4,7 @@
 #include "Capabilities.h"
 #include "CommandLine.h"
 #include "Commands.h"
+#include "ControlBase.h"
 #include "Serve.h"
 #include "SystemFiles.h"
 
@@ -48,6 +49,10 @@ void ReportCapabilities() {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // The kernel shows /proc/ioports' addresses to whoever opens it with CAP_SYS_ADMIN, so
+    // root reads it before that capability goes; nobody else could see them anyway.
+    std::optional<IoPortClaims> rootIoPorts;
+    if (geteuid() == 0) rootIoPorts = ReadIoPortClaims("/");
     const std::string dropped = KeepOnlyRawIoPermitted();
     if (!dropped.empty())
         std::cerr << "settings-card: cannot drop capabilities: " << dropped << "\n";
@@ -83,6 +88,7 @@ int main(int argc, char *argv[]) {
     CommandContext context{*ports, {}, std::cin, std::cout, std::cerr, isatty(STDIN_FILENO) == 1};
     context.systemRoot = line.root.empty() ? SystemRoot() : line.root;
     context.administrator = geteuid() == 0;
+    context.rootIoPorts = rootIoPorts;
     // The tool may hold raw port access for a group: with real ports the control-base rule
     // reads the real /proc/ioports, whatever the caller's SETTINGS_SYSROOT says.
     const char *portio = std::getenv("ORVANT_PORTIO");
@@ -95,5 +101,6 @@ int main(int argc, char *argv[]) {
     if (line.command == "write") return RunWrite(line, context);
     if (line.command == "serial") return RunSerial(line, context);
     if (line.command == "check") return RunCheck(line, context);
+    if (line.command == "selftest") return RunSelfTest(line, context);
     return RunVerify(line, context);
 }

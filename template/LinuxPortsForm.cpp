@@ -3,9 +3,12 @@
 #include "Button.h"
 #include "Dialogs.h"
 #include "Memo.h"
+#include <QCursor>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QStringList>
+#include <utility>
 
 namespace {
 constexpr int kMemoWidth = 520;
@@ -19,9 +22,11 @@ String Q(const std::string &text) {
 } // namespace
 
 TLinuxPortsForm::TLinuxPortsForm(TComponent *AOwner, const String &caption, const String &text,
-                                 const String &saveText)
+                                 const String &saveText, std::function<String()> testPorts)
     : TForm(AOwner)
-    , FSaveText(saveText) {
+    , FText(text)
+    , FSaveText(saveText)
+    , FTestPorts(std::move(testPorts)) {
     SetName(QStringLiteral("LinuxPortsForm"));
     SetCaption(caption);
     SetFormStyle(fsStayOnTop);
@@ -54,6 +59,15 @@ TLinuxPortsForm::TLinuxPortsForm(TComponent *AOwner, const String &caption, cons
         SaveButton->OnClick = Method(this, &TLinuxPortsForm::SaveButtonClick);
         SaveButton->SetParent(this);
     }
+    if (FTestPorts) {
+        TestButton = new TButton(this);
+        TestButton->SetName(QStringLiteral("TestButton"));
+        TestButton->SetCaption(QStringLiteral("Test ports"));
+        TestButton->SetBounds(CloseButton->Left() - kMargin - kButtonWidth, buttonsTop,
+                              kButtonWidth, 25);
+        TestButton->OnClick = Method(this, &TLinuxPortsForm::TestButtonClick);
+        TestButton->SetParent(this);
+    }
     SetClientSize(kMargin * 2 + kMemoWidth, buttonsTop + 25 + kMargin);
 }
 
@@ -73,6 +87,15 @@ void TLinuxPortsForm::CloseButtonClick(TObject *) {
     Close();
 }
 
+void TLinuxPortsForm::TestButtonClick(TObject *) {
+    // Each port takes a moment at most; the outcome goes under the check it completes.
+    const QCursor busy(Qt::WaitCursor);
+    QGuiApplication::setOverrideCursor(busy);
+    const String outcome = FTestPorts();
+    QGuiApplication::restoreOverrideCursor();
+    PortsMemo->SetText(FText + QStringLiteral("\n\n") + outcome);
+}
+
 String SerialConfText(const LinuxPortPlan &plan) {
     QStringList lines;
     for (const SerialConfEntry &entry : plan.entries)
@@ -80,8 +103,15 @@ String SerialConfText(const LinuxPortPlan &plan) {
     return lines.join(u'\n') + u'\n';
 }
 
-String LinuxPortsPlanText(const LinuxPortPlan &plan) {
-    QStringList text{QStringLiteral("The card's ports as Linux will see them:")};
+String LinuxPortsPlanText(const LinuxPortPlan &plan, const PortChecks &checks) {
+    QStringList text{Q(ClockAssumption(plan.clock)).replace(
+                         QStringLiteral("give --clock x8 if its X8 jumper is fitted"),
+                         QStringLiteral("choose X8 under \"Baud Clock Rate\" if its X8 jumper "
+                                        "is fitted"))
+                         .replace(QStringLiteral("give --clock x1 if its X8 jumper is not fitted"),
+                                  QStringLiteral("choose X1 under \"Baud Clock Rate\" if its X8 "
+                                                 "jumper is not fitted")),
+                     QString(), QStringLiteral("The card's ports as Linux will see them:")};
     for (int port = 0; port < kPortCount; ++port) {
         const SerialConfEntry &entry = plan.entries[port];
         text << QStringLiteral("Port %1: %2, base %3, IRQ %4")
@@ -90,12 +120,15 @@ String LinuxPortsPlanText(const LinuxPortPlan &plan) {
     }
     text << QString() << QStringLiteral("Lines for /etc/serial.conf (Debian's setserial package):");
     text << SerialConfText(plan).trimmed();
+    for (const PortConflict &conflict : checks.conflicts)
+        text << QString() << QStringLiteral("Warning: ") + Q(conflict.message);
     text << QString() << QStringLiteral("What is left to do:");
     int step = 0;
     for (const std::string &line : plan.steps)
         text << QStringLiteral("%1. %2").arg(++step).arg(Q(line));
     text << QStringLiteral("%1. After the restart, \"Check Linux ports\" in this popup says "
-                           "whether the kernel has every port.")
+                           "whether the kernel has every port, and its \"Test ports\" sends "
+                           "data through each.")
                 .arg(++step);
     for (const std::string &note : plan.notes)
         text << QString() << QStringLiteral("Note: ") + Q(note);
@@ -110,6 +143,7 @@ String KernelPortsCheckText(const std::vector<KernelPortCheck> &checks,
         text << QStringLiteral("Port %1 (base %2, IRQ %3): %4")
                     .arg(QChar(PortLetter(check.port)), Q(ToHex(check.base, 3)),
                          Q(IrqText(check.irq)), Q(check.message));
+        if (!check.clockNote.empty()) text << QStringLiteral("    Note: ") + Q(check.clockNote);
         if (check.state == KernelPortState::Ready) continue;
         ++waiting;
         text << QStringLiteral("    To do: ") + Q(check.fix);
@@ -119,5 +153,28 @@ String KernelPortsCheckText(const std::vector<KernelPortCheck> &checks,
                           : QStringLiteral("%1 of the eight ports not ready yet.").arg(waiting));
     for (const std::string &note : notes)
         text << QStringLiteral("Note: ") + Q(note);
+    return text.join(u'\n');
+}
+
+String SelfTestText(const std::vector<PortSelfTest> &tests) {
+    QStringList text{QStringLiteral("Loopback test (nothing leaves the connectors):")};
+    int failed = 0, skipped = 0;
+    for (const PortSelfTest &test : tests) {
+        text << QStringLiteral("Port %1 (%2, base %3, IRQ %4): %5")
+                    .arg(QChar(PortLetter(test.port)),
+                         test.device ? Q(SerialDevicePath(*test.device)) : QStringLiteral("no device"),
+                         Q(ToHex(test.base, 3)), Q(IrqText(test.irq)), Q(test.message));
+        if (!test.clockNote.empty()) text << QStringLiteral("    Note: ") + Q(test.clockNote);
+        skipped += test.verdict == SelfTestVerdict::Skipped;
+        failed += test.verdict != SelfTestVerdict::Ok && test.verdict != SelfTestVerdict::Skipped;
+    }
+    const int passed = static_cast<int>(tests.size()) - failed - skipped;
+    text << QString()
+         << (failed == 0 && skipped == 0
+                 ? QStringLiteral("All eight ports passed.")
+                 : QStringLiteral("%1 of the eight ports passed, %2 failed, %3 skipped.")
+                       .arg(passed)
+                       .arg(failed)
+                       .arg(skipped));
     return text.join(u'\n');
 }

@@ -12,6 +12,8 @@
 #include "Form.h"
 #include "Label.h"
 #include "LinuxPorts.h"
+
+#include <functional>
 #include "MainMenu.h"
 #include "MenuItem.h"
 #include "RadioPanel.h"
@@ -165,7 +167,10 @@ private:
     String WriteNotes(const PortConfiguration &configuration) const;
     void ReportWrittenResources(const CardWriting &writing, const PortConfiguration &configuration);
     // The window about Linux's view of the ports, built anew each time.
-    void ShowLinuxPorts(const String &caption, const String &text, const String &saveText = {});
+    void ShowLinuxPorts(const String &caption, const String &text, const String &saveText = {},
+                        std::function<String()> testPorts = {});
+    // The baud clock chosen in the clock panel, which the serial.conf lines follow.
+    BaudClock ChosenBaudClock() const;
 
     struct PortBaseLink {
         TEdit *edit = nullptr;

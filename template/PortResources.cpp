@@ -291,16 +291,22 @@ void TMainForm::ReportWrittenResources(const CardWriting &writing,
                               "card will then be ready for use!"),
                QStringLiteral("Success"), MB_ICONINFORMATION);
     const LinuxPortsState state = ReadLinuxPortsState(FCardPlaces.root);
-    const LinuxPortPlan plan =
-        PlanLinuxPorts(configuration, state.serial, ParseSerialConf(state.serialConf.text));
-    ShowLinuxPorts(QStringLiteral("Linux Serial Ports"), LinuxPortsPlanText(plan),
+    const LinuxPortPlan plan = PlanLinuxPorts(configuration, state, ChosenBaudClock());
+    // After the restart the serial ports at these bases are the card's own.
+    const PortChecks checks = CheckPortsBeforeWriting(configuration, configuration.bases, state);
+    ShowLinuxPorts(QStringLiteral("Linux Serial Ports"), LinuxPortsPlanText(plan, checks),
                    SerialConfText(plan));
 }
 
-void TMainForm::ShowLinuxPorts(const String &caption, const String &text, const String &saveText) {
+void TMainForm::ShowLinuxPorts(const String &caption, const String &text, const String &saveText,
+                               std::function<String()> testPorts) {
     delete FLinuxPortsForm; // built anew for what it shows now
-    FLinuxPortsForm = new TLinuxPortsForm(this, caption, text, saveText);
+    FLinuxPortsForm = new TLinuxPortsForm(this, caption, text, saveText, std::move(testPorts));
     FLinuxPortsForm->Show();
+}
+
+BaudClock TMainForm::ChosenBaudClock() const {
+    return ClockCombo->ItemIndex() == 1 ? BaudClock::X8 : BaudClock::X1;
 }
 
 void TMainForm::CheckLinuxPortsClick(TObject *) {
@@ -319,13 +325,17 @@ void TMainForm::CheckLinuxPortsClick(TObject *) {
                    QStringLiteral("Check Linux Ports"), MB_ICONINFORMATION);
         return;
     }
-    const KernelSerialPorts serial = ReadKernelSerialPorts(FCardPlaces.root);
-    const SerialConfFile serialConf = ReadSerialConf(FCardPlaces.root);
-    std::vector<std::string> notes = serial.problems;
-    if (!serialConf.error.empty()) notes.push_back(serialConf.error);
+    const LinuxPortsState state = ReadLinuxPortsState(FCardPlaces.root);
+    std::vector<std::string> notes = state.serial.problems;
+    if (!state.serialConf.error.empty()) notes.push_back(state.serialConf.error);
+    const BaudClock clock = ChosenBaudClock();
+    const SelfTestPlaces places{FCardPlaces.root, JoinRoot(FCardPlaces.root, "dev")};
     ShowLinuxPorts(
         QStringLiteral("Linux Serial Ports Check"),
-        KernelPortsCheckText(CheckKernelPorts(*configuration, serial, serialConf.text), notes));
+        KernelPortsCheckText(CheckKernelPorts(*configuration, state, clock), notes), {},
+        [configuration = *configuration, places, clock] {
+            return SelfTestText(SelfTestPorts(configuration, places, clock));
+        });
 }
 
 void TMainForm::FormCloseQuery(TObject *, bool &CanClose) {

@@ -1,0 +1,301 @@
+#include "SerialSelfTest.h"
+
+#include "SystemFiles.h"
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every bit pattern a lost or doubled byte would show: edges, alternations, a count.
+constexpr std::array<unsigned char, 16> kPattern = {0x55, 0xAA, 0x00, 0xFF, 0x01, 0x80,
+                                                    0x0F, 0xF0, 0x33, 0xCC, 'S',  'e',
+                                                    't',  't',  0x7E, 0x81};
+// The kernel's TIOCM_LOOP (asm-generic/termios.h), which glibc's headers leave out: the
+// 8250 driver sets the UART's loopback bit for it.
+constexpr int kModemLoop = 0x8000;
+// At 9600 baud the pattern takes 17 ms; a loaded machine gets far more than that.
+constexpr auto kReplyTime = std::chrono::milliseconds(500);
+
+std::string Address(uint32_t address) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", address);
+    return text;
+}
+
+std::string LockPath(const std::string &root, int device) {
+    return JoinRoot(root, "run/lock/LCK..ttyS" + std::to_string(device));
+}
+
+bool ProcessAlive(long pid) {
+    return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+// The process a UUCP lock file names: "      1234\n" as text, or an int as old programs
+// write it. Nothing for a file that is not there or names no live process.
+std::optional<long> LockHolder(const std::string &path) {
+    std::string text, error;
+    if (!ReadSmallFile(path, text, error)) return std::nullopt;
+    long pid = 0;
+    if (text.size() == sizeof(int)) {
+        int binary = 0;
+        std::memcpy(&binary, text.data(), sizeof binary);
+        pid = binary;
+    } else {
+        pid = std::strtol(text.c_str(), nullptr, 10);
+    }
+    if (pid == getpid() || !ProcessAlive(pid)) return std::nullopt;
+    return pid;
+}
+
+// Another process with `device` open, as "1234 (minicom)"; only processes whose file
+// descriptors this one may see are found, and the lock file covers the rest.
+std::optional<std::string> OpenedBy(const std::string &root, const std::string &device) {
+    std::error_code error;
+    for (fs::directory_iterator entry(JoinRoot(root, "proc"), error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string pid = entry->path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos ||
+            pid == std::to_string(getpid()))
+            continue;
+        std::error_code unreadable;
+        for (fs::directory_iterator fd(entry->path() / "fd", unreadable), last;
+             !unreadable && fd != last; fd.increment(unreadable)) {
+            std::error_code ignored;
+            if (fs::read_symlink(fd->path(), ignored) != device) continue;
+            std::string name, why;
+            ReadSmallFile((entry->path() / "comm").string(), name, why);
+            while (!name.empty() && name.back() == '\n')
+                name.pop_back();
+            return pid + (name.empty() ? "" : " (" + name + ")");
+        }
+    }
+    return std::nullopt;
+}
+
+// Our own UUCP lock while the device is tested, so that a program that respects them
+// waits; removed again when the test ends.
+class DeviceLock {
+public:
+    explicit DeviceLock(std::string path)
+        : path_(std::move(path)) {
+        const int fd = open(path_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC,
+                            0644);
+        if (fd < 0) return; // a stale lock, or no lock folder: the test goes on without
+        char text[16];
+        const int length = std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(getpid()));
+        held_ = write(fd, text, static_cast<size_t>(length)) == length;
+        close(fd);
+        if (!held_) unlink(path_.c_str());
+    }
+    ~DeviceLock() {
+        if (held_) unlink(path_.c_str());
+    }
+    DeviceLock(const DeviceLock &) = delete;
+    DeviceLock &operator=(const DeviceLock &) = delete;
+
+private:
+    std::string path_;
+    bool held_ = false;
+};
+
+std::optional<uint64_t> IrqCount(const std::string &root, uint32_t irq) {
+    return InterruptCount(ReadInterruptUses(root), irq);
+}
+
+struct Exchange {
+    bool opened = false;
+    int openError = 0;
+    std::string setupProblem; // the device opened but could not be put in loopback
+    std::string received;
+    std::optional<uint64_t> countBefore, countAfter;
+};
+
+// Opens the device exclusively, loops it back, sends the pattern and reads what returns,
+// then gives the device its settings back.
+Exchange LoopBack(const std::string &path, const std::string &root, uint32_t irq) {
+    Exchange exchange;
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        exchange.openError = errno;
+        return exchange;
+    }
+    exchange.opened = true;
+    ioctl(fd, TIOCEXCL);
+    termios saved{};
+    int savedLines = 0;
+    if (tcgetattr(fd, &saved) != 0 || ioctl(fd, TIOCMGET, &savedLines) != 0) {
+        exchange.setupProblem = std::string("its settings could not be read (") +
+                                std::strerror(errno) + ")";
+        ioctl(fd, TIOCNXCL);
+        close(fd);
+        return exchange;
+    }
+    termios raw = saved;
+    cfmakeraw(&raw);
+    cfsetispeed(&raw, B9600);
+    cfsetospeed(&raw, B9600);
+    raw.c_cflag |= CLOCAL | CREAD;
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    const int loop = kModemLoop;
+    if (tcsetattr(fd, TCSANOW, &raw) != 0 || ioctl(fd, TIOCMBIS, &loop) != 0) {
+        exchange.setupProblem = std::string("the driver refused the UART's loopback mode (") +
+                                std::strerror(errno) + ")";
+    } else {
+        tcflush(fd, TCIOFLUSH);
+        // The IRQ's row appears once the driver has asked for it, when the device opens.
+        exchange.countBefore = IrqCount(root, irq);
+        const ssize_t sent = write(fd, kPattern.data(), kPattern.size());
+        const auto deadline = std::chrono::steady_clock::now() + kReplyTime;
+        while (sent > 0 && exchange.received.size() < kPattern.size()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            pollfd wait{fd, POLLIN, 0};
+            if (poll(&wait, 1, static_cast<int>(left.count())) <= 0) continue;
+            char buffer[64];
+            const ssize_t got = read(fd, buffer, sizeof buffer);
+            if (got > 0) exchange.received.append(buffer, static_cast<size_t>(got));
+        }
+        exchange.countAfter = IrqCount(root, irq);
+        // What never left must not hold up the close below.
+        tcflush(fd, TCIOFLUSH);
+    }
+    ioctl(fd, TIOCMBIC, &loop);
+    ioctl(fd, TIOCMSET, &savedLines);
+    tcsetattr(fd, TCSANOW, &saved);
+    ioctl(fd, TIOCNXCL);
+    close(fd);
+    return exchange;
+}
+
+// `irq` is the one the kernel listens on for the device.
+void Judge(PortSelfTest &test, const Exchange &exchange, const std::string &path, uint32_t irq) {
+    const std::string pattern(kPattern.begin(), kPattern.end());
+    if (!exchange.opened) {
+        const int error = exchange.openError;
+        const std::string why = path + ": " + std::strerror(error);
+        if (error == EACCES || error == EPERM) {
+            test.verdict = SelfTestVerdict::NotTested;
+            test.message = "not tested: " + why +
+                           "; add yourself to the group dialout (sudo adduser $USER dialout), "
+                           "then log in again";
+        } else if (error == EBUSY) {
+            test.verdict = SelfTestVerdict::Skipped;
+            test.message = "skipped: another program holds " + path + " for itself";
+        } else {
+            test.verdict = SelfTestVerdict::NoUart;
+            test.message = "no UART: the kernel could not start " + why;
+        }
+        return;
+    }
+    if (!exchange.setupProblem.empty()) {
+        test.verdict = SelfTestVerdict::NotTested;
+        test.message = "not tested: " + exchange.setupProblem;
+        return;
+    }
+    const bool interrupted = exchange.countBefore && exchange.countAfter &&
+                             *exchange.countAfter > *exchange.countBefore;
+    const bool whole = exchange.received == pattern;
+    if (interrupted && whole) {
+        test.verdict = SelfTestVerdict::Ok;
+        test.message = "ok";
+    } else if (!interrupted) {
+        test.verdict = SelfTestVerdict::NoInterrupts;
+        test.message = "no interrupts (wrong IRQ?): IRQ " + ToHex(irq, 1) + " did not fire while " + path +
+                       " sent " + std::to_string(pattern.size()) + " bytes, and " +
+                       std::to_string(exchange.received.size()) +
+                       " came back; check the IRQ the card gives this port";
+    } else {
+        test.verdict = SelfTestVerdict::DataLost;
+        test.message = "data lost: " + std::to_string(exchange.received.size()) + " of " +
+                       std::to_string(pattern.size()) + " bytes came back" +
+                       (exchange.received.size() == pattern.size() ? " changed" : "") +
+                       " through the UART's loopback";
+    }
+}
+
+} // namespace
+
+std::string SelfTestVerdictName(SelfTestVerdict verdict) {
+    switch (verdict) {
+    case SelfTestVerdict::Ok:
+        return "ok";
+    case SelfTestVerdict::NoUart:
+        return "no UART";
+    case SelfTestVerdict::NoInterrupts:
+        return "no interrupts (wrong IRQ?)";
+    case SelfTestVerdict::DataLost:
+        return "data lost";
+    case SelfTestVerdict::Skipped:
+        return "skipped";
+    case SelfTestVerdict::NotTested:
+        break;
+    }
+    return "not tested";
+}
+
+std::vector<PortSelfTest> SelfTestPorts(const PortConfiguration &configuration,
+                                        const SelfTestPlaces &places, BaudClock clock) {
+    const KernelSerialPorts serial = ReadKernelSerialPorts(places.root);
+    std::vector<PortSelfTest> tests;
+    for (int port = 0; port < kPortCount; ++port) {
+        PortSelfTest test;
+        test.port = port;
+        test.base = configuration.bases[port];
+        test.irq = PortIrq(configuration, port);
+        const KernelSerialPort *device = KernelSerialPortAt(serial, test.base);
+        if (device) {
+            test.device = device->number;
+            test.clockNote = ClockMismatch(*device, clock);
+        }
+        const std::string path =
+            device ? (fs::path(places.devices) / ("ttyS" + std::to_string(device->number))).string()
+                   : std::string();
+        if (const std::optional<int> com = PcComPortAt(test.base, test.base + 7)) {
+            test.verdict = SelfTestVerdict::NotTested;
+            test.message = "not tested: " + Address(test.base) + " is the PC's own COM" +
+                           std::to_string(*com) +
+                           (device ? " (" + DescribeKernelSerialPort(*device) + ")" : "") +
+                           ", not a port the card can be given";
+        } else if (!device) {
+            test.verdict = SelfTestVerdict::NoUart;
+            test.message = "no UART: no /dev/ttyS device is at " + Address(test.base) +
+                           " (settings-card check says why)";
+        } else if (device->console) {
+            test.verdict = SelfTestVerdict::NotTested;
+            test.message = "not tested: " + path + " is the system console's device";
+        } else if (!HasUart(*device)) {
+            test.verdict = SelfTestVerdict::NoUart;
+            test.message = "no UART: the kernel found no chip at " + Address(test.base) + " for " +
+                           path;
+        } else if (const auto holder = LockHolder(LockPath(places.root, device->number))) {
+            test.verdict = SelfTestVerdict::Skipped;
+            test.message = "skipped: process " + std::to_string(*holder) + " has locked " +
+                           path + " (" + LockPath("/", device->number) + ")";
+        } else if (const auto user = OpenedBy(places.root, "/dev/ttyS" +
+                                                               std::to_string(device->number))) {
+            test.verdict = SelfTestVerdict::Skipped;
+            test.message = "skipped: " + path + " is open in process " + *user;
+        } else {
+            const DeviceLock lock(LockPath(places.root, device->number));
+            Judge(test, LoopBack(path, places.root, device->irq), path, device->irq);
+        }
+        tests.push_back(test);
+    }
+    return tests;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// After the restart: does each of the card's ports really work through the kernel's driver?
+// For each port's /dev/ttyS device the UART is put in its internal loopback (TIOCM_LOOP,
+// so nothing leaves the connector), a pattern is sent and read back, and the port's IRQ
+// count in /proc/interrupts must rise. Only access to the devices is needed (the dialout
+// group); a device that another program has open or has locked is left alone, and each
+// device tested gets its settings back.
+
+#include "LinuxPorts.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class SelfTestVerdict {
+    Ok,
+    NoUart,       // no device at the base, or no chip answers there
+    NoInterrupts, // the UART's interrupts do not reach the kernel on the port's IRQ
+    DataLost,     // interrupts came, but the pattern did not come back whole
+    Skipped,      // another program uses the device, or it is the console's
+    NotTested,    // the device could not be opened or set up
+};
+
+struct PortSelfTest {
+    int port = 0; // 0 to 7
+    uint32_t base = 0;
+    uint32_t irq = 0;
+    std::optional<int> device; // N of /dev/ttySN
+    SelfTestVerdict verdict = SelfTestVerdict::NotTested;
+    std::string message; // "ok", "no UART: ...", "skipped: ..."; lower case, no full stop
+    std::string clockNote; // the device's baud_base does not follow the card's clock
+};
+
+struct SelfTestPlaces {
+    std::string root = "/";       // proc, sys and run/lock
+    std::string devices = "/dev"; // the ttyS device files
+};
+
+// Tests the ports one after the other, so ports that share an IRQ do not hide each other.
+std::vector<PortSelfTest> SelfTestPorts(const PortConfiguration &configuration,
+                                        const SelfTestPlaces &places, BaudClock clock);
+
+// "ok", "no UART", "no interrupts (wrong IRQ?)", "data lost", "skipped", "not tested".
+std::string SelfTestVerdictName(SelfTestVerdict verdict);
