@@ -1,0 +1,81 @@
+# The guest's steps, each between markers the host reads back:
+#   @@@ begin NAME
+#   (what it printed, standard error included)
+#   @@@ end NAME status N
+# The output stays in /tmp/NAME.out for later steps of the same boot.
+
+# step NAME COMMAND [ARGUMENTS...]: a program or a function of this file, given a minute.
+step() {
+    name="$1"
+    shift
+    echo "@@@ begin $name"
+    timeout 60 sh -c '. /lib/kernel-test/steps.sh && "$@"' step "$@" >"/tmp/$name.out" 2>&1
+    status=$?
+    cat "/tmp/$name.out"
+    echo "@@@ end $name status $status"
+    return $status
+}
+
+# The /dev/ttyS device the kernel has at a base address given in hex ("308"), if any.
+device_at() {
+    want="0X$(echo "$1" | tr a-f A-F)"
+    for file in /sys/class/tty/ttyS*/port; do
+        if [ "0X$(cut -c3- "$file")" = "$want" ]; then
+            name="${file%/port}"
+            echo "/dev/${name##*/}"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# card_loopback LETTER:BASE:IRQ...: finds each card port's device by its base, checks its
+# IRQ and sends a pattern through it with uart_loopback. One "port X: ..." line each.
+card_loopback() {
+    failed=0
+    for port in "$@"; do
+        letter="${port%%:*}" rest="${port#*:}"
+        base="${rest%%:*}" irq="${rest#*:}"
+        if ! device="$(device_at "$base")"; then
+            echo "port $letter: no serial device at 0x$base"
+            failed=1
+            continue
+        fi
+        has="$(cat "/sys/class/tty/${device#/dev/}/irq")"
+        if [ "$has" != "$irq" ]; then
+            echo "port $letter: $device has IRQ $has, not $irq"
+            failed=1
+        fi
+        result="$(uart_loopback "$device")" || failed=1
+        echo "port $letter: $result"
+    done
+    return $failed
+}
+
+# What the kernel shows of its serial ports, interrupts and I/O ports.
+facts() {
+    echo "nr_uarts: $(cat /sys/module/8250/parameters/nr_uarts)"
+    for tty in /sys/class/tty/ttyS*; do
+        echo "${tty##*/}: port $(cat "$tty/port") irq $(cat "$tty/irq") type $(cat "$tty/type")" \
+            "uartclk $(cat "$tty/uartclk")"
+    done
+    echo "--- /proc/tty/driver/serial"
+    cat /proc/tty/driver/serial
+    echo "--- /proc/interrupts"
+    cat /proc/interrupts
+    echo "--- /proc/ioports"
+    cat /proc/ioports
+    echo "--- /proc/consoles"
+    cat /proc/consoles
+    echo "--- /sys/class/tty/console/active"
+    cat /sys/class/tty/console/active
+    echo "--- /sys/bus/pci/devices/*/resource (the used rows)"
+    for file in /sys/bus/pci/devices/*/resource; do
+        echo "$file"
+        grep -v '^0x0000000000000000 0x0000000000000000' "$file"
+    done
+    echo "--- /sys/bus/pnp/devices"
+    ls /sys/bus/pnp/devices
+    echo "--- /proc/cmdline"
+    cat /proc/cmdline
+}
