@@ -231,24 +231,6 @@ void Judge(PortSelfTest &test, const Exchange &exchange, const std::string &path
 
 } // namespace
 
-std::string SelfTestVerdictName(SelfTestVerdict verdict) {
-    switch (verdict) {
-    case SelfTestVerdict::Ok:
-        return "ok";
-    case SelfTestVerdict::NoUart:
-        return "no UART";
-    case SelfTestVerdict::NoInterrupts:
-        return "no interrupts (wrong IRQ?)";
-    case SelfTestVerdict::DataLost:
-        return "data lost";
-    case SelfTestVerdict::Skipped:
-        return "skipped";
-    case SelfTestVerdict::NotTested:
-        break;
-    }
-    return "not tested";
-}
-
 std::vector<PortSelfTest> SelfTestPorts(const PortConfiguration &configuration,
                                         const SelfTestPlaces &places, BaudClock clock) {
     const KernelSerialPorts serial = ReadKernelSerialPorts(places.root);

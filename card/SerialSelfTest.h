@@ -39,6 +39,3 @@ struct SelfTestPlaces {
 // Tests the ports one after the other, so ports that share an IRQ do not hide each other.
 std::vector<PortSelfTest> SelfTestPorts(const PortConfiguration &configuration,
                                         const SelfTestPlaces &places, BaudClock clock);
-
-// "ok", "no UART", "no interrupts (wrong IRQ?)", "data lost", "skipped", "not tested".
-std::string SelfTestVerdictName(SelfTestVerdict verdict);

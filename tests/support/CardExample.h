@@ -11,14 +11,15 @@ namespace card_test {
 inline const std::vector<std::string> kExample = {
     "A=300:4", "B=308:3", "C=310:A", "D=318:B", "E=320", "F=328", "G=330", "H=338", "EFGH=5"};
 
-// The example's ports on ttyS4 to ttyS11, as serial.conf has them.
-inline const std::string kExampleSerialConf = "/dev/ttyS4 uart 16550A port 0x300 irq 4\n"
-                                              "/dev/ttyS5 uart 16550A port 0x308 irq 3\n"
-                                              "/dev/ttyS6 uart 16550A port 0x310 irq 10\n"
-                                              "/dev/ttyS7 uart 16550A port 0x318 irq 11\n"
-                                              "/dev/ttyS8 uart 16550A port 0x320 irq 5\n"
-                                              "/dev/ttyS9 uart 16550A port 0x328 irq 5\n"
-                                              "/dev/ttyS10 uart 16550A port 0x330 irq 5\n"
-                                              "/dev/ttyS11 uart 16550A port 0x338 irq 5\n";
+// The example's ports on ttyS4 to ttyS11, as serial.conf has them for the X1 clock.
+inline const std::string kExampleSerialConf =
+    "/dev/ttyS4 port 0x300 irq 4 baud_base 115200 autoconfig\n"
+    "/dev/ttyS5 port 0x308 irq 3 baud_base 115200 autoconfig\n"
+    "/dev/ttyS6 port 0x310 irq 10 baud_base 115200 autoconfig\n"
+    "/dev/ttyS7 port 0x318 irq 11 baud_base 115200 autoconfig\n"
+    "/dev/ttyS8 port 0x320 irq 5 baud_base 115200 autoconfig\n"
+    "/dev/ttyS9 port 0x328 irq 5 baud_base 115200 autoconfig\n"
+    "/dev/ttyS10 port 0x330 irq 5 baud_base 115200 autoconfig\n"
+    "/dev/ttyS11 port 0x338 irq 5 baud_base 115200 autoconfig\n";
 
 } // namespace card_test

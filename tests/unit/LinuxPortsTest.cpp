@@ -43,6 +43,17 @@ struct Tty {
     int number;
     std::string port; // as sysfs writes it
     int irq;
+    int type = 0; // 4: a 16550A found there
+    bool console = false;
+};
+
+// A device as sysfs shows it to every user: /sys/bus/pnp/devices/NAME or
+// /sys/bus/pci/devices/NAME.
+struct BusDevice {
+    std::string name;
+    std::string resources; // pnp: resources; pci: resource
+    std::string id = {};   // pnp: id; pci: class
+    std::string driver = {};
 };
 
 // A PC as the kernel shows it to the administrator: ttyS0 to ttyS3 at the standard
@@ -71,6 +82,9 @@ struct Machine {
     std::vector<Tty> ttys = {{0, "0x3F8", 4}, {1, "0x2F8", 3}, {2, "0x3E8", 4}, {3, "0x2E8", 3}};
     std::optional<std::string> uarts = "4\n";
     std::optional<std::string> serialConf = std::nullopt;
+    std::vector<BusDevice> pnp = {};
+    std::vector<BusDevice> pci = {};
+    bool setserial = false;
 
     void Build(const TempFolder &root) const {
         fs::create_directories(root / "proc");
@@ -81,7 +95,22 @@ struct Machine {
             const fs::path folder = root / ("sys/class/tty/ttyS" + std::to_string(tty.number));
             WriteText(folder / "port", tty.port + "\n");
             WriteText(folder / "irq", std::to_string(tty.irq) + "\n");
+            WriteText(folder / "type", std::to_string(tty.type) + "\n");
+            WriteText(folder / "console", tty.console ? "Y\n" : "N\n");
         }
+        for (const BusDevice &device : pnp) {
+            WriteText(root / "sys/bus/pnp/devices" / device.name / "resources", device.resources);
+            WriteText(root / "sys/bus/pnp/devices" / device.name / "id", device.id + "\n");
+        }
+        for (const BusDevice &device : pci) {
+            const fs::path folder = root / "sys/bus/pci/devices" / device.name;
+            WriteText(folder / "resource", device.resources);
+            WriteText(folder / "class", device.id + "\n");
+            if (!device.driver.empty())
+                fs::create_directory_symlink("../../../bus/pci/drivers/" + device.driver,
+                                             folder / "driver");
+        }
+        if (setserial) WriteText(root / "usr/bin/setserial", "");
         if (uarts) WriteText(root / "sys/module/8250/parameters/nr_uarts", *uarts);
         if (serialConf) WriteText(root / "etc/serial.conf", *serialConf);
     }
@@ -164,16 +193,31 @@ INSTANTIATE_TEST_SUITE_P(
                      kExampleBases,
                      "",
                      {"H:parport0"},
-                     {"Port H at 378-37F overlaps the range 378-37A that /proc/ioports gives to "
-                      "\"parport0\"."}},
-        // The PC's own first serial port, which this card does not drive.
-        ConflictCase{"StandardSerialPort",
+                     {"Port H at 378-37F overlaps the range 378-37A that the kernel gives to "
+                      "\"parport0\".",
+                      "Checked for other devices' ports against /proc/ioports."}},
+        // The PC's own serial ports, which this card does not drive, are named once
+        // whether or not a UART was found there, even as the card's present bases.
+        ConflictCase{"ConsolesComPort",
                      {"A=3F8:4"},
+                     [](Machine &m) {
+                         m.ttys[0].type = 4;
+                         m.ttys[0].console = true;
+                     },
+                     PortBases{0x3F8, 0x308, 0x310, 0x318, 0x320, 0x328, 0x330, 0x338},
+                     "",
+                     {"A:COM1", "A:ttyS0"},
+                     {"Port A at 3F8-3FF overlaps the PC's own COM1 at 3F8-3FF (/dev/ttyS0, the "
+                      "system console): the kernel looks for that port there at start-up",
+                      "IRQ 4 of port A is in use by \"ttyS0\""}},
+        ConflictCase{"EmptyComPort", {"D=2E8:B"}, {}, kExampleBases, "", {"D:COM4"}},
+        // A UART raises its IRQ only while open; the kernel's serial ports still tell.
+        ConflictCase{"ClosedUartOnTheSameIrq",
                      {},
+                     [](Machine &m) { m.ttys[1].type = 4; },
                      kExampleBases,
                      "",
-                     {"A:serial"},
-                     {"gives to \"serial\", a serial port at an address the card is not using"}},
+                     {"B:ttyS1"}},
         ConflictCase{
             "CardsOwnSerialPortsFromAnEarlierSetup",
             {},
@@ -235,8 +279,43 @@ INSTANTIATE_TEST_SUITE_P(
             kExampleBases,
             "",
             {},
-            {"Could not check for conflicts with other devices' ports: the kernel shows "
-             "the I/O port claims only to the administrator."}},
+            {"Checked for other devices' ports against the serial ports in /sys/class/tty.",
+             "Could not check for conflicts with every device's ports: the kernel shows the I/O "
+             "port claims only to the administrator, so ranges that drivers hold for devices "
+             "that are neither PnP nor PCI"}},
+        // What sysfs shows every user: a PnP printer port, an IDE controller's legacy ports
+        // (the kernel puts them in its BARs), a VGA controller's fixed ports, a UART.
+        ConflictCase{
+            "ClaimsUsersCanSee",
+            {"H=378", "A=170:4", "D=3D0:B", "E=2A0"},
+            [](Machine &m) {
+                m.ioports = "0000-0000 : PCI Bus 0000:00\n  0000-0000 : parport0\n";
+                m.ttys.push_back({4, "0x2A0", 5, 4});
+                m.pnp.push_back({"00:05", "state = active\nio 0x378-0x37a\nirq 7\n", "PNP0400"});
+                m.pnp.push_back({"00:06", "state = disabled\nio 0x330-0x337 disabled\n", "PNP0600"});
+                m.pci.push_back({"0000:00:01.1",
+                                 "0x00000000000001f0 0x00000000000001f7 0x0000000000000110\n"
+                                 "0x00000000000003f6 0x00000000000003f6 0x0000000000000110\n"
+                                 "0x0000000000000170 0x0000000000000177 0x0000000000000110\n"
+                                 "0x0000000000000376 0x0000000000000376 0x0000000000000110\n"
+                                 "0x000000000000c040 0x000000000000c04f 0x0000000000040101\n"
+                                 "0x0000000000000000 0x0000000000000000 0x0000000000000000\n"
+                                 // A bridge window past the BARs is no claim of its own.
+                                 "0x0000000000000000 0x0000000000000fff 0x0000000000000100\n",
+                                 "0x010180", "ata_piix"});
+                m.pci.push_back({"0000:00:02.0",
+                                 "0x00000000fd000000 0x00000000fdffffff 0x0000000000042208\n",
+                                 "0x030000"});
+            },
+            kExampleBases,
+            "",
+            {"A:PCI device 0000:00:01.1 (ata_piix)", "D:PCI device 0000:00:02.0, VGA",
+             "E:serial (/dev/ttyS4, a 16550A UART)", "H:PnP device 00:05 (PNP0400)",
+             "EFGH:ttyS4"},
+            {"Port A at 170-177 overlaps the range 170-177 that the kernel gives to \"PCI "
+             "device 0000:00:01.1 (ata_piix)\".",
+             "Checked for other devices' ports against the serial ports in /sys/class/tty, 2 PnP "
+             "devices in /sys/bus/pnp, 2 PCI devices in /sys/bus/pci."}},
         ConflictCase{"NothingReadable",
                      {},
                      [](Machine &m) {
@@ -245,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
                      kExampleBases,
                      "",
                      {},
-                     {"Could not check for conflicts with other devices' ports: the I/O port "
+                     {"Could not check for conflicts with every device's ports: the I/O port "
                       "claims could not be read (",
                       "Could not check for conflicts with other devices' IRQs: the interrupt "
                       "table could not be read (",
@@ -329,6 +408,7 @@ struct PlanCase {
     std::array<int, kPortCount> devices;
     std::optional<std::string> kernelParameter; // nothing: no step
     std::string note = {};
+    std::vector<std::string> words = {}; // changes to the example
 };
 
 void PrintTo(const PlanCase &c, std::ostream *stream) {
@@ -343,20 +423,22 @@ TEST_P(DeviceChoice, LowestFreeDevicesAndTheKernelStepOnlyWhenNeeded) {
     Machine machine;
     if (c.change) c.change(machine);
     machine.Build(root);
-    const LinuxPortsState state = ReadLinuxPortsState(root.Path());
+    const PortConfiguration configuration = Example(c.words);
     const LinuxPortPlan plan =
-        PlanLinuxPorts(Example(), state.serial, ParseSerialConf(state.serialConf.text));
+        PlanLinuxPorts(configuration, ReadLinuxPortsState(root.Path()), BaudClock::X1);
     EXPECT_EQ(plan.devices, c.devices);
     ASSERT_EQ(plan.entries.size(), 8u);
     for (int port = 0; port < kPortCount; ++port) {
         EXPECT_EQ(plan.entries[port].device, c.devices[port]);
-        EXPECT_EQ(plan.entries[port].port, kExampleBases[port]);
+        EXPECT_EQ(plan.entries[port].port, configuration.bases[port]);
     }
     const std::string steps = All(plan.steps);
     EXPECT_EQ(plan.kernelStepNeeded, c.kernelParameter.has_value()) << steps;
+    // setserial first, since its installation deletes a serial.conf with an autosave line.
+    EXPECT_TRUE(BeginsWith(plan.steps.at(0), "Install Debian's setserial package"));
     if (c.kernelParameter) {
         EXPECT_EQ(plan.kernelParameter, *c.kernelParameter);
-        EXPECT_TRUE(Contains(plan.steps.at(0), "add " + *c.kernelParameter +
+        EXPECT_TRUE(Contains(plan.steps.at(1), "add " + *c.kernelParameter +
                                                    " to the kernel command line (in "
                                                    "/etc/default/grub, inside the quotes of "
                                                    "GRUB_CMDLINE_LINUX), then run sudo "
@@ -382,34 +464,51 @@ std::vector<Tty> UnsetTtys(int from, int to) {
     return ttys;
 }
 
+void ThirtyTwoDevices(Machine &m) {
+    m.uarts = "32\n";
+    for (const Tty &tty : UnsetTtys(4, 31))
+        m.ttys.push_back(tty);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Machines, DeviceChoice,
     testing::Values(
         PlanCase{"FourStandardPorts", {}, {4, 5, 6, 7, 8, 9, 10, 11}, "8250.nr_uarts=12"},
-        PlanCase{"KernelMakesThirtyTwo",
+        PlanCase{"KernelMakesThirtyTwo", ThirtyTwoDevices, {4, 5, 6, 7, 8, 9, 10, 11},
+                 std::nullopt},
+        // ttyS1 has no address, yet it stays the PC's COM2.
+        PlanCase{"PcComDevicesAreNeverGiven",
                  [](Machine &m) {
-                     m.uarts = "32\n";
-                     for (const Tty &tty : UnsetTtys(4, 31))
-                         m.ttys.push_back(tty);
+                     m.ttys[1].port = "0x0";
+                     ThirtyTwoDevices(m);
                  },
                  {4, 5, 6, 7, 8, 9, 10, 11},
                  std::nullopt},
-        // ttyS1 has no address: it is the lowest free device.
-        PlanCase{"UnsetDeviceAmongTheStandardOnes",
+        // The console on ttyS4, and a UART found on ttyS5, at no card base.
+        PlanCase{"ConsoleAndFoundUartsAreNotGiven",
                  [](Machine &m) {
-                     m.ttys[1].port = "0x0";
-                     m.uarts = "32\n";
-                     for (const Tty &tty : UnsetTtys(4, 31))
-                         m.ttys.push_back(tty);
+                     ThirtyTwoDevices(m);
+                     m.ttys[4].console = true;
+                     m.ttys[5] = {5, "0x2A0", 5, 4};
                  },
-                 {1, 4, 5, 6, 7, 8, 9, 10},
+                 {6, 7, 8, 9, 10, 11, 12, 13},
                  std::nullopt},
+        // A base at COM1's address does not take over the console's ttyS0.
+        PlanCase{"BaseAtTheConsolesAddress",
+                 [](Machine &m) {
+                     m.ttys[0].type = 4;
+                     m.ttys[0].console = true;
+                 },
+                 {4, 5, 6, 7, 8, 9, 10, 11},
+                 "8250.nr_uarts=12",
+                 "",
+                 {"A=3F8:4"}},
         // ttyS5 is already at port A's base; ttyS4 holds another device.
         PlanCase{"DeviceAlreadyAtABaseKeepsIt",
                  [](Machine &m) {
                      m.uarts = "8\n";
-                     m.ttys.push_back({4, "0x2a0", 5});
-                     m.ttys.push_back({5, "0x300", 4});
+                     m.ttys.push_back({4, "0x2a0", 5, 4});
+                     m.ttys.push_back({5, "0x300", 4, 4});
                      m.ttys.push_back({6, "0x0", 0});
                      m.ttys.push_back({7, "0x0", 0});
                  },
@@ -419,7 +518,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"SerialConfLinesAreRespected",
                  [](Machine &m) {
                      m.serialConf = "/dev/ttyS4 uart 16550A port 0x2a0 irq 5\n"
-                                    "/dev/ttyS9 uart 16550A port 0x300 irq 4\n";
+                                    "/dev/ttyS9 port 0x300 irq 4 baud_base 115200 autoconfig\n";
                  },
                  {9, 5, 6, 7, 8, 10, 11, 12},
                  "8250.nr_uarts=13"},
@@ -435,36 +534,36 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {4, 5, 6, 7, 8, 9, 10, 11},
                  std::nullopt,
-                 "Devices /dev/ttyS0 to /dev/ttyS3 are left to the PC's own serial ports"},
+                 "The kernel lists no serial ports"},
         PlanCase{"OddAddressFileIsLeftAlone",
                  [](Machine &m) {
-                     m.uarts = "32\n";
-                     m.ttys.push_back({4, "port?", 0});
-                     for (const Tty &tty : UnsetTtys(5, 31))
-                         m.ttys.push_back(tty);
+                     ThirtyTwoDevices(m);
+                     m.ttys[4].port = "port?";
                  },
                  {5, 6, 7, 8, 9, 10, 11, 12},
                  std::nullopt,
                  "The address of /dev/ttyS4 could not be read"}),
     [](const testing::TestParamInfo<PlanCase> &info) { return info.param.name; });
 
-TEST(DeviceChoice, ExampleGivesTheSetserialLinesAsSetserialWritesThem) {
+TEST(DeviceChoice, LinesFollowTheClockAndSetserialIsNotAskedForTwice) {
     TempFolder root;
-    Machine().Build(root);
-    const LinuxPortPlan plan = PlanLinuxPorts(Example(), ReadLinuxPortsState(root.Path()).serial);
-    std::vector<std::string> lines;
+    Machine machine;
+    machine.setserial = true;
+    machine.Build(root);
+    const LinuxPortsState state = ReadLinuxPortsState(root.Path());
+    const LinuxPortPlan plan = PlanLinuxPorts(Example(), state, BaudClock::X1);
+    std::string lines;
     for (const SerialConfEntry &entry : plan.entries)
-        lines.push_back(SerialConfLine(entry));
-    EXPECT_EQ(lines, (std::vector<std::string>{"/dev/ttyS4 uart 16550A port 0x300 irq 4",
-                                               "/dev/ttyS5 uart 16550A port 0x308 irq 3",
-                                               "/dev/ttyS6 uart 16550A port 0x310 irq 10",
-                                               "/dev/ttyS7 uart 16550A port 0x318 irq 11",
-                                               "/dev/ttyS8 uart 16550A port 0x320 irq 5",
-                                               "/dev/ttyS9 uart 16550A port 0x328 irq 5",
-                                               "/dev/ttyS10 uart 16550A port 0x330 irq 5",
-                                               "/dev/ttyS11 uart 16550A port 0x338 irq 5"}));
+        lines += SerialConfLine(entry) + "\n";
+    EXPECT_EQ(lines, kExampleSerialConf);
     EXPECT_EQ(plan.uartCount, 4);
     EXPECT_EQ(plan.uartsNeeded, 12);
+    EXPECT_TRUE(BeginsWith(plan.steps.at(0), "The kernel makes only 4 serial ports now"));
+
+    const LinuxPortPlan fast = PlanLinuxPorts(Example(), state, BaudClock::X8);
+    EXPECT_EQ(SerialConfLine(fast.entries[7]),
+              "/dev/ttyS11 port 0x338 irq 5 baud_base 921600 autoconfig");
+    EXPECT_TRUE(Contains(ClockAssumption(BaudClock::X8), "clock is X8 (baud_base 921600)"));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -473,46 +572,52 @@ TEST(DeviceChoice, ExampleGivesTheSetserialLinesAsSetserialWritesThem) {
 std::vector<SerialConfEntry> ExampleEntries() {
     std::vector<SerialConfEntry> entries;
     for (int port = 0; port < kPortCount; ++port)
-        entries.push_back({port + 4, kExampleBases[port], PortIrq(Example(), port)});
+        entries.push_back({port + 4, kExampleBases[port], PortIrq(Example(), port), 115200});
     return entries;
 }
 
 const char kCardComment[] = "# Ports A to H of the eight-port PC/104 card (settings-card serial)\n";
 
 TEST(SerialConfMerge, ReplacesTheCardsDevicesAndKeepsEverythingElse) {
+    // Lines an older run and the user left: a forced type, options of the user's own.
     const std::string existing = "###AUTOSAVE###\n"
                                  "#\n"
                                  "# Serial ports of this machine\n"
                                  "\n"
                                  "/dev/ttyS0 uart 16550A port 0x03f8 irq 4 baud_base 115200\n"
-                                 "/dev/ttyS5 uart 16450 port 0x2a0 irq 7\n"
+                                 "/dev/ttyS5 uart 16450 port 0x2a0 irq 7 low_latency "
+                                 "closing_wait 300 baud_base 57600\n"
                                  "  # an old try:\n"
                                  "/dev/ttyS5 uart 16550A port 0x2a8 irq 7\n"
                                  "/dev/ttyS12 uart 16550A port 0x280 irq 9\n"
                                  "/dev/ttyS14 uart 16550A port 0x290 irq 9";
     const SerialConfMerge merge = MergeSerialConf(existing, ExampleEntries());
-    EXPECT_EQ(merge.text, "###AUTOSAVE###\n"
-                          "#\n"
+    EXPECT_EQ(merge.text, "#\n"
                           "# Serial ports of this machine\n"
                           "\n"
                           "/dev/ttyS0 uart 16550A port 0x03f8 irq 4 baud_base 115200\n"
-                          "/dev/ttyS5 uart 16550A port 0x308 irq 3\n"
+                          "/dev/ttyS5 port 0x308 irq 3 baud_base 115200 low_latency closing_wait "
+                          "300 autoconfig\n"
                           "  # an old try:\n"
                           "/dev/ttyS12 uart 16550A port 0x280 irq 9\n"
                           "/dev/ttyS14 uart 16550A port 0x290 irq 9\n" +
                               std::string(kCardComment) +
-                              "/dev/ttyS4 uart 16550A port 0x300 irq 4\n"
-                              "/dev/ttyS6 uart 16550A port 0x310 irq 10\n"
-                              "/dev/ttyS7 uart 16550A port 0x318 irq 11\n"
-                              "/dev/ttyS8 uart 16550A port 0x320 irq 5\n"
-                              "/dev/ttyS9 uart 16550A port 0x328 irq 5\n"
-                              "/dev/ttyS10 uart 16550A port 0x330 irq 5\n"
-                              "/dev/ttyS11 uart 16550A port 0x338 irq 5\n");
-    EXPECT_EQ(merge.removed, (std::vector<std::string>{"/dev/ttyS5 uart 16450 port 0x2a0 irq 7",
-                                                       "/dev/ttyS5 uart 16550A port 0x2a8 irq 7"}));
+                              "/dev/ttyS4 port 0x300 irq 4 baud_base 115200 autoconfig\n"
+                              "/dev/ttyS6 port 0x310 irq 10 baud_base 115200 autoconfig\n"
+                              "/dev/ttyS7 port 0x318 irq 11 baud_base 115200 autoconfig\n"
+                              "/dev/ttyS8 port 0x320 irq 5 baud_base 115200 autoconfig\n"
+                              "/dev/ttyS9 port 0x328 irq 5 baud_base 115200 autoconfig\n"
+                              "/dev/ttyS10 port 0x330 irq 5 baud_base 115200 autoconfig\n"
+                              "/dev/ttyS11 port 0x338 irq 5 baud_base 115200 autoconfig\n");
+    EXPECT_EQ(merge.removed,
+              (std::vector<std::string>{"/dev/ttyS5 uart 16450 port 0x2a0 irq 7 low_latency "
+                                        "closing_wait 300 baud_base 57600",
+                                        "/dev/ttyS5 uart 16550A port 0x2a8 irq 7"}));
     EXPECT_EQ(merge.added.size(), 8u);
+    EXPECT_EQ(merge.removedHeader, "###AUTOSAVE###");
+    EXPECT_EQ(merge.droppedTypes, std::vector<std::string>{"uart 16450"});
     EXPECT_TRUE(merge.changed);
-    EXPECT_TRUE(SerialConfAutosaves(merge.text));
+    EXPECT_FALSE(SerialConfDeletedOnInstall(merge.text));
 
     // A second merge of the same lines changes nothing.
     const SerialConfMerge again = MergeSerialConf(merge.text, ExampleEntries());
@@ -520,13 +625,33 @@ TEST(SerialConfMerge, ReplacesTheCardsDevicesAndKeepsEverythingElse) {
     EXPECT_EQ(again.text, merge.text);
     EXPECT_TRUE(again.removed.empty());
     EXPECT_TRUE(again.added.empty());
+    EXPECT_FALSE(again.removedHeader);
 }
 
 TEST(SerialConfMerge, NoFileGivesTheCardsLinesOnly) {
     const SerialConfMerge merge = MergeSerialConf("", ExampleEntries());
     EXPECT_EQ(merge.text, kCardComment + kExampleSerialConf);
-    EXPECT_FALSE(SerialConfAutosaves(merge.text));
     EXPECT_EQ(ParseSerialConf(merge.text).size(), 8u);
+    EXPECT_EQ(ParseSerialConf(merge.text)[7].baudBase, 115200u);
+}
+
+// Each first line the package's installation deletes the file for, and near misses.
+TEST(SerialConfMerge, OnlyTheHeadersSetserialDeletesTheFileForAreLeftOut) {
+    const std::vector<std::pair<std::string, bool>> headers = {
+        {"###AUTOSAVE###", true},
+        {"###AUTOSAVE-ONCE###", true},
+        {"###PORT STATE GENERATED USING AUTOSAVE-ONCE###", true},
+        {"#KERNEL", true},
+        {"###AUTOSAVE-FULL###", false},
+        {"# ###AUTOSAVE###", false},
+        {"#", false}};
+    for (const auto &[header, deleted] : headers) {
+        const std::string text = header + "\n/dev/ttyS0 port 0x3f8 irq 4\n";
+        EXPECT_EQ(SerialConfDeletedOnInstall(text).has_value(), deleted) << header;
+        const SerialConfMerge merge = MergeSerialConf(text, ExampleEntries());
+        EXPECT_EQ(merge.text.starts_with(header + "\n"), !deleted) << header;
+        EXPECT_TRUE(Contains(merge.text, "/dev/ttyS0 port 0x3f8 irq 4\n")) << header;
+    }
 }
 
 TEST(SerialConfFile, ReplacedWholeWithTheOldFileKept) {
@@ -584,24 +709,35 @@ void PrintTo(const KernelCase &c, std::ostream *stream) {
     *stream << c.name;
 }
 
+// A machine after the restart: the card's ports on ttyS4 to ttyS11 with UARTs found.
+Machine Restarted() {
+    Machine machine;
+    machine.uarts = "12\n";
+    machine.serialConf = kExampleSerialConf;
+    machine.setserial = true;
+    for (int port = 1; port < kPortCount; ++port)
+        machine.ttys.push_back(
+            {port + 4, "0x" + ToHex(kExampleBases[port], 3), PortIrq(Example(), port), 4});
+    machine.ttys.push_back({4, "0x300", 4, 4});
+    return machine;
+}
+
+std::vector<KernelPortCheck> CheckAfterRestart(const Machine &machine,
+                                               const PortConfiguration &configuration,
+                                               BaudClock clock = BaudClock::X1) {
+    TempFolder root;
+    machine.Build(root);
+    return CheckKernelPorts(configuration, ReadLinuxPortsState(root.Path()), clock);
+}
+
 class AfterTheRestart : public testing::TestWithParam<KernelCase> {};
 
 // Ports B to H are ready on every machine here; port A is the case.
 TEST_P(AfterTheRestart, SaysPerPortWhatTheKernelHas) {
     const KernelCase &c = GetParam();
-    TempFolder root;
-    Machine machine;
-    machine.uarts = "12\n";
-    machine.serialConf = kExampleSerialConf;
-    for (int port = 1; port < kPortCount; ++port)
-        machine.ttys.push_back(
-            {port + 4, "0x" + ToHex(kExampleBases[port], 3), PortIrq(Example(), port)});
-    machine.ttys.push_back({4, "0x300", 4});
+    Machine machine = Restarted();
     if (c.change) c.change(machine);
-    machine.Build(root);
-    const LinuxPortsState state = ReadLinuxPortsState(root.Path());
-    const std::vector<KernelPortCheck> checks =
-        CheckKernelPorts(Example(), state.serial, state.serialConf.text);
+    const std::vector<KernelPortCheck> checks = CheckAfterRestart(machine, Example());
     ASSERT_EQ(checks.size(), 8u);
     for (int port = 1; port < kPortCount; ++port)
         EXPECT_EQ(checks[port].state, KernelPortState::Ready) << checks[port].message;
@@ -614,23 +750,42 @@ TEST_P(AfterTheRestart, SaysPerPortWhatTheKernelHas) {
     }
 }
 
+const std::string kPortALine = "sudo setserial /dev/ttyS4 port 0x300 irq 4 baud_base 115200 "
+                               "autoconfig";
+
 INSTANTIATE_TEST_SUITE_P(
     Kernels, AfterTheRestart,
     testing::Values(
-        KernelCase{"Ready", {}, KernelPortState::Ready, "ready as /dev/ttyS4 (0x300 irq 4)"},
+        KernelCase{"Ready", {}, KernelPortState::Ready,
+                   "ready as /dev/ttyS4 (16550A at 0x300 irq 4)"},
         KernelCase{"DifferentIrq", [](Machine &m) { m.ttys.back().irq = 7; },
                    KernelPortState::DifferentIrq,
                    "the kernel has it with a different IRQ: /dev/ttyS4 at 0x300 has irq 7, not 4",
-                   "sudo setserial /dev/ttyS4 irq 4"},
+                   kPortALine},
+        // autoconfig found no chip at the address: not ready, whatever else matches.
+        KernelCase{"NoUartFound", [](Machine &m) { m.ttys.back().type = 0; },
+                   KernelPortState::NoUart,
+                   "no UART answers at 0x300: the kernel has /dev/ttyS4 there, but found no "
+                   "chip (type unknown)",
+                   kPortALine},
         KernelCase{"DifferentAddress", [](Machine &m) { m.ttys.back().port = "0x2A0"; },
                    KernelPortState::DifferentAddress,
                    "the kernel has it at a different address: /etc/serial.conf gives 0x300 to "
                    "/dev/ttyS4, but the kernel has /dev/ttyS4 at 0x2a0",
-                   "sudo setserial /dev/ttyS4 port 0x300 irq 4"},
-        KernelCase{"UnsetDevice", [](Machine &m) { m.ttys.back().port = "0x0"; },
+                   kPortALine},
+        KernelCase{"SetserialMissing",
+                   [](Machine &m) {
+                       m.ttys.back().port = "0x0";
+                       m.setserial = false;
+                   },
                    KernelPortState::NotKnown,
                    "not known to the kernel yet: no /dev/ttyS device is at 0x300",
-                   "setserial has not set it up: install the setserial package"},
+                   "setserial, which reads it at start-up, is not installed: sudo apt install "
+                   "setserial, then restart, or run " +
+                       kPortALine},
+        KernelCase{"NotSetUpAtStartUp", [](Machine &m) { m.ttys.back().port = "0x0"; },
+                   KernelPortState::NotKnown, "not known to the kernel yet",
+                   "it was not set up at start-up: run " + kPortALine},
         KernelCase{"BeyondNrUarts",
                    [](Machine &m) {
                        m.ttys.pop_back();
@@ -644,8 +799,44 @@ INSTANTIATE_TEST_SUITE_P(
                        m.serialConf = kExampleSerialConf.substr(kExampleSerialConf.find('\n') + 1);
                    },
                    KernelPortState::NotKnown, "not known to the kernel yet",
-                   "/etc/serial.conf has no line for 0x300"}),
+                   "/etc/serial.conf has no line for 0x300"},
+        // The console on a device at the card's base is never the card's port.
+        KernelCase{"ConsoleAtTheBase", [](Machine &m) { m.ttys.back().console = true; },
+                   KernelPortState::PcPort,
+                   "/dev/ttyS4 at 0x300 is the system console's device, not a port of the card",
+                   "Give port A another base"}),
     [](const testing::TestParamInfo<KernelCase> &info) { return info.param.name; });
+
+// The machine's own COM1 with a UART and the console answers at 3F8: a card port given
+// that base is the PC's port, never ready.
+TEST(AfterTheRestart, ACardPortOnThePcsComPortIsNeverReady) {
+    Machine machine = Restarted();
+    machine.ttys[0].type = 4;
+    machine.ttys[0].console = true;
+    const std::vector<KernelPortCheck> checks = CheckAfterRestart(machine, Example({"A=3F8:4"}));
+    EXPECT_EQ(checks[0].state, KernelPortState::PcPort);
+    EXPECT_EQ(checks[0].message, "0x3f8 is the address of the PC's own COM1 (/dev/ttyS0, the "
+                                 "system console), not a port the card can be given");
+    EXPECT_TRUE(Contains(checks[0].fix, "Give port A another base"));
+}
+
+// A device set up with another clock still works, at wrong speeds: ready, with a note.
+TEST(AfterTheRestart, ABaudBaseOtherThanTheClocksIsNoted) {
+    TempFolder root;
+    Machine machine = Restarted();
+    machine.Build(root);
+    WriteText(root / "sys/class/tty/ttyS4/uartclk", "1843200\n");
+    const LinuxPortsState state = ReadLinuxPortsState(root.Path());
+    const std::vector<KernelPortCheck> slow = CheckKernelPorts(Example(), state, BaudClock::X1);
+    EXPECT_EQ(slow[0].state, KernelPortState::Ready);
+    EXPECT_EQ(slow[0].clockNote, "");
+    const std::vector<KernelPortCheck> fast = CheckKernelPorts(Example(), state, BaudClock::X8);
+    EXPECT_EQ(fast[0].state, KernelPortState::Ready);
+    EXPECT_TRUE(Contains(fast[0].clockNote, "/dev/ttyS4 has baud_base 115200, but the card's "
+                                            "clock X8 needs 921600"));
+    // Devices whose clock the kernel does not show get no note.
+    EXPECT_EQ(fast[1].clockNote, "");
+}
 
 // ---------------------------------------------------------------------------------------
 // SETTINGS_SYSROOT names the folder both programs read the machine from.
