@@ -42,7 +42,7 @@ rm -f "$log"
 status=0
 # loglevel=1 keeps the kernel's messages off the console, where the steps' output goes;
 # the guest's last step prints them all (dmesg).
-timeout 120 qemu-system-x86_64 -M pc -accel tcg -m 256M -smp 1 \
+timeout 90 qemu-system-x86_64 -M pc -accel tcg -m 256M -smp 1 \
     -nodefaults -display none -no-reboot \
     -chardev "file,id=console,path=$log" -serial chardev:console \
     "${devices[@]}" \

@@ -6,7 +6,8 @@
 #            its kernel parameter (8250.nr_uarts=N) and /etc/serial.conf go to the next boots
 #   restart  the same machine with them: check and selftest must pass, and every port must
 #            carry data back through its UART's loopback with interrupts on its IRQ
-#   faults   port D's UART missing and port B's UART wired to IRQ 7, not 3
+#   faults   port D's UART missing; ports A and B wired to IRQ 7, not to their own IRQs 4
+#            and 3 (on IRQ 4, COM1's interrupts must not make up for port A's)
 #   com1     the configuration gives port A the machine's own COM1 (the console)
 # What each boot must show is the table below. Logs: <output folder>/<boot>.log.
 # Skips (77) only where QEMU cannot start at all.
@@ -53,15 +54,15 @@ restart   selftest       status           0
 restart   selftest       ports:ABCDEFGH   \bok\b
 restart   loopback       status           0
 restart   loopback       ports:ABCDEFGH   : ok,
-faults    loopback       ports:ACEFGH     : ok,
+faults    loopback       ports:CEFGH      : ok,
 faults    loopback       ports:D          no UART
-faults    loopback       ports:B          no interrupts
+faults    loopback       ports:AB         no interrupts
 faults    check          status           nonzero
 faults    check          ports:D          no UART
 faults    selftest       status           nonzero
 faults    selftest       ports:D          no UART
-faults    selftest       ports:B          no interrupts
-faults    selftest       ports:ACEFGH     \bok\b
+faults    selftest       ports:AB         no interrupts
+faults    selftest       ports:CEFGH      \bok\b
 com1      check          status           nonzero
 com1      check          ports:A          COM1
 com1      check          ports:BCDEFGH    : ready
@@ -194,8 +195,8 @@ EOF
 )"
 boot restart "$(uarts "$layout")" "$parameter" "$after_restart_steps" "${carried[@]}" || true
 
-# 3. Port D's UART missing, port B's UART on IRQ 7 while the card is set to IRQ 3.
-faulty_uarts="$(uarts "$layout" | sed 's/318:11 //; s/308:3 /308:7 /')"
+# 3. Port D's UART missing; ports A and B on IRQ 7 while the card is set to IRQs 4 and 3.
+faulty_uarts="$(uarts "$layout" | sed 's/318:11 //; s/300:4 /300:7 /; s/308:3 /308:7 /')"
 boot faults "$faulty_uarts" "$parameter" "$after_restart_steps" "${carried[@]}" || true
 
 # 4. The configuration gives port A the base of COM1, the console.

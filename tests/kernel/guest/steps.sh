@@ -4,13 +4,15 @@
 #   @@@ end NAME status N
 # The output stays in /tmp/NAME.out for later steps of the same boot.
 
-# step NAME COMMAND [ARGUMENTS...]: a program or a function of this file, given a minute.
+# step NAME COMMAND [ARGUMENTS...]: a program or a function of this file, given 30 seconds
+# so that the boot still ends within the host's limit when one hangs.
 step() {
     name="$1"
     shift
     echo "@@@ begin $name"
-    timeout 60 sh -c '. /lib/kernel-test/steps.sh && "$@"' step "$@" >"/tmp/$name.out" 2>&1
+    timeout 30 sh -c '. /lib/kernel-test/steps.sh && "$@"' step "$@" >"/tmp/$name.out" 2>&1
     status=$?
+    [ "$status" -eq 143 ] && echo "(stopped after 30 seconds)" >>"/tmp/$name.out"
     cat "/tmp/$name.out"
     echo "@@@ end $name status $status"
     return $status
