@@ -116,9 +116,9 @@ bool HasUart(const KernelSerialPort &port) {
 std::string UartTypeName(int type) {
     // The kernel's PORT_* numbers of the 8250 family.
     static const std::map<int, const char *> names = {
-        {1, "8250"},    {2, "16450"},   {3, "16550"},  {4, "16550A"},  {5, "Cirrus"},
-        {6, "16650"},   {7, "16650V2"}, {8, "16750"},  {9, "Startech"}, {10, "16C950"},
-        {11, "16654"},  {12, "16850"},  {13, "RSA"}};
+        {1, "8250"},   {2, "16450"},   {3, "16550"}, {4, "16550A"},   {5, "Cirrus"},
+        {6, "16650"},  {7, "16650V2"}, {8, "16750"}, {9, "Startech"}, {10, "16C950"},
+        {11, "16654"}, {12, "16850"},  {13, "RSA"}};
     const auto name = names.find(type);
     return name != names.end() ? name->second : "type " + std::to_string(type);
 }

@@ -40,9 +40,9 @@ struct KernelSerialPort {
     uint32_t irq = 0;
     // What the kernel found at the address: kUartUnknown when no chip answered there.
     int uartType = kUartUnknown;
-    bool console = false; // the system console writes to it
+    bool console = false;   // the system console writes to it
     uint32_t uartClock = 0; // the UART's input clock in Hz: 16 times its baud_base
-    bool readable = true; // false: its port file could not be read, so it is left alone
+    bool readable = true;   // false: its port file could not be read, so it is left alone
 };
 
 // A UART the kernel found and drives: another device's, unless it is one of the card's.

@@ -237,8 +237,8 @@ PortChecks CheckPortsBeforeWriting(const PortConfiguration &configuration,
             checks.conflicts.push_back(
                 {port, -1, claim.owner,
                  Sentence(PortName(port)) + " at " + Range(first, last) + " overlaps the range " +
-                     Range(claim.first, claim.last) + " that the kernel gives to \"" +
-                     claim.owner + "\"" +
+                     Range(claim.first, claim.last) + " that the kernel gives to \"" + claim.owner +
+                     "\"" +
                      (claim.serial ? ", a serial port at an address the card is not using now"
                                    : "") +
                      "."});
@@ -302,7 +302,8 @@ std::string ClockMismatch(const KernelSerialPort &device, BaudClock clock) {
     return path + " has baud_base " + std::to_string(baudBase) + ", but the card's clock " +
            BaudClockName(clock) + " needs " + std::to_string(BaudBase(clock)) +
            ", so speeds set on it come out wrong: sudo setserial " + path + " baud_base " +
-           std::to_string(BaudBase(clock)) + ", and give the same in /etc/serial.conf "
+           std::to_string(BaudBase(clock)) +
+           ", and give the same in /etc/serial.conf "
            "(sudo settings-card serial --install --clock " +
            (clock == BaudClock::X8 ? "x8" : "x1") + ").";
 }
@@ -359,8 +360,8 @@ std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configura
                 check.state = KernelPortState::PcPort;
                 check.message = path + " at " + Address(check.base) +
                                 " is the system console's device, not a port of the card";
-                check.fix = "Give " + PortName(port) +
-                            " another base, or move the console off " + path + ".";
+                check.fix = "Give " + PortName(port) + " another base, or move the console off " +
+                            path + ".";
             } else if (!HasUart(*device)) {
                 check.state = KernelPortState::NoUart;
                 check.message = "no UART answers at " + Address(check.base) + ": the kernel has " +

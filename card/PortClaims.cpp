@@ -75,8 +75,8 @@ void AddPnpDevices(const std::string &root, PortClaims &claims) {
             const auto first = Number(range.substr(0, dash));
             const auto last = Number(range.substr(dash + 1));
             if (first && last && *first <= *last && *last <= 0xFFFF)
-                claims.claims.push_back({static_cast<uint32_t>(*first),
-                                         static_cast<uint32_t>(*last), owner, serial});
+                claims.claims.push_back(
+                    {static_cast<uint32_t>(*first), static_cast<uint32_t>(*last), owner, serial});
         }
     }
     if (devices > 0)

@@ -24,9 +24,9 @@ constexpr std::string_view kUartWord = "uart";
 constexpr std::string_view kAutoconfigWord = "autoconfig";
 
 // The first lines the package's postinst deletes the file for.
-constexpr std::string_view kDeletedHeaders[] = {
-    "###AUTOSAVE###", "###AUTOSAVE-ONCE###", "###PORT STATE GENERATED USING AUTOSAVE-ONCE###",
-    "#KERNEL"};
+constexpr std::string_view kDeletedHeaders[] = {"###AUTOSAVE###", "###AUTOSAVE-ONCE###",
+                                                "###PORT STATE GENERATED USING AUTOSAVE-ONCE###",
+                                                "#KERNEL"};
 
 std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> words;
@@ -49,7 +49,8 @@ std::optional<int> LineDevice(std::string_view line) {
 // As setserial reads its numbers: 0x for hex, decimal otherwise.
 std::optional<uint32_t> Number(std::string_view word) {
     if (word.starts_with("0x") || word.starts_with("0X")) return ParseHex(word.substr(2));
-    if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string_view::npos)
+    if (word.empty() || word.size() > 9 ||
+        word.find_first_not_of("0123456789") != std::string_view::npos)
         return std::nullopt;
     return static_cast<uint32_t>(std::strtoul(std::string(word).c_str(), nullptr, 10));
 }
@@ -71,8 +72,8 @@ LineOptions OtherOptions(std::string_view line) {
     const std::vector<std::string_view> words = Words(line);
     for (size_t i = 1; i < words.size(); ++i) {
         const std::string_view word = words[i];
-        const bool valued = word == kPortWord || word == kIrqWord || word == kBaudBaseWord ||
-                            word == kUartWord;
+        const bool valued =
+            word == kPortWord || word == kIrqWord || word == kBaudBaseWord || word == kUartWord;
         if (valued && i + 1 < words.size()) {
             if (word == kUartWord) options.uart = "uart " + std::string(words[i + 1]);
             ++i;

@@ -19,7 +19,7 @@ inline constexpr char kSerialConfBackupSuffix[] = ".bak";
 
 // The card's baud clock, set with its X8 jumper: the UARTs' clock divided by 16.
 enum class BaudClock { X1, X8 };
-uint32_t BaudBase(BaudClock clock); // 115200 or 921600
+uint32_t BaudBase(BaudClock clock);         // 115200 or 921600
 std::string BaudClockName(BaudClock clock); // "X1" or "X8"
 // "x1" or "x8", either case.
 std::optional<BaudClock> ParseBaudClock(std::string_view text);

@@ -21,9 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every bit pattern a lost or doubled byte would show: edges, alternations, a count.
-constexpr std::array<unsigned char, 16> kPattern = {0x55, 0xAA, 0x00, 0xFF, 0x01, 0x80,
-                                                    0x0F, 0xF0, 0x33, 0xCC, 'S',  'e',
-                                                    't',  't',  0x7E, 0x81};
+constexpr std::array<unsigned char, 16> kPattern = {0x55, 0xAA, 0x00, 0xFF, 0x01, 0x80, 0x0F, 0xF0,
+                                                    0x33, 0xCC, 'S',  'e',  't',  't',  0x7E, 0x81};
 // The kernel's TIOCM_LOOP (asm-generic/termios.h), which glibc's headers leave out: the
 // 8250 driver sets the UART's loopback bit for it.
 constexpr int kModemLoop = 0x8000;
@@ -92,8 +91,8 @@ class DeviceLock {
 public:
     explicit DeviceLock(std::string path)
         : path_(std::move(path)) {
-        const int fd = open(path_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC,
-                            0644);
+        const int fd =
+            open(path_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0) return; // a stale lock, or no lock folder: the test goes on without
         char text[16];
         const int length = std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(getpid()));
@@ -138,8 +137,8 @@ Exchange LoopBack(const std::string &path, const std::string &root, uint32_t irq
     termios saved{};
     int savedLines = 0;
     if (tcgetattr(fd, &saved) != 0 || ioctl(fd, TIOCMGET, &savedLines) != 0) {
-        exchange.setupProblem = std::string("its settings could not be read (") +
-                                std::strerror(errno) + ")";
+        exchange.setupProblem =
+            std::string("its settings could not be read (") + std::strerror(errno) + ")";
         ioctl(fd, TIOCNXCL);
         close(fd);
         return exchange;
@@ -208,16 +207,16 @@ void Judge(PortSelfTest &test, const Exchange &exchange, const std::string &path
         test.message = "not tested: " + exchange.setupProblem;
         return;
     }
-    const bool interrupted = exchange.countBefore && exchange.countAfter &&
-                             *exchange.countAfter > *exchange.countBefore;
+    const bool interrupted =
+        exchange.countBefore && exchange.countAfter && *exchange.countAfter > *exchange.countBefore;
     const bool whole = exchange.received == pattern;
     if (interrupted && whole) {
         test.verdict = SelfTestVerdict::Ok;
         test.message = "ok";
     } else if (!interrupted) {
         test.verdict = SelfTestVerdict::NoInterrupts;
-        test.message = "no interrupts (wrong IRQ?): IRQ " + ToHex(irq, 1) + " did not fire while " + path +
-                       " sent " + std::to_string(pattern.size()) + " bytes, and " +
+        test.message = "no interrupts (wrong IRQ?): IRQ " + ToHex(irq, 1) + " did not fire while " +
+                       path + " sent " + std::to_string(pattern.size()) + " bytes, and " +
                        std::to_string(exchange.received.size()) +
                        " came back; check the IRQ the card gives this port";
     } else {
@@ -263,14 +262,14 @@ std::vector<PortSelfTest> SelfTestPorts(const PortConfiguration &configuration,
             test.message = "not tested: " + path + " is the system console's device";
         } else if (!HasUart(*device)) {
             test.verdict = SelfTestVerdict::NoUart;
-            test.message = "no UART: the kernel found no chip at " + Address(test.base) + " for " +
-                           path;
+            test.message =
+                "no UART: the kernel found no chip at " + Address(test.base) + " for " + path;
         } else if (const auto holder = LockHolder(LockPath(places.root, device->number))) {
             test.verdict = SelfTestVerdict::Skipped;
-            test.message = "skipped: process " + std::to_string(*holder) + " has locked " +
-                           path + " (" + LockPath("/", device->number) + ")";
-        } else if (const auto user = OpenedBy(places.root, "/dev/ttyS" +
-                                                               std::to_string(device->number))) {
+            test.message = "skipped: process " + std::to_string(*holder) + " has locked " + path +
+                           " (" + LockPath("/", device->number) + ")";
+        } else if (const auto user =
+                       OpenedBy(places.root, "/dev/ttyS" + std::to_string(device->number))) {
             test.verdict = SelfTestVerdict::Skipped;
             test.message = "skipped: " + path + " is open in process " + *user;
         } else {

@@ -27,7 +27,7 @@ struct PortSelfTest {
     uint32_t irq = 0;
     std::optional<int> device; // N of /dev/ttySN
     SelfTestVerdict verdict = SelfTestVerdict::NotTested;
-    std::string message; // "ok", "no UART: ...", "skipped: ..."; lower case, no full stop
+    std::string message;   // "ok", "no UART: ...", "skipped: ..."; lower case, no full stop
     std::string clockNote; // the device's baud_base does not follow the card's clock
 };
 

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kCommands = {
-    "probe", "read", "write", "verify", "serial", "check", "selftest", "serve"};
+constexpr std::array<std::string_view, 8> kCommands = {"probe",  "read",  "write",    "verify",
+                                                       "serial", "check", "selftest", "serve"};
 
 // Commands that hand the ports to Linux, or look at them there afterwards.
 bool HandsPortsToLinux(std::string_view command) {

@@ -335,8 +335,7 @@ int RunWrite(const CommandLine &line, const CommandContext &context) {
             context.out << "  register " << (index < 10 ? " " : "") << index << " = "
                         << ToHex(values[index - 1], 2) << "   " << RegisterMeaning(index, values)
                         << "\n";
-        PrintChecks(CheckPortsBeforeWriting(*configuration, std::nullopt,
-                                            ReadLinuxState(context)),
+        PrintChecks(CheckPortsBeforeWriting(*configuration, std::nullopt, ReadLinuxState(context)),
                     context);
         context.out << "Note: --dry-run reads no port, so the card's present serial ports count "
                        "as other devices' above.\n"
@@ -500,14 +499,13 @@ int RunSelfTest(const CommandLine &line, const CommandContext &context) {
                    "connectors); assuming the card's baud clock is "
                 << BaudClockName(clock) << ".\n";
     int failed = 0, skipped = 0;
-    for (const PortSelfTest &test :
-         SelfTestPorts(*configuration,
-                       {context.systemRoot, JoinRoot(context.systemRoot, "dev")}, clock)) {
+    for (const PortSelfTest &test : SelfTestPorts(
+             *configuration, {context.systemRoot, JoinRoot(context.systemRoot, "dev")}, clock)) {
         const std::string device = test.device ? SerialDevicePath(*test.device) : "-";
         context.out << "port " << PortLetter(test.port) << "  " << device
                     << std::string(12 - std::min<size_t>(device.size(), 11), ' ') << "base "
-                    << ToHex(test.base, 3) << "  IRQ " << IrqText(test.irq) << ": "
-                    << test.message << "\n";
+                    << ToHex(test.base, 3) << "  IRQ " << IrqText(test.irq) << ": " << test.message
+                    << "\n";
         if (!test.clockNote.empty()) context.out << "  Note: " << test.clockNote << "\n";
         if (test.verdict == SelfTestVerdict::Skipped)
             ++skipped;

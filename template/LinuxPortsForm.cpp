@@ -5,8 +5,8 @@
 #include "Memo.h"
 #include <QCursor>
 #include <QDir>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QStringList>
 #include <utility>
 
@@ -104,14 +104,15 @@ String SerialConfText(const LinuxPortPlan &plan) {
 }
 
 String LinuxPortsPlanText(const LinuxPortPlan &plan, const PortChecks &checks) {
-    QStringList text{Q(ClockAssumption(plan.clock)).replace(
-                         QStringLiteral("give --clock x8 if its X8 jumper is fitted"),
-                         QStringLiteral("choose X8 under \"Baud Clock Rate\" if its X8 jumper "
-                                        "is fitted"))
-                         .replace(QStringLiteral("give --clock x1 if its X8 jumper is not fitted"),
-                                  QStringLiteral("choose X1 under \"Baud Clock Rate\" if its X8 "
-                                                 "jumper is not fitted")),
-                     QString(), QStringLiteral("The card's ports as Linux will see them:")};
+    QStringList text{
+        Q(ClockAssumption(plan.clock))
+            .replace(QStringLiteral("give --clock x8 if its X8 jumper is fitted"),
+                     QStringLiteral("choose X8 under \"Baud Clock Rate\" if its X8 jumper "
+                                    "is fitted"))
+            .replace(QStringLiteral("give --clock x1 if its X8 jumper is not fitted"),
+                     QStringLiteral("choose X1 under \"Baud Clock Rate\" if its X8 "
+                                    "jumper is not fitted")),
+        QString(), QStringLiteral("The card's ports as Linux will see them:")};
     for (int port = 0; port < kPortCount; ++port) {
         const SerialConfEntry &entry = plan.entries[port];
         text << QStringLiteral("Port %1: %2, base %3, IRQ %4")
@@ -162,7 +163,8 @@ String SelfTestText(const std::vector<PortSelfTest> &tests) {
     for (const PortSelfTest &test : tests) {
         text << QStringLiteral("Port %1 (%2, base %3, IRQ %4): %5")
                     .arg(QChar(PortLetter(test.port)),
-                         test.device ? Q(SerialDevicePath(*test.device)) : QStringLiteral("no device"),
+                         test.device ? Q(SerialDevicePath(*test.device))
+                                     : QStringLiteral("no device"),
                          Q(ToHex(test.base, 3)), Q(IrqText(test.irq)), Q(test.message));
         if (!test.clockNote.empty()) text << QStringLiteral("    Note: ") + Q(test.clockNote);
         skipped += test.verdict == SelfTestVerdict::Skipped;

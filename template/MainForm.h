@@ -13,7 +13,6 @@
 #include "Label.h"
 #include "LinuxPorts.h"
 
-#include <functional>
 #include "MainMenu.h"
 #include "MenuItem.h"
 #include "RadioPanel.h"
@@ -21,6 +20,7 @@
 #include "TwoJumper.h"
 #include "UpDown.h"
 #include <array>
+#include <functional>
 
 class TLinuxPortsForm;
 

@@ -330,12 +330,11 @@ void TMainForm::CheckLinuxPortsClick(TObject *) {
     if (!state.serialConf.error.empty()) notes.push_back(state.serialConf.error);
     const BaudClock clock = ChosenBaudClock();
     const SelfTestPlaces places{FCardPlaces.root, JoinRoot(FCardPlaces.root, "dev")};
-    ShowLinuxPorts(
-        QStringLiteral("Linux Serial Ports Check"),
-        KernelPortsCheckText(CheckKernelPorts(*configuration, state, clock), notes), {},
-        [configuration = *configuration, places, clock] {
-            return SelfTestText(SelfTestPorts(configuration, places, clock));
-        });
+    ShowLinuxPorts(QStringLiteral("Linux Serial Ports Check"),
+                   KernelPortsCheckText(CheckKernelPorts(*configuration, state, clock), notes), {},
+                   [configuration = *configuration, places, clock] {
+                       return SelfTestText(SelfTestPorts(configuration, places, clock));
+                   });
 }
 
 void TMainForm::FormCloseQuery(TObject *, bool &CanClose) {

@@ -509,6 +509,15 @@ std::vector<QuietLine> QuietLines() {
          "Nothing was written (--dry-run).", ""},
         {"install_with_write", Join(example("", ""), {"--install"}), 2, "",
          "--install goes with serial only"},
+        {"clock_unknown", Join({"serial"}, Join(kExample, {"--clock", "x4"})), 2, "",
+         "--clock takes the card's baud clock, x1 or x8, not \"x4\""},
+        {"clock_with_read", Join(read, {"--clock=x8"}), 2, "",
+         "--clock goes with serial, check and selftest only"},
+        {"selftest_without_ports",
+         {"selftest"},
+         2,
+         "",
+         "selftest needs the control base address, e.g. --base 300 (or the ports"},
         {"check_without_ports",
          {"check"},
          2,
@@ -1142,6 +1151,7 @@ void WriteExampleKernelPorts(const fs::path &root) {
         std::snprintf(address, sizeof address, "0x%X\n", 0x300 + 8 * port);
         WriteText(folder / "port", address);
         WriteText(folder / "irq", std::to_string(irqs[port]) + "\n");
+        WriteText(folder / "type", "4\n"); // a 16550A found there
     }
 }
 
@@ -1164,37 +1174,49 @@ TEST_F(SettingsCard, SerialGivesTheDevicesTheirLinesAndTheStepsInOrder) {
     const Outcome outcome = Run(Join({"serial"}, kExample));
     ASSERT_EQ(outcome.status, 0) << outcome;
     EXPECT_NE(outcome.out.find(kExampleLinesShown), std::string::npos) << outcome;
-    const std::vector<size_t> steps =
-        Positions(outcome.out, {"  1. The kernel makes only 4 serial ports now, and the card's "
-                                "ports need 12: add 8250.nr_uarts=12 to the kernel command line "
-                                "(in /etc/default/grub, inside the quotes of GRUB_CMDLINE_LINUX), "
-                                "then run sudo update-grub.",
-                                "  2. Put the lines for /dev/ttyS4 to /dev/ttyS11 into "
-                                "/etc/serial.conf",
-                                "As root: settings-card serial --install A=300:4 B=308:3",
-                                "  3. Remove the card's DF jumper.", "  4. Restart the machine.",
-                                "  5. Then settings-card check A=300:4"});
+    // setserial first: its installation deletes a serial.conf that begins with autosave.
+    const std::vector<size_t> steps = Positions(
+        outcome.out,
+        {"The lines assume the card's baud clock is X1 (baud_base 115200); give --clock x8 if "
+         "its X8 jumper is fitted.",
+         "  1. Install Debian's setserial package (sudo apt install setserial)",
+         "  2. The kernel makes only 4 serial ports now, and the card's ports need 12: add "
+         "8250.nr_uarts=12 to the kernel command line (in /etc/default/grub, inside the quotes "
+         "of GRUB_CMDLINE_LINUX), then run sudo update-grub.",
+         "  3. Put the lines for /dev/ttyS4 to /dev/ttyS11 into /etc/serial.conf.",
+         "As root: settings-card serial --install A=300:4 B=308:3",
+         "  4. Remove the card's DF jumper.", "  5. Restart the machine.",
+         "  6. Then settings-card check A=300:4", "settings-card selftest A=300:4"});
     EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end())) << outcome;
     EXPECT_TRUE(PortLog(log_).empty()) << ReadText(log_);
 
     const Outcome json = Run(Join({"serial", "--json"}, kExample));
     ASSERT_EQ(json.status, 0) << json;
     EXPECT_NE(json.out.find("{\"port\": \"C\", \"device\": \"/dev/ttyS6\", \"base\": \"0x310\", "
-                            "\"irq\": 10}"),
+                            "\"irq\": 10, \"baud_base\": 115200}"),
               std::string::npos)
         << json;
-    EXPECT_NE(json.out.find("\"nr_uarts\": 4, \"nr_uarts_needed\": 12, \"kernel_parameter\": "
-                            "\"8250.nr_uarts=12\"}"),
+    EXPECT_NE(json.out.find("\"clock\": \"X1\", \"nr_uarts\": 4, \"nr_uarts_needed\": 12, "
+                            "\"kernel_parameter\": \"8250.nr_uarts=12\"}"),
               std::string::npos)
         << json;
 
-    // A kernel that makes enough ports needs no new command line.
+    // With setserial there and a kernel that makes enough ports, only the lines are left;
+    // the X8 clock goes into each line and into the commands the steps name.
     WriteStandardMachine(root_, 32);
-    const Outcome enough = Run(Join({"serial"}, kExample));
+    WriteText(root_ / "usr/bin/setserial", "");
+    const Outcome enough = Run(Join({"serial", "--clock", "x8"}, kExample));
     ASSERT_EQ(enough.status, 0) << enough;
-    EXPECT_NE(enough.out.find(kExampleLinesShown), std::string::npos) << enough;
+    EXPECT_NE(enough.out.find("  /dev/ttyS11 port 0x338 irq 5 baud_base 921600 autoconfig\n"),
+              std::string::npos)
+        << enough;
     EXPECT_EQ(enough.out.find("nr_uarts"), std::string::npos) << enough;
+    EXPECT_EQ(enough.out.find("Install Debian's setserial"), std::string::npos) << enough;
     EXPECT_NE(enough.out.find("  1. Put the lines"), std::string::npos) << enough;
+    EXPECT_NE(enough.out.find("settings-card serial --install A=300:4 B=308:3 C=310:A D=318:B "
+                              "E=320 F=328 G=330 H=338 EFGH=5 --clock x8."),
+              std::string::npos)
+        << enough;
 }
 
 // Without a configuration, serial reads the card's as read does.
@@ -1231,7 +1253,8 @@ TEST_F(SettingsCard, SerialInstallWithoutRootOnlySaysWhatWouldChange) {
     replacements_ = {"SETTINGS_SYSROOT=" + root_.string()};
     const Outcome words = RunWithoutRoot(Join({"serial", "--install"}, kExample));
     EXPECT_EQ(words.status, 7) << words;
-    EXPECT_NE(words.out.find("  + /dev/ttyS5 uart 16550A port 0x300 irq 4\n"), std::string::npos)
+    EXPECT_NE(words.out.find("  + /dev/ttyS5 port 0x300 irq 4 baud_base 115200 autoconfig\n"),
+              std::string::npos)
         << words;
     EXPECT_NE(words.err.find(" needs root: run sudo settings-card serial --install A=300:4"),
               std::string::npos)
@@ -1249,16 +1272,24 @@ TEST_F(SettingsCard, SerialInstallAsRootMergesAndKeepsTheOldFile) {
     const Outcome outcome = Run(Join({"serial", "--install"}, kExample));
     ASSERT_EQ(outcome.status, 0) << outcome;
     const std::string conf = ReadText(root_ / "etc/serial.conf");
-    // ttyS4 is another card's in serial.conf: the card's ports start at ttyS5.
-    EXPECT_TRUE(conf.starts_with(kOtherDevices)) << conf;
-    EXPECT_NE(conf.find("/dev/ttyS5 uart 16550A port 0x300 irq 4\n"), std::string::npos) << conf;
-    EXPECT_NE(conf.find("/dev/ttyS12 uart 16550A port 0x338 irq 5\n"), std::string::npos) << conf;
-    EXPECT_EQ(ReadText(root_ / "etc/serial.conf.bak"), kOtherDevices);
-    EXPECT_NE(outcome.out.find("Still needed: The kernel makes only 4 serial ports now, and the "
-                               "card's ports need 13: add 8250.nr_uarts=13"),
+    // ttyS4 is another card's in serial.conf: the card's ports start at ttyS5. The autosave
+    // line, for which setserial's installation would delete the file, is left out.
+    const std::string others = std::string(kOtherDevices).substr(sizeof "###AUTOSAVE###\n" - 1);
+    EXPECT_TRUE(conf.starts_with(others)) << conf;
+    EXPECT_NE(conf.find("/dev/ttyS5 port 0x300 irq 4 baud_base 115200 autoconfig\n"),
               std::string::npos)
-        << outcome;
-    EXPECT_NE(outcome.out.find("begins with an autosave line"), std::string::npos) << outcome;
+        << conf;
+    EXPECT_NE(conf.find("/dev/ttyS12 port 0x338 irq 5 baud_base 115200 autoconfig\n"),
+              std::string::npos)
+        << conf;
+    EXPECT_EQ(ReadText(root_ / "etc/serial.conf.bak"), kOtherDevices);
+    Positions(outcome.out,
+              {"  - ###AUTOSAVE###\n",
+               "Note: the first line \"###AUTOSAVE###\" is left out: Debian's setserial package "
+               "deletes an /etc/serial.conf that begins with it when the package is installed.",
+               "Still needed: install Debian's setserial package",
+               "Still needed: The kernel makes only 4 serial ports now, and the card's ports need "
+               "13: add 8250.nr_uarts=13"});
 
     const Outcome again = Run(Join({"serial", "--install"}, kExample));
     ASSERT_EQ(again.status, 0) << again;
@@ -1278,13 +1309,15 @@ TEST_F(SettingsCard, CheckSaysPerPortWhatTheKernelHas) {
     replacements_ = {"SETTINGS_SYSROOT=" + root_.string()};
     const Outcome ready = Run({"check", "--config", file.string()});
     EXPECT_EQ(ready.status, 0) << ready;
-    EXPECT_NE(ready.out.find("port C  base 310  IRQ A: ready as /dev/ttyS6 (0x310 irq 10)\n"),
-              std::string::npos)
+    EXPECT_NE(
+        ready.out.find("port C  base 310  IRQ A: ready as /dev/ttyS6 (16550A at 0x310 irq 10)\n"),
+        std::string::npos)
         << ready;
-    EXPECT_NE(ready.out.find("All eight ports are ready.\n"), std::string::npos) << ready;
+    EXPECT_NE(ready.out.find("All eight ports are ready;"), std::string::npos) << ready;
 
     WriteText(root_ / "sys/class/tty/ttyS5/port", "0x2A0\n");
     fs::remove_all(root_ / "sys/class/tty/ttyS6");
+    WriteText(root_ / "sys/class/tty/ttyS7/type", "0\n");
     WriteText(root_ / "sys/class/tty/ttyS11/irq", "7\n");
     const Outcome waiting = Run(Join({"check"}, kExample));
     EXPECT_EQ(waiting.status, 8) << waiting;
@@ -1295,9 +1328,12 @@ TEST_F(SettingsCard, CheckSaysPerPortWhatTheKernelHas) {
                "0x2a0\n  To do: ",
                "port C  base 310  IRQ A: not known to the kernel yet: no /dev/ttyS device is at "
                "0x310\n  To do: ",
+               "port D  base 318  IRQ B: no UART answers at 0x318: the kernel has /dev/ttyS7 "
+               "there, but found no chip (type unknown)\n  To do: ",
+               "sudo setserial /dev/ttyS7 port 0x318 irq 11 baud_base 115200 autoconfig",
                "port H  base 338  IRQ 5: the kernel has it with a different IRQ: /dev/ttyS11 at "
                "0x338 has irq 7, not 5\n  To do: ",
-               "3 of the eight ports are not ready.\n"});
+               "4 of the eight ports are not ready.\n"});
     EXPECT_TRUE(PortLog(log_).empty()) << ReadText(log_);
 
     // Without a configuration, after a write from this computer: what was written, with no
@@ -1322,7 +1358,7 @@ TEST_F(SettingsCard, WriteWarnsOfOtherDevicesBeforeWriting) {
     ASSERT_EQ(outcome.status, 0) << outcome;
     const std::vector<size_t> order = Positions(
         outcome.out, {"To be written to the card at 300",
-                      "Warning: Port H at 378-37F overlaps the range 378-37A that /proc/ioports "
+                      "Warning: Port H at 378-37F overlaps the range 378-37A that the kernel "
                       "gives to \"parport0\".",
                       "Written and verified"});
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << outcome;
@@ -1364,6 +1400,33 @@ TEST_F(SettingsCard, SysrootCountsForTheControlBaseOnlyWithTheSimulator) {
     EXPECT_EQ(real.err.find("may not be used"), std::string::npos) << real;
     // The warnings before a write still come from SETTINGS_SYSROOT.
     EXPECT_NE(real.out.find("gives to \"made-up\""), std::string::npos) << real;
+}
+
+// Without a UART behind them the device files open but hold no terminal: each port says
+// so and the test fails; the console's COM1 is never touched.
+TEST_F(SettingsCard, SelftestSaysPerPortWhyItCouldNotTest) {
+    WriteStandardMachine(root_, 12);
+    WriteExampleKernelPorts(root_);
+    WriteText(root_ / "sys/class/tty/ttyS0/type", "4\n");
+    WriteText(root_ / "sys/class/tty/ttyS0/console", "Y\n");
+    for (int device = 4; device < 12; ++device)
+        WriteText(root_ / ("dev/ttyS" + std::to_string(device)), "");
+    fs::remove(root_ / "dev/ttyS6");
+    WriteText(root_ / "sys/class/tty/ttyS7/type", "0\n");
+    replacements_ = {"SETTINGS_SYSROOT=" + root_.string()};
+    std::vector<std::string> words = kExample;
+    words[7] = "H=3F8";
+    const Outcome outcome = Run(Join({"selftest"}, words));
+    EXPECT_EQ(outcome.status, 10) << outcome;
+    Positions(outcome.out,
+              {"assuming the card's baud clock is X1.\n",
+               "port A  /dev/ttyS4  base 300  IRQ 4: not tested: its settings could not be read",
+               "port C  /dev/ttyS6  base 310  IRQ A: no UART: the kernel could not start",
+               "port D  /dev/ttyS7  base 318  IRQ B: no UART: the kernel found no chip at 0x318",
+               "port H  /dev/ttyS0  base 3F8  IRQ 5: not tested: 0x3f8 is the PC's own COM1 "
+               "(/dev/ttyS0, the system console)",
+               "0 of the eight ports passed, 8 failed.\n"});
+    EXPECT_EQ(card_test::FilesIn(root_ / "dev").size(), 7u) << "the device files stay as they were";
 }
 
 } // namespace

@@ -292,7 +292,8 @@ INSTANTIATE_TEST_SUITE_P(
                 m.ioports = "0000-0000 : PCI Bus 0000:00\n  0000-0000 : parport0\n";
                 m.ttys.push_back({4, "0x2A0", 5, 4});
                 m.pnp.push_back({"00:05", "state = active\nio 0x378-0x37a\nirq 7\n", "PNP0400"});
-                m.pnp.push_back({"00:06", "state = disabled\nio 0x330-0x337 disabled\n", "PNP0600"});
+                m.pnp.push_back(
+                    {"00:06", "state = disabled\nio 0x330-0x337 disabled\n", "PNP0600"});
                 m.pci.push_back({"0000:00:01.1",
                                  "0x00000000000001f0 0x00000000000001f7 0x0000000000000110\n"
                                  "0x00000000000003f6 0x00000000000003f6 0x0000000000000110\n"
@@ -310,8 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
             kExampleBases,
             "",
             {"A:PCI device 0000:00:01.1 (ata_piix)", "D:PCI device 0000:00:02.0, VGA",
-             "E:serial (/dev/ttyS4, a 16550A UART)", "H:PnP device 00:05 (PNP0400)",
-             "EFGH:ttyS4"},
+             "E:serial (/dev/ttyS4, a 16550A UART)", "H:PnP device 00:05 (PNP0400)", "EFGH:ttyS4"},
             {"Port A at 170-177 overlaps the range 170-177 that the kernel gives to \"PCI "
              "device 0000:00:01.1 (ata_piix)\".",
              "Checked for other devices' ports against the serial ports in /sys/class/tty, 2 PnP "
@@ -474,8 +474,8 @@ INSTANTIATE_TEST_SUITE_P(
     Machines, DeviceChoice,
     testing::Values(
         PlanCase{"FourStandardPorts", {}, {4, 5, 6, 7, 8, 9, 10, 11}, "8250.nr_uarts=12"},
-        PlanCase{"KernelMakesThirtyTwo", ThirtyTwoDevices, {4, 5, 6, 7, 8, 9, 10, 11},
-                 std::nullopt},
+        PlanCase{
+            "KernelMakesThirtyTwo", ThirtyTwoDevices, {4, 5, 6, 7, 8, 9, 10, 11}, std::nullopt},
         // ttyS1 has no address, yet it stays the PC's COM2.
         PlanCase{"PcComDevicesAreNeverGiven",
                  [](Machine &m) {
@@ -756,8 +756,8 @@ const std::string kPortALine = "sudo setserial /dev/ttyS4 port 0x300 irq 4 baud_
 INSTANTIATE_TEST_SUITE_P(
     Kernels, AfterTheRestart,
     testing::Values(
-        KernelCase{"Ready", {}, KernelPortState::Ready,
-                   "ready as /dev/ttyS4 (16550A at 0x300 irq 4)"},
+        KernelCase{
+            "Ready", {}, KernelPortState::Ready, "ready as /dev/ttyS4 (16550A at 0x300 irq 4)"},
         KernelCase{"DifferentIrq", [](Machine &m) { m.ttys.back().irq = 7; },
                    KernelPortState::DifferentIrq,
                    "the kernel has it with a different IRQ: /dev/ttyS4 at 0x300 has irq 7, not 4",

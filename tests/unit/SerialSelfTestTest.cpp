@@ -91,27 +91,24 @@ TEST_P(PortsLeftAlone, SayWhyAndTouchNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PortsLeftAlone,
     testing::Values(
-        LeftAloneCase{"NoDeviceAtTheBase",
-                      {},
-                      [](const TempFolder &root) {
-                          WriteText(root / "sys/class/tty/ttyS4/port", "0x0\n");
-                      },
-                      SelfTestVerdict::NoUart,
-                      "no UART: no /dev/ttyS device is at 0x300"},
-        LeftAloneCase{"NoChipFound",
-                      {},
-                      [](const TempFolder &root) {
-                          WriteText(root / "sys/class/tty/ttyS4/type", "0\n");
-                      },
-                      SelfTestVerdict::NoUart,
-                      "no UART: the kernel found no chip at 0x300"},
-        LeftAloneCase{"TheConsole",
-                      {},
-                      [](const TempFolder &root) {
-                          WriteText(root / "sys/class/tty/ttyS4/console", "Y\n");
-                      },
-                      SelfTestVerdict::NotTested,
-                      "is the system console's device"},
+        LeftAloneCase{
+            "NoDeviceAtTheBase",
+            {},
+            [](const TempFolder &root) { WriteText(root / "sys/class/tty/ttyS4/port", "0x0\n"); },
+            SelfTestVerdict::NoUart,
+            "no UART: no /dev/ttyS device is at 0x300"},
+        LeftAloneCase{
+            "NoChipFound",
+            {},
+            [](const TempFolder &root) { WriteText(root / "sys/class/tty/ttyS4/type", "0\n"); },
+            SelfTestVerdict::NoUart,
+            "no UART: the kernel found no chip at 0x300"},
+        LeftAloneCase{
+            "TheConsole",
+            {},
+            [](const TempFolder &root) { WriteText(root / "sys/class/tty/ttyS4/console", "Y\n"); },
+            SelfTestVerdict::NotTested,
+            "is the system console's device"},
         LeftAloneCase{"ThePcsComPort",
                       {"A=3F8:4"},
                       {},
@@ -128,13 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
                       SelfTestVerdict::Skipped,
                       "has locked"},
         // A lock whose process is gone is no reason to skip, and is not ours to remove.
-        LeftAloneCase{"StaleLock",
-                      {},
-                      [](const TempFolder &root) {
-                          WriteText(root / "run/lock/LCK..ttyS4", "1999999999\n");
-                      },
-                      SelfTestVerdict::NotTested,
-                      "its settings could not be read"},
+        LeftAloneCase{
+            "StaleLock",
+            {},
+            [](const TempFolder &root) { WriteText(root / "run/lock/LCK..ttyS4", "1999999999\n"); },
+            SelfTestVerdict::NotTested,
+            "its settings could not be read"},
         LeftAloneCase{"DeviceFileMissing",
                       {},
                       [](const TempFolder &root) { fs::remove(root / "dev/ttyS4"); },

@@ -99,13 +99,14 @@ TEST_F(LinuxPortsTest, AfterSuccessTheDevicesLinesAndKernelStepShow) {
     EXPECT_TRUE(ports->Widget()->isVisible());
     const String text = ports->PortsMemo->Text();
     for (int n = 4; n <= 11; ++n)
-        EXPECT_TRUE(text.contains(QStringLiteral("/dev/ttyS%1 uart 16550A port 0x%2 irq")
-                                      .arg(n)
-                                      .arg(0x300 + 8 * (n - 4), 0, 16)))
+        EXPECT_TRUE(text.contains(
+            QStringLiteral("/dev/ttyS%1 port 0x%2 irq").arg(n).arg(0x300 + 8 * (n - 4), 0, 16)))
             << n << "\n"
             << text.toStdString();
-    EXPECT_TRUE(text.contains("/dev/ttyS4 uart 16550A port 0x300 irq 4"));
+    EXPECT_TRUE(text.contains("/dev/ttyS4 port 0x300 irq 4 baud_base 115200 autoconfig"));
     EXPECT_TRUE(text.contains("8250.nr_uarts=12")) << text.toStdString();
+    EXPECT_TRUE(text.contains("choose X8 under \"Baud Clock Rate\" if its X8 jumper is fitted"))
+        << text.toStdString();
 
     // "Save as..." writes the lines alone, where the user chose.
     const QString saved = Folder.path() + QStringLiteral("/saved.conf");
@@ -118,8 +119,20 @@ TEST_F(LinuxPortsTest, AfterSuccessTheDevicesLinesAndKernelStepShow) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
     ASSERT_EQ(lines.size(), 8);
-    EXPECT_EQ(lines[0], "/dev/ttyS4 uart 16550A port 0x300 irq 4");
-    EXPECT_EQ(lines[7], "/dev/ttyS11 uart 16550A port 0x338 irq 5");
+    EXPECT_EQ(lines[0], "/dev/ttyS4 port 0x300 irq 4 baud_base 115200 autoconfig");
+    EXPECT_EQ(lines[7], "/dev/ttyS11 port 0x338 irq 5 baud_base 115200 autoconfig");
+    EXPECT_EQ(ports->TestButton, nullptr);
+}
+
+// The clock chosen in the clock panel goes into every line.
+TEST_F(LinuxPortsTest, TheChosenClockGivesTheBaudBase) {
+    Form->ClockCombo->SetItemIndex(1);
+    WriteExample();
+    TLinuxPortsForm *ports = Shown();
+    ASSERT_NE(ports, nullptr);
+    EXPECT_TRUE(ports->PortsMemo->Text().contains(
+        "/dev/ttyS11 port 0x338 irq 5 baud_base 921600 autoconfig"))
+        << ports->PortsMemo->Text().toStdString();
 }
 
 TEST_F(LinuxPortsTest, CheckAfterTheRestartSaysPerPortWhatTheKernelHas) {
@@ -134,6 +147,7 @@ TEST_F(LinuxPortsTest, CheckAfterTheRestartSaysPerPortWhatTheKernelHas) {
     // After the restart the kernel has ttyS4 where port A is and nothing for the others.
     Write("sys/class/tty/ttyS4/port", "0x300\n");
     Write("sys/class/tty/ttyS4/irq", "4\n");
+    Write("sys/class/tty/ttyS4/type", "4\n");
     Write("sys/module/8250/parameters/nr_uarts", "5\n");
     Form->LinuxCheckButton->Click();
     TLinuxPortsForm *check = Shown();
@@ -146,6 +160,20 @@ TEST_F(LinuxPortsTest, CheckAfterTheRestartSaysPerPortWhatTheKernelHas) {
         << text.toStdString();
     EXPECT_TRUE(text.contains("7 of the eight ports not ready yet.")) << text.toStdString();
     EXPECT_EQ(check->SaveButton, nullptr);
+
+    // "Test ports" runs the loopback test under the check: ttyS4 has no device file here.
+    ASSERT_NE(check->TestButton, nullptr);
+    check->TestButton->Click();
+    const String tested = check->PortsMemo->Text();
+    EXPECT_TRUE(tested.startsWith(text)) << tested.toStdString();
+    EXPECT_TRUE(tested.contains("Port A (/dev/ttyS4, base 300, IRQ 4): no UART: the kernel could "
+                                "not start"))
+        << tested.toStdString();
+    EXPECT_TRUE(tested.contains("Port B (no device, base 308, IRQ 3): no UART: no /dev/ttyS "
+                                "device is at 0x308"))
+        << tested.toStdString();
+    EXPECT_TRUE(tested.contains("0 of the eight ports passed, 8 failed, 0 skipped."))
+        << tested.toStdString();
 }
 
 } // namespace
