@@ -246,41 +246,51 @@ PortChecks CheckPortsBeforeWriting(const PortConfiguration &configuration,
     }
 
     if (!state.interrupts.known) {
-        checks.notes.push_back("Could not check for conflicts with other devices' IRQs: " +
-                               state.interrupts.unknownReason + ".");
+        checks.coverage.push_back("Could not check for conflicts with other devices' IRQs: " +
+                                  state.interrupts.unknownReason + ".");
     }
     for (int owner = 0; owner < kIrqCount; ++owner) {
         const uint32_t irq = configuration.irqs[owner];
         std::vector<std::string> others;
         for (const std::string &device : InterruptDevices(state.interrupts, irq))
             if (!IsCardDevice(device, currentBases, state.serial)) others.push_back(device);
+        const bool inTable = !others.empty();
         // A UART raises its IRQ only while its device is open, so the table misses the
         // others: the kernel's serial ports say which IRQ each UART found has.
+        std::vector<std::string> uarts;
         for (const KernelSerialPort &device : state.serial.ports) {
             const std::string name = "ttyS" + std::to_string(device.number);
             if (HasUart(device) && device.irq == irq && !IsCardDevice(device, currentBases) &&
-                std::find(others.begin(), others.end(), name) == others.end())
+                std::find(others.begin(), others.end(), name) == others.end()) {
                 others.push_back(name);
+                uarts.push_back(DescribeKernelSerialPort(device));
+            }
         }
         if (others.empty()) continue;
-        std::string names;
+        std::string names, found;
         for (const std::string &name : others)
             names += (names.empty() ? "" : ", ") + name;
+        for (const std::string &uart : uarts)
+            found += (found.empty() ? "" : "; ") + uart;
+        const std::string where = inTable && !uarts.empty() ? "/proc/interrupts; the kernel's "
+                                                              "serial ports: " +
+                                                                  found
+                                  : inTable ? "/proc/interrupts"
+                                            : "the kernel's serial ports: " + found;
         checks.conflicts.push_back({-1, owner, names,
                                     IrqName(irq) + " of " + IrqOwner(owner) + " is in use by \"" +
-                                        names +
-                                        "\" (/proc/interrupts and the kernel's serial ports); "
-                                        "ISA cards do not share interrupts."});
+                                        names + "\" (" + where +
+                                        "); ISA cards do not share interrupts."});
     }
 
     std::string sources;
     for (const std::string &source : claims.sources)
         sources += (sources.empty() ? "" : ", ") + source;
     if (!sources.empty())
-        checks.notes.push_back("Checked for other devices' ports against " + sources + ".");
+        checks.coverage.push_back("Checked for other devices' ports against " + sources + ".");
     for (const std::string &unchecked : claims.unchecked)
-        checks.notes.push_back("Could not check for conflicts with every device's ports: " +
-                               Lower(unchecked));
+        checks.coverage.push_back("Could not check for conflicts with every device's ports: " +
+                                  Lower(unchecked));
 
     const LinuxPortPlan plan = PlanLinuxPorts(configuration, state, BaudClock::X1);
     for (const std::string &note : plan.notes)

@@ -78,8 +78,9 @@ struct PortConflict {
 
 struct PortChecks {
     std::vector<PortConflict> conflicts; // warnings: the user may still go on
-    // What was checked against, what could not be checked and why, and whether the kernel
-    // makes enough serial ports.
+    // What the checks read, and what they could not check and why, each a sentence.
+    std::vector<std::string> coverage;
+    // Whether the kernel makes enough serial ports, and what of that could not be read.
     std::vector<std::string> notes;
 };
 

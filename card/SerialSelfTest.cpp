@@ -60,31 +60,6 @@ std::optional<long> LockHolder(const std::string &path) {
     return pid;
 }
 
-// Another process with `device` open, as "1234 (minicom)"; only processes whose file
-// descriptors this one may see are found, and the lock file covers the rest.
-std::optional<std::string> OpenedBy(const std::string &root, const std::string &device) {
-    std::error_code error;
-    for (fs::directory_iterator entry(JoinRoot(root, "proc"), error), end; !error && entry != end;
-         entry.increment(error)) {
-        const std::string pid = entry->path().filename().string();
-        if (pid.find_first_not_of("0123456789") != std::string::npos ||
-            pid == std::to_string(getpid()))
-            continue;
-        std::error_code unreadable;
-        for (fs::directory_iterator fd(entry->path() / "fd", unreadable), last;
-             !unreadable && fd != last; fd.increment(unreadable)) {
-            std::error_code ignored;
-            if (fs::read_symlink(fd->path(), ignored) != device) continue;
-            std::string name, why;
-            ReadSmallFile((entry->path() / "comm").string(), name, why);
-            while (!name.empty() && name.back() == '\n')
-                name.pop_back();
-            return pid + (name.empty() ? "" : " (" + name + ")");
-        }
-    }
-    return std::nullopt;
-}
-
 // Our own UUCP lock while the device is tested, so that a program that respects them
 // waits; removed again when the test ends.
 class DeviceLock {
@@ -230,9 +205,36 @@ void Judge(PortSelfTest &test, const Exchange &exchange, const std::string &path
 
 } // namespace
 
+SerialDeviceUsers FindSerialDeviceUsers(const std::string &root) {
+    SerialDeviceUsers users;
+    std::error_code error;
+    for (fs::directory_iterator entry(JoinRoot(root, "proc"), error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string pid = entry->path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos ||
+            pid == std::to_string(getpid()))
+            continue;
+        std::error_code unreadable;
+        for (fs::directory_iterator fd(entry->path() / "fd", unreadable), last;
+             !unreadable && fd != last; fd.increment(unreadable)) {
+            std::error_code ignored;
+            const std::string target = fs::read_symlink(fd->path(), ignored).string();
+            if (!target.starts_with("/dev/ttyS") || users.count(target)) continue;
+            std::string name, why;
+            ReadSmallFile((entry->path() / "comm").string(), name, why);
+            while (!name.empty() && name.back() == '\n')
+                name.pop_back();
+            users[target] = pid + (name.empty() ? "" : " (" + name + ")");
+        }
+    }
+    return users;
+}
+
 std::vector<PortSelfTest> SelfTestPorts(const PortConfiguration &configuration,
                                         const SelfTestPlaces &places, BaudClock clock) {
     const KernelSerialPorts serial = ReadKernelSerialPorts(places.root);
+    const SerialDeviceUsers users =
+        places.users ? *places.users : FindSerialDeviceUsers(places.root);
     std::vector<PortSelfTest> tests;
     for (int port = 0; port < kPortCount; ++port) {
         PortSelfTest test;
@@ -268,10 +270,10 @@ std::vector<PortSelfTest> SelfTestPorts(const PortConfiguration &configuration,
             test.verdict = SelfTestVerdict::Skipped;
             test.message = "skipped: process " + std::to_string(*holder) + " has locked " + path +
                            " (" + LockPath("/", device->number) + ")";
-        } else if (const auto user =
-                       OpenedBy(places.root, "/dev/ttyS" + std::to_string(device->number))) {
+        } else if (const auto user = users.find("/dev/ttyS" + std::to_string(device->number));
+                   user != users.end()) {
             test.verdict = SelfTestVerdict::Skipped;
-            test.message = "skipped: " + path + " is open in process " + *user;
+            test.message = "skipped: " + path + " is open in process " + user->second;
         } else {
             const DeviceLock lock(LockPath(places.root, device->number));
             Judge(test, LoopBack(path, places.root, device->irq), path, device->irq);

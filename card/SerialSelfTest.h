@@ -8,6 +8,7 @@
 
 #include "LinuxPorts.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,9 +32,17 @@ struct PortSelfTest {
     std::string clockNote; // the device's baud_base does not follow the card's clock
 };
 
+// Which process has which /dev/ttyS device open: "/dev/ttyS4" -> "1234 (minicom)". Only
+// processes whose open files this one may see are found: root's own, once it has dropped
+// its capabilities, are hidden from it, so root takes this list first.
+using SerialDeviceUsers = std::map<std::string, std::string>;
+SerialDeviceUsers FindSerialDeviceUsers(const std::string &root);
+
 struct SelfTestPlaces {
     std::string root = "/";       // proc, sys and run/lock
     std::string devices = "/dev"; // the ttyS device files
+    // Taken earlier, while every process could be seen; read from root/proc when absent.
+    std::optional<SerialDeviceUsers> users = std::nullopt;
 };
 
 // Tests the ports one after the other, so ports that share an IRQ do not hide each other.

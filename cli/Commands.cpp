@@ -152,6 +152,8 @@ RegisterPacing SleepingPacing() {
 void PrintChecks(const PortChecks &checks, const CommandContext &context) {
     for (const PortConflict &conflict : checks.conflicts)
         context.out << "Warning: " << conflict.message << "\n";
+    for (const std::string &note : checks.coverage)
+        context.out << "Note: " << note << "\n";
     for (const std::string &note : checks.notes)
         context.out << "Note: " << note << "\n";
 }
@@ -424,6 +426,8 @@ int RunSerial(const CommandLine &line, const CommandContext &context) {
     if (line.install) {
         for (const PortConflict &conflict : checks.conflicts)
             context.out << "Warning: " << conflict.message << "\n";
+        for (const std::string &note : checks.coverage)
+            context.out << "Note: " << note << "\n";
         return InstallSerialConf(line, plan, state, context);
     }
 
@@ -440,6 +444,8 @@ int RunSerial(const CommandLine &line, const CommandContext &context) {
         context.out << "  " << SerialConfLine(entry) << "\n";
     for (const PortConflict &conflict : checks.conflicts)
         context.out << "Warning: " << conflict.message << "\n";
+    for (const std::string &note : checks.coverage)
+        context.out << "Note: " << note << "\n";
     for (const std::string &note : plan.notes)
         context.out << "Note: " << note << "\n";
     if (!state.serialConf.error.empty())
@@ -499,8 +505,10 @@ int RunSelfTest(const CommandLine &line, const CommandContext &context) {
                    "connectors); assuming the card's baud clock is "
                 << BaudClockName(clock) << ".\n";
     int failed = 0, skipped = 0;
-    for (const PortSelfTest &test : SelfTestPorts(
-             *configuration, {context.systemRoot, JoinRoot(context.systemRoot, "dev")}, clock)) {
+    // Root saw which processes had the devices open before dropping its capabilities.
+    const SelfTestPlaces places{context.systemRoot, JoinRoot(context.systemRoot, "dev"),
+                                context.systemRoot == "/" ? context.rootSerialUsers : std::nullopt};
+    for (const PortSelfTest &test : SelfTestPorts(*configuration, places, clock)) {
         const std::string device = test.device ? SerialDevicePath(*test.device) : "-";
         context.out << "port " << PortLetter(test.port) << "  " << device
                     << std::string(12 - std::min<size_t>(device.size(), 11), ' ') << "base "

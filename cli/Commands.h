@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "ControlBase.h"
 #include "PortIO.h"
+#include "SerialSelfTest.h"
 
 #include <iosfwd>
 #include <optional>
@@ -25,6 +26,9 @@ struct CommandContext {
     // /proc/ioports as root read it before dropping the capability that shows its
     // addresses; nothing for other users.
     std::optional<IoPortClaims> rootIoPorts = std::nullopt;
+    // Which processes had serial devices open, as root saw it before dropping the
+    // capabilities that show other processes' files; nothing for other users.
+    std::optional<SerialDeviceUsers> rootSerialUsers = std::nullopt;
 };
 
 int RunProbe(const CommandContext &context);

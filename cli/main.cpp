@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -49,10 +50,16 @@ void ReportCapabilities() {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    // The kernel shows /proc/ioports' addresses to whoever opens it with CAP_SYS_ADMIN, so
-    // root reads it before that capability goes; nobody else could see them anyway.
+    // The kernel shows /proc/ioports' addresses to whoever opens it with CAP_SYS_ADMIN, and
+    // other processes' open files to whoever holds every capability they hold, so root
+    // reads both before its capabilities go; nobody else could see more anyway.
     std::optional<IoPortClaims> rootIoPorts;
-    if (geteuid() == 0) rootIoPorts = ReadIoPortClaims("/");
+    std::optional<SerialDeviceUsers> rootSerialUsers;
+    if (geteuid() == 0) {
+        rootIoPorts = ReadIoPortClaims("/");
+        if (std::find(argv + 1, argv + argc, std::string_view("selftest")) != argv + argc)
+            rootSerialUsers = FindSerialDeviceUsers("/");
+    }
     const std::string dropped = KeepOnlyRawIoPermitted();
     if (!dropped.empty())
         std::cerr << "settings-card: cannot drop capabilities: " << dropped << "\n";
@@ -89,6 +96,7 @@ int main(int argc, char *argv[]) {
     context.systemRoot = line.root.empty() ? SystemRoot() : line.root;
     context.administrator = geteuid() == 0;
     context.rootIoPorts = rootIoPorts;
+    context.rootSerialUsers = rootSerialUsers;
     // The tool may hold raw port access for a group: with real ports the control-base rule
     // reads the real /proc/ioports, whatever the caller's SETTINGS_SYSROOT says.
     const char *portio = std::getenv("ORVANT_PORTIO");

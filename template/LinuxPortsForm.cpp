@@ -123,6 +123,8 @@ String LinuxPortsPlanText(const LinuxPortPlan &plan, const PortChecks &checks) {
     text << SerialConfText(plan).trimmed();
     for (const PortConflict &conflict : checks.conflicts)
         text << QString() << QStringLiteral("Warning: ") + Q(conflict.message);
+    for (const std::string &note : checks.coverage)
+        text << QString() << QStringLiteral("Note: ") + Q(note);
     text << QString() << QStringLiteral("What is left to do:");
     int step = 0;
     for (const std::string &line : plan.steps)

@@ -261,6 +261,8 @@ String TMainForm::WriteNotes(const PortConfiguration &configuration) const {
     const PortChecks checks = CheckPortsBeforeWriting(configuration, FCardBases, state);
     for (const PortConflict &conflict : checks.conflicts)
         notes << QStringLiteral("Warning: ") + QString::fromStdString(conflict.message);
+    for (const std::string &note : checks.coverage)
+        notes << QString::fromStdString(note);
     for (const std::string &note : checks.notes)
         notes << QString::fromStdString(note);
     if (const auto interrupted = FindInterruptedWrite(JournalFolder(FCardPlaces), FConfigBase))

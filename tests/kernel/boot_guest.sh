@@ -14,6 +14,8 @@ shift 5
 # them over it.
 overlay="$(mktemp -d)"
 trap 'rm -rf "$overlay"' EXIT
+# The archive's top folder becomes the guest's /, which every user must be able to enter.
+chmod 755 "$overlay"
 cp "$steps" "$overlay/boot-steps.sh"
 for file in "$@"; do
     mkdir -p "$overlay/$(dirname "${file#*=}")"

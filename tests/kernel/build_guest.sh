@@ -99,6 +99,10 @@ cp "$setserial/etc/init.d/etc-setserial" "$root/etc/init.d/"
 echo "# LSB init functions: none needed here" >"$root/lib/lsb/init-functions"
 install_program "$tool" /usr/bin/settings-card
 install_program "$loopback" /usr/bin/uart_loopback
+# Root and the user the steps run unprivileged commands as.
+printf 'root:x:0:0:root:/root:/bin/sh\nnobody:x:65534:65534:nobody:/nonexistent:/bin/sh\n' \
+    >"$root/etc/passwd"
+printf 'root:x:0:\nnogroup:x:65534:\n' >"$root/etc/group"
 install -m 755 "$here/guest/init" "$root/init"
 cp "$here/guest/steps.sh" "$root/lib/kernel-test/"
 

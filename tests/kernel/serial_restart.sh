@@ -3,9 +3,13 @@
 # emulates with the ports as 16550A UARTs on the ISA bus. The steps settings-card prints
 # are followed literally, across a restart:
 #   before   a fresh machine: settings-card serial, then the command it gives "As root:";
-#            its kernel parameter (8250.nr_uarts=N) and /etc/serial.conf go to the next boots
+#            its kernel parameter (8250.nr_uarts=N) and /etc/serial.conf go to the next boots;
+#            bases on the IDE controller's and the CGA adapter's ports must be named, by
+#            root from /proc/ioports and by another user from what sysfs shows everyone
 #   restart  the same machine with them: check and selftest must pass, and every port must
-#            carry data back through its UART's loopback with interrupts on its IRQ
+#            carry data back through its UART's loopback with interrupts on its IRQ;
+#            selftest leaves alone a device another program has open or has locked, and
+#            gives each device it tested its settings back
 #   faults   port D's UART missing; ports A and B wired to IRQ 7, not to their own IRQs 4
 #            and 3 (on IRQ 4, COM1's interrupts must not make up for port A's)
 #   com1     the configuration gives port A the machine's own COM1 (the console)
@@ -38,6 +42,8 @@ ports="A=300:4 B=308:3 C=310:A D=318:B E=320 F=328 G=330 H=338 EFGH=5"
 layout="A:300:4 B:308:3 C:310:10 D:318:11 E:320:5 F:328:5 G:330:5 H:338:5"
 # The same configuration with port A on COM1's base.
 ports_on_com1="A=3F8:4 B=308:3 C=310:A D=318:B E=320 F=328 G=330 H=338 EFGH=5"
+# Port A on the IDE controller's second channel, port D on the CGA adapter's ports.
+ports_on_others="A=170:4 B=308:3 C=310:A D=3D0:B E=320 F=328 G=330 H=338 EFGH=5"
 
 # What each boot's steps must show. Kinds: "status" (a number, or nonzero), "line" (some
 # line matches), "no-line" (no line matches) and "ports:LETTERS" (the line that starts
@@ -47,6 +53,14 @@ expectations='
 before    serial         status           0
 before    serial         line             8250\.nr_uarts=[0-9]+
 before    install        status           0
+before    root-conflicts status           0
+before    root-conflicts line             ^Warning: Port A at 170-177 overlaps the range 170-177 that the kernel gives to "0000:00:01\.1"
+before    root-conflicts line             ^Warning: Port D at 3D0-3D7 overlaps the range 3D4-3D5 that the kernel gives to "cga"
+before    root-conflicts line             ^Note: Checked for other devices. ports against /proc/ioports\.
+before    user-conflicts status           0
+before    user-conflicts line             ^Warning: Port A at 170-177 overlaps the range 170-177 that the kernel gives to "PCI device 0000:00:01\.1"
+before    user-conflicts line             ^Note: Checked for other devices. ports against the serial ports in /sys/class/tty, [0-9]+ PCI devices in /sys/bus/pci\.
+before    user-conflicts line             ^Note: Could not check for conflicts with every device.s ports: the kernel shows the I/O port claims only to the administrator
 restart   etc-setserial  no-line          Cannot|Invalid argument|No such
 restart   check          status           0
 restart   check          line             All eight ports are ready
@@ -54,6 +68,11 @@ restart   selftest       status           0
 restart   selftest       ports:ABCDEFGH   \bok\b
 restart   loopback       status           0
 restart   loopback       ports:ABCDEFGH   : ok,
+restart   selftest-busy  status           0
+restart   selftest-busy  ports:ABCDEH     \bok\b
+restart   selftest-busy  ports:F          skipped: /dev/ttyS9 is open in process [0-9]+ \(sleep\)
+restart   selftest-busy  ports:G          skipped: process [0-9]+ has locked /dev/ttyS10 \(/run/lock/LCK\.\.ttyS10\)
+restart   selftest-busy  line             ttyS4.s settings are as they were
 faults    loopback       ports:CEFGH      : ok,
 faults    loopback       ports:D          no UART
 faults    loopback       ports:AB         no interrupts
@@ -143,7 +162,8 @@ boot() {
     local name="$1" uarts="$2" parameters="$3" steps="$4" started
     shift 4
     {
-        echo "ports='$ports' ports_on_com1='$ports_on_com1' layout='$layout'"
+        echo "ports='$ports' ports_on_com1='$ports_on_com1' layout='$layout'" \
+            "ports_on_others='$ports_on_others'"
         printf '%s\n' "$steps"
     } >"$out/$name.steps.sh"
     started="$(date +%s)"
@@ -169,6 +189,8 @@ step serial settings-card serial $ports
 install="$(sed -n 's/^.*As root: \(settings-card serial --install .*\)\.$/\1/p' /tmp/serial.out)"
 [ -n "$install" ] && step install $install
 [ -f /etc/serial.conf ] && step serial.conf cat /etc/serial.conf
+step root-conflicts settings-card serial $ports_on_others
+step user-conflicts as_user settings-card serial $ports_on_others
 EOF
 )" || true
 parameter="$(section before serial | grep -oE '8250\.nr_uarts=[0-9]+' | head -n 1 || true)"
@@ -193,7 +215,8 @@ step selftest settings-card selftest $ports
 step loopback card_loopback $layout
 EOF
 )"
-boot restart "$(uarts "$layout")" "$parameter" "$after_restart_steps" "${carried[@]}" || true
+boot restart "$(uarts "$layout")" "$parameter" "$after_restart_steps
+step selftest-busy busy_selftest \$ports" "${carried[@]}" || true
 
 # 3. Port D's UART missing; ports A and B on IRQ 7 while the card is set to IRQs 4 and 3.
 faulty_uarts="$(uarts "$layout" | sed 's/318:11 //; s/300:4 /300:7 /; s/308:3 /308:7 /')"

@@ -172,7 +172,7 @@ TEST_P(ConflictsBeforeWriting, NamesTheClaimantOrRefuses) {
                             ":" + conflict.claimant);
         said += conflict.message + "\n";
     }
-    said += All(checks.notes);
+    said += All(checks.coverage) + All(checks.notes);
     EXPECT_EQ(claimants, c.claimants) << said;
     for (const std::string &fragment : c.fragments)
         EXPECT_TRUE(Contains(said, fragment));

@@ -54,6 +54,38 @@ card_loopback() {
     return $failed
 }
 
+# busy_selftest PORT=VALUE...: settings-card selftest while another program has port F's
+# ttyS9 open and another has locked port G's ttyS10, after giving port A's ttyS4 a speed
+# of its own; says whether ttyS4 got its settings back.
+busy_selftest() {
+    stty -F /dev/ttyS4 19200
+    before="$(stty -F /dev/ttyS4 -g)"
+    # Without clocal the open would wait for a carrier that never comes.
+    stty -F /dev/ttyS9 clocal
+    sleep 25 </dev/ttyS9 &
+    holder=$!
+    sleep 25 &
+    locker=$!
+    printf '%10d\n' "$locker" >/run/lock/LCK..ttyS10
+    # The open waits until the shell's child runs.
+    while [ "$(readlink "/proc/$holder/fd/0")" != /dev/ttyS9 ]; do sleep 0.1; done
+    settings-card selftest "$@"
+    status=$?
+    kill "$holder" "$locker"
+    rm -f /run/lock/LCK..ttyS10
+    if [ "$(stty -F /dev/ttyS4 -g)" = "$before" ]; then
+        echo "ttyS4's settings are as they were"
+    else
+        echo "ttyS4's settings changed: $(stty -F /dev/ttyS4 -a | head -n 1)"
+    fi
+    return $status
+}
+
+# as_user COMMAND...: the command as the user nobody, without root's capabilities.
+as_user() {
+    su -s /bin/sh -c '"$0" "$@"' nobody -- "$@"
+}
+
 # What the kernel shows of its serial ports, interrupts and I/O ports.
 facts() {
     echo "nr_uarts: $(cat /sys/module/8250/parameters/nr_uarts)"
