@@ -232,51 +232,48 @@ SerialDeviceUsers FindSerialDeviceUsers(const std::string &root) {
 
 std::vector<PortSelfTest> SelfTestPorts(const PortConfiguration &configuration,
                                         const SelfTestPlaces &places, BaudClock clock) {
-    const KernelSerialPorts serial = ReadKernelSerialPorts(places.root);
+    // Only a port the kernel has at its base with a UART found there can be tested; the
+    // check after the restart says which those are, and why not for the others.
+    const LinuxPortsState state = ReadLinuxPortsState(places.root);
+    const std::vector<KernelPortCheck> checks = CheckKernelPorts(configuration, state, clock);
     const SerialDeviceUsers users =
         places.users ? *places.users : FindSerialDeviceUsers(places.root);
     std::vector<PortSelfTest> tests;
-    for (int port = 0; port < kPortCount; ++port) {
+    for (const KernelPortCheck &check : checks) {
         PortSelfTest test;
-        test.port = port;
-        test.base = configuration.bases[port];
-        test.irq = PortIrq(configuration, port);
-        const KernelSerialPort *device = KernelSerialPortAt(serial, test.base);
-        if (device) {
-            test.device = device->number;
-            test.clockNote = ClockMismatch(*device, clock);
-        }
+        test.port = check.port;
+        test.base = check.base;
+        test.irq = check.irq;
+        test.device = check.device;
+        test.clockNote = check.clockNote;
         const std::string path =
-            device ? (fs::path(places.devices) / ("ttyS" + std::to_string(device->number))).string()
-                   : std::string();
-        if (const std::optional<int> com = PcComPortAt(test.base, test.base + 7)) {
+            check.device
+                ? (fs::path(places.devices) / ("ttyS" + std::to_string(*check.device))).string()
+                : std::string();
+        if (check.state == KernelPortState::PcPort) {
             test.verdict = SelfTestVerdict::NotTested;
-            test.message = "not tested: " + Address(test.base) + " is the PC's own COM" +
-                           std::to_string(*com) +
-                           (device ? " (" + DescribeKernelSerialPort(*device) + ")" : "") +
-                           ", not a port the card can be given";
-        } else if (!device) {
-            test.verdict = SelfTestVerdict::NoUart;
-            test.message = "no UART: no /dev/ttyS device is at " + Address(test.base) +
-                           " (settings-card check says why)";
-        } else if (device->console) {
-            test.verdict = SelfTestVerdict::NotTested;
-            test.message = "not tested: " + path + " is the system console's device";
-        } else if (!HasUart(*device)) {
+            test.message = "not tested: " + check.message;
+        } else if (check.state == KernelPortState::NoUart) {
             test.verdict = SelfTestVerdict::NoUart;
             test.message =
-                "no UART: the kernel found no chip at " + Address(test.base) + " for " + path;
-        } else if (const auto holder = LockHolder(LockPath(places.root, device->number))) {
+                "no UART: the kernel found no chip at " + Address(check.base) + " for " + path;
+        } else if (check.state != KernelPortState::Ready &&
+                   check.state != KernelPortState::DifferentIrq) {
+            test.verdict = SelfTestVerdict::NoUart;
+            test.message = "no UART: " + check.message;
+        } else if (const auto holder = LockHolder(LockPath(places.root, *check.device))) {
             test.verdict = SelfTestVerdict::Skipped;
             test.message = "skipped: process " + std::to_string(*holder) + " has locked " + path +
-                           " (" + LockPath("/", device->number) + ")";
-        } else if (const auto user = users.find("/dev/ttyS" + std::to_string(device->number));
+                           " (" + LockPath("/", *check.device) + ")";
+        } else if (const auto user = users.find("/dev/ttyS" + std::to_string(*check.device));
                    user != users.end()) {
             test.verdict = SelfTestVerdict::Skipped;
             test.message = "skipped: " + path + " is open in process " + user->second;
         } else {
-            const DeviceLock lock(LockPath(places.root, device->number));
-            Judge(test, LoopBack(path, places.root, device->irq), path, device->irq);
+            // A device on another IRQ than the card's is tested on the kernel's: the one
+            // its interrupts are counted on.
+            const DeviceLock lock(LockPath(places.root, *check.device));
+            Judge(test, LoopBack(path, places.root, check.kernelIrq), path, check.kernelIrq);
         }
         tests.push_back(test);
     }

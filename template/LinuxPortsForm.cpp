@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStringList>
 #include <utility>
 
@@ -94,6 +96,9 @@ void TLinuxPortsForm::TestButtonClick(TObject *) {
     const String outcome = FTestPorts();
     QGuiApplication::restoreOverrideCursor();
     PortsMemo->SetText(FText + QStringLiteral("\n\n") + outcome);
+    // Show the outcome from its first line; a plain text edit scrolls by paragraphs.
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(PortsMemo->Widget()))
+        edit->verticalScrollBar()->setValue(static_cast<int>(FText.count(u'\n')) + 2);
 }
 
 String SerialConfText(const LinuxPortPlan &plan) {

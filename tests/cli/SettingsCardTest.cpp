@@ -1423,8 +1423,8 @@ TEST_F(SettingsCard, SelftestSaysPerPortWhyItCouldNotTest) {
                "port A  /dev/ttyS4  base 300  IRQ 4: not tested: its settings could not be read",
                "port C  /dev/ttyS6  base 310  IRQ A: no UART: the kernel could not start",
                "port D  /dev/ttyS7  base 318  IRQ B: no UART: the kernel found no chip at 0x318",
-               "port H  /dev/ttyS0  base 3F8  IRQ 5: not tested: 0x3f8 is the PC's own COM1 "
-               "(/dev/ttyS0, the system console)",
+               "port H  /dev/ttyS0  base 3F8  IRQ 5: not tested: 0x3f8 is the address of the "
+               "PC's own COM1 (/dev/ttyS0, the system console)",
                "0 of the eight ports passed, 8 failed.\n"});
     EXPECT_EQ(card_test::FilesIn(root_ / "dev").size(), 7u) << "the device files stay as they were";
 }

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             [](const TempFolder &root) { WriteText(root / "sys/class/tty/ttyS4/port", "0x0\n"); },
             SelfTestVerdict::NoUart,
-            "no UART: no /dev/ttyS device is at 0x300"},
+            "no UART: not known to the kernel yet: no /dev/ttyS device is at 0x300"},
         LeftAloneCase{
             "NoChipFound",
             {},
@@ -109,11 +109,13 @@ INSTANTIATE_TEST_SUITE_P(
             [](const TempFolder &root) { WriteText(root / "sys/class/tty/ttyS4/console", "Y\n"); },
             SelfTestVerdict::NotTested,
             "is the system console's device"},
-        LeftAloneCase{"ThePcsComPort",
-                      {"A=3F8:4"},
-                      {},
-                      SelfTestVerdict::NotTested,
-                      "not tested: 0x3f8 is the PC's own COM1 (/dev/ttyS0, the system console)"},
+        LeftAloneCase{
+            "ThePcsComPort",
+            {"A=3F8:4"},
+            {},
+            SelfTestVerdict::NotTested,
+            "not tested: 0x3f8 is the address of the PC's own COM1 (/dev/ttyS0, the system "
+            "console)"},
         // The lock of a live process (this test's parent), in the text form.
         LeftAloneCase{"LockedByAnotherProgram",
                       {},

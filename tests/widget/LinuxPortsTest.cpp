@@ -169,8 +169,8 @@ TEST_F(LinuxPortsTest, CheckAfterTheRestartSaysPerPortWhatTheKernelHas) {
     EXPECT_TRUE(tested.contains("Port A (/dev/ttyS4, base 300, IRQ 4): no UART: the kernel could "
                                 "not start"))
         << tested.toStdString();
-    EXPECT_TRUE(tested.contains("Port B (no device, base 308, IRQ 3): no UART: no /dev/ttyS "
-                                "device is at 0x308"))
+    EXPECT_TRUE(tested.contains("Port B (no device, base 308, IRQ 3): no UART: not known to the "
+                                "kernel yet: no /dev/ttyS device is at 0x308"))
         << tested.toStdString();
     EXPECT_TRUE(tested.contains("0 of the eight ports passed, 8 failed, 0 skipped."))
         << tested.toStdString();
