@@ -390,6 +390,18 @@ std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configura
                             "with " +
                             setserial +
                             "; if the card's IRQ is the one the kernel has, write the card again.";
+            } else if (const SerialConfEntry *line = lineFor(check.base);
+                       line && line->device == device->number && !line->forcedType.empty()) {
+                // The kernel reports the type it was told even where no chip answers.
+                check.state = KernelPortState::ForcedType;
+                check.message = "not known to work: /etc/serial.conf tells the kernel that " +
+                                path + " is a " + line->forcedType +
+                                " instead of letting it probe the chip, so the kernel reports "
+                                "one whether or not a UART answers at " +
+                                Address(check.base);
+                check.fix = "Rewrite the card's lines without the forced type (sudo settings-card "
+                            "serial --install), then run " +
+                            setserial + " (or restart); settings-card selftest tests the port.";
             } else {
                 check.clockNote = ClockMismatch(*device, clock);
                 check.state = KernelPortState::Ready;

@@ -100,6 +100,7 @@ enum class KernelPortState {
     DifferentIrq,     // a device is at the base with another IRQ
     NoUart,           // a device is at the base, but the kernel found no UART there
     PcPort,           // the base is the PC's own COM port or the console's
+    ForcedType,       // serial.conf told the kernel the UART's type: it may answer or not
 };
 
 struct KernelPortCheck {

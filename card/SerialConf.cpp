@@ -126,6 +126,8 @@ std::vector<SerialConfEntry> ParseSerialConf(std::string_view text) {
         bool hasPort = false;
         const std::vector<std::string_view> words = Words(line);
         for (size_t i = 1; i + 1 < words.size(); ++i) {
+            if (words[i] == kUartWord && words[i + 1] != "unknown" && words[i + 1] != "none")
+                entry.forcedType = words[i + 1];
             const std::optional<uint32_t> value = Number(words[i + 1]);
             if (!value) continue;
             if (words[i] == kPortWord) {

@@ -29,6 +29,9 @@ struct SerialConfEntry {
     uint32_t port = 0;
     uint32_t irq = 0;
     uint32_t baudBase = 0; // 0: the line gives none
+    // "16550A" when the line tells the kernel the UART's type instead of having it probed;
+    // empty otherwise. Lines this program writes never do.
+    std::string forcedType = {};
 };
 
 // "/dev/ttyS4"

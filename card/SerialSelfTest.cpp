@@ -232,8 +232,8 @@ SerialDeviceUsers FindSerialDeviceUsers(const std::string &root) {
 
 std::vector<PortSelfTest> SelfTestPorts(const PortConfiguration &configuration,
                                         const SelfTestPlaces &places, BaudClock clock) {
-    // Only a port the kernel has at its base with a UART found there can be tested; the
-    // check after the restart says which those are, and why not for the others.
+    // Only a port the kernel has at its base with a UART found (or forced) there can be
+    // tested; the check after the restart says which those are, and why not the others.
     const LinuxPortsState state = ReadLinuxPortsState(places.root);
     const std::vector<KernelPortCheck> checks = CheckKernelPorts(configuration, state, clock);
     const SerialDeviceUsers users =
@@ -258,7 +258,8 @@ std::vector<PortSelfTest> SelfTestPorts(const PortConfiguration &configuration,
             test.message =
                 "no UART: the kernel found no chip at " + Address(check.base) + " for " + path;
         } else if (check.state != KernelPortState::Ready &&
-                   check.state != KernelPortState::DifferentIrq) {
+                   check.state != KernelPortState::DifferentIrq &&
+                   check.state != KernelPortState::ForcedType) {
             test.verdict = SelfTestVerdict::NoUart;
             test.message = "no UART: " + check.message;
         } else if (const auto holder = LockHolder(LockPath(places.root, *check.device))) {

@@ -12,6 +12,7 @@
 #            gives each device it tested its settings back
 #   faults   port D's UART missing; ports A and B wired to IRQ 7, not to their own IRQs 4
 #            and 3 (on IRQ 4, COM1's interrupts must not make up for port A's)
+#   forced   port D's UART missing while serial.conf forces its type, as older lines did
 #   com1     the configuration gives port A the machine's own COM1 (the console)
 # What each boot must show is the table below. Logs: <output folder>/<boot>.log.
 # Skips (77) only where QEMU cannot start at all.
@@ -82,6 +83,11 @@ faults    selftest       status           nonzero
 faults    selftest       ports:D          no UART
 faults    selftest       ports:AB         no interrupts
 faults    selftest       ports:CEFGH      \bok\b
+forced    check          status           nonzero
+forced    check          ports:D          not known to work: /etc/serial\.conf tells the kernel that /dev/ttyS7 is a 16550A
+forced    selftest       status           nonzero
+forced    selftest       ports:D          no UART|no interrupts|data lost
+forced    selftest       ports:ABCEFGH    \bok\b
 com1      check          status           nonzero
 com1      check          ports:A          COM1
 com1      check          ports:BCDEFGH    : ready
@@ -222,7 +228,18 @@ step selftest-busy busy_selftest \$ports" "${carried[@]}" || true
 faulty_uarts="$(uarts "$layout" | sed 's/318:11 //; s/300:4 /300:7 /; s/308:3 /308:7 /')"
 boot faults "$faulty_uarts" "$parameter" "$after_restart_steps" "${carried[@]}" || true
 
-# 4. The configuration gives port A the base of COM1, the console.
+# 4. Port D's UART missing again, but its line forces the UART's type, as lines that
+# other tools write often do: the kernel then reports a 16550A where no chip answers.
+sed 's|^/dev/ttyS7 .*|/dev/ttyS7 uart 16550A port 0x318 irq 11 baud_base 115200|' \
+    "$out/serial.conf" >"$out/serial-forced.conf"
+boot forced "$(uarts "$layout" | sed 's/318:11 //')" "$parameter" "$(
+    cat <<'EOF'
+step check settings-card check $ports
+step selftest settings-card selftest $ports
+EOF
+)" "$out/serial-forced.conf=etc/serial.conf" || true
+
+# 5. The configuration gives port A the base of COM1, the console.
 boot com1 "$(uarts "$layout")" "$parameter" "$(
     cat <<'EOF'
 step check settings-card check $ports_on_com1

@@ -800,6 +800,18 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    KernelPortState::NotKnown, "not known to the kernel yet",
                    "/etc/serial.conf has no line for 0x300"},
+        // An older line forced the type: the kernel shows a 16550A whether one is there.
+        KernelCase{"TypeForcedInSerialConf",
+                   [](Machine &m) {
+                       m.serialConf = "/dev/ttyS4 uart 16550A port 0x300 irq 4\n" +
+                                      kExampleSerialConf.substr(kExampleSerialConf.find('\n') + 1);
+                   },
+                   KernelPortState::ForcedType,
+                   "/etc/serial.conf tells the kernel that /dev/ttyS4 is a 16550A instead of "
+                   "letting it probe the chip",
+                   "Rewrite the card's lines without the forced type (sudo settings-card serial "
+                   "--install), then run " +
+                       kPortALine},
         // The console on a device at the card's base is never the card's port.
         KernelCase{"ConsoleAtTheBase", [](Machine &m) { m.ttys.back().console = true; },
                    KernelPortState::PcPort,
