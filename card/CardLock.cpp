@@ -23,33 +23,57 @@ CardLock::Result CardLock::Take(const std::string &path, int waitMs) {
     // A simulated card's folder may not exist before its first write.
     std::error_code ignored; // opening reports what went wrong
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+        if (!Open(path)) return Result::Failed;
+        for (;;) {
+            if (flock(fd_, LOCK_EX | LOCK_NB) == 0) break;
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                error_ =
+                    "Cannot lock the card's lock file " + path + ": " + std::strerror(errno) + ".";
+                Release();
+                return Result::Failed;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                Release();
+                return Result::Busy;
+            }
+            std::this_thread::sleep_for(kRetryInterval);
+        }
+        // A lock file removed or replaced while we waited locks nothing that the next
+        // program would see: lock the one the path names now.
+        struct stat held {
+        }, named{};
+        if (fstat(fd_, &held) == 0 && lstat(path.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            return Result::Taken;
+        Release();
+        if (std::chrono::steady_clock::now() >= deadline) return Result::Busy;
+    }
+}
+
+bool CardLock::Open(const std::string &path) {
     // Read-only is enough for flock, so a lock file made by another user still works.
-    // O_NONBLOCK: a FIFO planted under the lock's name must not hang us.
-    fd_ = open(path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // O_NONBLOCK: a FIFO planted under the lock's name must not hang us. An existing file is
+    // opened without O_CREAT, which a sticky folder refuses for another user's file
+    // (fs.protected_regular); a missing one is made, unless another program just did.
+    const int flags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
+    fd_ = open(path.c_str(), flags);
+    if (fd_ < 0 && errno == ENOENT) {
+        fd_ = open(path.c_str(), flags | O_CREAT | O_EXCL, 0644);
+        if (fd_ < 0 && errno == EEXIST) fd_ = open(path.c_str(), flags);
+    }
     if (fd_ < 0) {
         error_ = "Cannot open the card's lock file " + path + ": " + std::strerror(errno) + ".";
-        return Result::Failed;
+        return false;
     }
     struct stat info {};
     if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
         error_ = "The card's lock file " + path + " is not a regular file; remove it.";
         Release();
-        return Result::Failed;
+        return false;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    for (;;) {
-        if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return Result::Taken;
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            error_ = "Cannot lock the card's lock file " + path + ": " + std::strerror(errno) + ".";
-            Release();
-            return Result::Failed;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            Release();
-            return Result::Busy;
-        }
-        std::this_thread::sleep_for(kRetryInterval);
-    }
+    return true;
 }
 
 void CardLock::Release() {

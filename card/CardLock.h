@@ -26,6 +26,8 @@ public:
     const std::string &Error() const { return error_; }
 
 private:
+    bool Open(const std::string &path);
+
     int fd_ = -1;
     std::string error_;
 };

@@ -3,8 +3,10 @@
 #include "CardLock.h"
 #include "DeferredTermination.h"
 
-std::string JournalFolder(const CardPlaces &places) {
-    return places.stateFolder.empty() ? DefaultStateFolder() : places.stateFolder;
+CardRecords RecordsFor(const CardPlaces &places, const PortBackend &ports) {
+    if (!places.stateFolder.empty()) return places.stateFolder;
+    const std::string prefix = ports.RecordsPrefix();
+    return prefix.empty() ? CardRecords(DefaultStateFolder()) : CardRecords::FromPrefix(prefix);
 }
 
 namespace {
@@ -51,9 +53,10 @@ public:
         }
         if (ports_.In(kDriverProbePort) == kDriverMissing)
             return {CardStatus::DriverMissing, ports_.Problem(), std::nullopt};
-        return {CardStatus::Done,
-                {},
-                FindInterruptedWrite(JournalFolder(places), static_cast<uint16_t>(controlBase))};
+        return {
+            CardStatus::Done,
+            {},
+            FindInterruptedWrite(RecordsFor(places, ports_), static_cast<uint16_t>(controlBase))};
     }
 
 private:
@@ -96,7 +99,7 @@ CardWriting WriteCard(PortBackend &ports, uint32_t controlBase, const ConfigRegi
     const auto base = static_cast<uint16_t>(controlBase);
     WriteJournal journal;
     std::string error;
-    if (!journal.Begin(JournalFolder(places), base, values, error)) {
+    if (!journal.Begin(RecordsFor(places, ports), base, values, error)) {
         writing.status = CardStatus::Failed;
         writing.message = error;
         return writing;
@@ -112,13 +115,12 @@ CardWriting WriteCard(PortBackend &ports, uint32_t controlBase, const ConfigRegi
         for (int index = 1; index <= kPortBaseRegisterCount; ++index)
             if (ReadConfigRegister(ports, base, static_cast<uint8_t>(index)) != values[index - 1])
                 writing.differing.push_back(index);
+        // Kept for the check after the restart, before a signal that waited for the writes
+        // ends the program; the write itself is done either way.
+        std::string ignored;
+        if (writing.differing.empty())
+            SaveWrittenConfiguration(RecordsFor(places, ports), base, values, ignored);
     }
-    if (!writing.differing.empty()) {
-        writing.status = CardStatus::Differs;
-        return writing;
-    }
-    // Kept for the check after the restart; the write itself is done either way.
-    std::string ignored;
-    SaveWrittenConfiguration(JournalFolder(places), base, values, ignored);
+    if (!writing.differing.empty()) writing.status = CardStatus::Differs;
     return writing;
 }

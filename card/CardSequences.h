@@ -19,12 +19,14 @@ struct CardPlaces {
     // Holds proc/ioports for the control-base rule. With real ports only "/" may be used:
     // a folder of the user's choosing could hide another device's claim.
     std::string root = SystemRoot();
-    std::string stateFolder; // write journals; empty: DefaultStateFolder()
+    // The records of writes (the journal, the configuration last written); empty: where
+    // the back end keeps them for its card, or else DefaultStateFolder().
+    std::string stateFolder;
     int lockWaitMs = 2000;
 };
 
-// The folder the write journals are kept in.
-std::string JournalFolder(const CardPlaces &places);
+// Where the records of writes to the card that `ports` reaches are kept.
+CardRecords RecordsFor(const CardPlaces &places, const PortBackend &ports);
 
 enum class CardStatus {
     Done,

@@ -7,16 +7,17 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-std::string JournalPath(const std::string &stateFolder, uint16_t controlBase) {
-    return stateFolder + "/write-journal-" + ToHex(controlBase, 3) + ".txt";
+std::string JournalPath(const CardRecords &records, uint16_t controlBase) {
+    return records.Path("write-journal-" + ToHex(controlBase, 3) + ".txt");
 }
 
-std::string WrittenPath(const std::string &stateFolder, uint16_t controlBase) {
-    return stateFolder + "/written-" + ToHex(controlBase, 3) + ".conf";
+std::string WrittenPath(const CardRecords &records, uint16_t controlBase) {
+    return records.Path("written-" + ToHex(controlBase, 3) + ".conf");
 }
 
 } // namespace
@@ -28,11 +29,21 @@ std::string DefaultStateFolder() {
     return std::string(home && *home ? home : ".") + "/.local/state/settings";
 }
 
-std::optional<InterruptedWrite> FindInterruptedWrite(const std::string &stateFolder,
+CardRecords CardRecords::FromPrefix(const std::string &prefix) {
+    const size_t slash = prefix.rfind('/');
+    if (slash == std::string::npos) return {".", prefix};
+    return {slash == 0 ? "/" : prefix.substr(0, slash), prefix.substr(slash + 1)};
+}
+
+std::string CardRecords::Path(const std::string &name) const {
+    return folder + (folder.ends_with('/') ? "" : "/") + prefix + name;
+}
+
+std::optional<InterruptedWrite> FindInterruptedWrite(const CardRecords &records,
                                                      uint16_t controlBase) {
     InterruptedWrite found;
     found.controlBase = controlBase;
-    found.path = JournalPath(stateFolder, controlBase);
+    found.path = JournalPath(records, controlBase);
     if (access(found.path.c_str(), F_OK) != 0) return std::nullopt;
 
     // Whatever its state, a journal that is there tells of a write that did not finish.
@@ -78,9 +89,9 @@ WriteJournal::~WriteJournal() {
     if (fd_ >= 0) close(fd_);
 }
 
-bool WriteJournal::Begin(const std::string &stateFolder, uint16_t controlBase,
+bool WriteJournal::Begin(const CardRecords &records, uint16_t controlBase,
                          const ConfigRegisterValues &values, std::string &error) {
-    path_ = JournalPath(stateFolder, controlBase);
+    path_ = JournalPath(records, controlBase);
     std::string text = "# A register write to the card in progress; removed when it ends.\n"
                        "base " +
                        ToHex(controlBase, 3) + "\nintended";
@@ -92,11 +103,18 @@ bool WriteJournal::Begin(const std::string &stateFolder, uint16_t controlBase,
                 "), so an interruption could go unnoticed. Nothing has been written to the card.";
         return false;
     }
-    fd_ = open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    // Never through a link put in its place since: a root run would append to a file of
+    // someone else's choosing.
+    fd_ = open(path_.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info {};
+    if (fd_ >= 0 && (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 ||
+                     info.st_uid != geteuid())) {
+        close(fd_);
+        fd_ = -1;
+    }
     if (fd_ < 0) {
-        unlink(path_.c_str());
-        error =
-            "The write cannot be recorded in " + path_ + ". Nothing has been written to the card.";
+        error = "The write cannot be recorded in " + path_ +
+                ", which is not the record just made. Nothing has been written to the card.";
         return false;
     }
     return true;
@@ -113,15 +131,15 @@ void WriteJournal::Finish() {
     path_.clear();
 }
 
-bool SaveWrittenConfiguration(const std::string &stateFolder, uint16_t controlBase,
+bool SaveWrittenConfiguration(const CardRecords &records, uint16_t controlBase,
                               const ConfigRegisterValues &values, std::string &error) {
-    return WriteFileAtomically(WrittenPath(stateFolder, controlBase),
+    return WriteFileAtomically(WrittenPath(records, controlBase),
                                FormatConfiguration(controlBase, values), error);
 }
 
-std::optional<PortConfiguration> LoadWrittenConfiguration(const std::string &stateFolder,
+std::optional<PortConfiguration> LoadWrittenConfiguration(const CardRecords &records,
                                                           uint16_t controlBase) {
-    const std::string path = WrittenPath(stateFolder, controlBase);
+    const std::string path = WrittenPath(records, controlBase);
     std::string text, error;
     if (!ReadSmallFile(path, text, error)) return std::nullopt;
     return ParseConfiguration({path, SplitLines(text), true}).configuration;

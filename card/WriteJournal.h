@@ -1,9 +1,10 @@
 #pragma once
 // A record of a register write in progress, so that an interrupted write is never
-// silent. Before the first of the 13 writes the intended values go into a journal in the
-// user's state folder (written atomically); each register written is appended; after the
+// silent. Before the first of the 13 writes the intended values go into a journal among
+// the card's records (written atomically); each register written is appended; after the
 // last the journal is removed. A journal still there at the next read or write of the same
-// control base means the card may hold a mix of old and new values.
+// control base means the card may hold a mix of old and new values. The real card's
+// records are shared by everyone who may use the card; a simulated card's lie beside it.
 
 #include "ConfigRegisters.h"
 #include "PortConfiguration.h"
@@ -11,9 +12,28 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 // ${XDG_STATE_HOME:-~/.local/state}/settings
 std::string DefaultStateFolder();
+
+// Where the records of writes to one card are kept: files in `folder` whose names start
+// with `prefix`, as /var/lib/settings-card/write-journal-300.txt or
+// ~/.local/state/settings/card.txt.written-300.conf.
+struct CardRecords {
+    // A folder of the records' own.
+    CardRecords(std::string folder) // NOLINT: a folder stands for its records
+        : folder(std::move(folder)) {}
+    CardRecords(std::string folder, std::string prefix)
+        : folder(std::move(folder))
+        , prefix(std::move(prefix)) {}
+    // From a back end's records prefix: "/var/lib/settings-card/", "/x/card.txt.".
+    static CardRecords FromPrefix(const std::string &prefix);
+
+    std::string folder;
+    std::string prefix;
+    std::string Path(const std::string &name) const;
+};
 
 struct InterruptedWrite {
     uint16_t controlBase = 0;
@@ -24,7 +44,7 @@ struct InterruptedWrite {
     std::string path;
 };
 
-std::optional<InterruptedWrite> FindInterruptedWrite(const std::string &stateFolder,
+std::optional<InterruptedWrite> FindInterruptedWrite(const CardRecords &records,
                                                      uint16_t controlBase);
 // "The last write to the card at 300 stopped after register 5 of 13 ..."
 std::string DescribeInterruptedWrite(const InterruptedWrite &interrupted);
@@ -32,10 +52,10 @@ std::string DescribeInterruptedWrite(const InterruptedWrite &interrupted);
 // The configuration last written completely to the card at `controlBase`, kept in the
 // state folder so that the ports can be checked against the kernel after the restart, when
 // the DF jumper is out and the registers no longer answer.
-bool SaveWrittenConfiguration(const std::string &stateFolder, uint16_t controlBase,
+bool SaveWrittenConfiguration(const CardRecords &records, uint16_t controlBase,
                               const ConfigRegisterValues &values, std::string &error);
 // That configuration, if one was kept and is still readable.
-std::optional<PortConfiguration> LoadWrittenConfiguration(const std::string &stateFolder,
+std::optional<PortConfiguration> LoadWrittenConfiguration(const CardRecords &records,
                                                           uint16_t controlBase);
 
 class WriteJournal {
@@ -47,8 +67,8 @@ public:
 
     // Records the intended values; false (with the reason) when that is impossible, and
     // then nothing may be written.
-    bool Begin(const std::string &stateFolder, uint16_t controlBase,
-               const ConfigRegisterValues &values, std::string &error);
+    bool Begin(const CardRecords &records, uint16_t controlBase, const ConfigRegisterValues &values,
+               std::string &error);
     void Written(int registerNumber);
     // All 13 written: the journal goes.
     void Finish();

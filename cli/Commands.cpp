@@ -182,7 +182,7 @@ std::pair<std::optional<PortConfiguration>, int> PortsToHand(const CommandLine &
     // goes by what was last written to the card from this computer.
     if (line.command == "check" || line.command == "selftest") {
         if (std::optional<PortConfiguration> written = LoadWrittenConfiguration(
-                JournalFolder(context.places), static_cast<uint16_t>(*line.base))) {
+                RecordsFor(context.places, context.ports), static_cast<uint16_t>(*line.base))) {
             context.out << "Checking against the port resources last written to the card at "
                         << ToHex(*line.base, 3) << ".\n";
             return {written, kExitDone};
@@ -349,15 +349,15 @@ int RunWrite(const CommandLine &line, const CommandContext &context) {
                 << Ports(*line.base) << "):\n";
     for (int port = 0; port < kPortCount; ++port)
         context.out << "  " << PortLine(port, values) << "\n";
-    if (const auto interrupted =
-            FindInterruptedWrite(JournalFolder(context.places), static_cast<uint16_t>(*line.base)))
-        context.out << "Warning: " << DescribeInterruptedWrite(*interrupted) << "\n";
     // The card's present bases tell its own serial ports from other devices'. Without a
     // way to go on there is no point in reading them: no port is touched then.
     if (line.yes || context.interactive) {
         const CardReading current =
             ReadCard(context.ports, *line.base, kPortBaseRegisterCount, context.places);
         if (const int status = Failure(current, context)) return status;
+        // Found with the card's lock held, so never another program's write in progress.
+        if (current.interrupted)
+            context.out << "Warning: " << DescribeInterruptedWrite(*current.interrupted) << "\n";
         PrintChecks(CheckPortsBeforeWriting(*configuration, CurrentPortBases(current.registers),
                                             ReadLinuxState(context)),
                     context);

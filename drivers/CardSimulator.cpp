@@ -407,6 +407,14 @@ void CardSimulator::Save() {
     }
 }
 
+std::string CardSimulator::RecordsPrefixFor(const std::string &statePath) {
+    return statePath.empty() ? std::string() : ResolveLinks(statePath) + ".";
+}
+
+std::string CardSimulator::RecordsPrefix() const {
+    return RecordsPrefixFor(options_.statePath);
+}
+
 std::string CardSimulator::LockPath() const {
     if (options_.statePath.empty()) return {};
     return ResolveLinks(options_.statePath) + ".lock";

@@ -53,6 +53,10 @@ public:
     std::string Problem() const override;
     // The resolved state file's path + ".lock"; empty for the in-memory card.
     std::string LockPath() const override;
+    // Beside the state file and named after it, so each simulated card keeps its own.
+    std::string RecordsPrefix() const override;
+    // The same for a card kept in `statePath`; empty for a card kept in memory.
+    static std::string RecordsPrefixFor(const std::string &statePath);
     // Re-reads the state file, forgets an earlier save failure and removes temporary files
     // a crash left behind. Only with the lock held: another program may be mid-save.
     void Refresh() override;

@@ -21,8 +21,14 @@ public:
     // Empty until an access has been refused.
     std::string Problem() const override { return problem_; }
     // One lock for the card, whichever control base a program uses: aliases of the
-    // card's 10-bit decoding reach the same registers.
-    std::string LockPath() const override { return "/run/lock/settings-card.lock"; }
+    // card's 10-bit decoding reach the same registers. It and the records live in folders
+    // only root and the group settings-card may write, which the package makes, so that
+    // no other user can hold the card or forge a record, and every technician sees a
+    // write another one left unfinished.
+    std::string LockPath() const override { return kCardLockPath; }
+    std::string RecordsPrefix() const override { return kCardRecordsFolder; }
+    static constexpr char kCardLockPath[] = "/run/settings-card/card.lock";
+    static constexpr char kCardRecordsFolder[] = "/var/lib/settings-card/";
 
 private:
     enum class Access { None, Direct, DevPort };

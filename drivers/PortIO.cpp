@@ -45,10 +45,24 @@ std::unique_ptr<PortBackend> InstallPortBackend(std::unique_ptr<PortBackend> bac
     return backend;
 }
 
-std::unique_ptr<PortBackend> CreatePortBackendFromEnvironment() {
+namespace {
+std::string_view BackendChoice() {
     const char *value = std::getenv("ORVANT_PORTIO");
     // Set but empty counts as unset, as "ORVANT_PORTIO= settings" reads in a shell.
-    std::string_view choice = value && *value ? value : "hw";
+    return value && *value ? value : "hw";
+}
+} // namespace
+
+std::string RecordsPrefixFromEnvironment() {
+    const std::string_view choice = BackendChoice();
+    if (choice == "hw") return HardwarePorts::kCardRecordsFolder;
+    if (choice != "sim") return {};
+    const char *card = std::getenv("ORVANT_SIM_CARD");
+    return CardSimulator::RecordsPrefixFor(card ? card : "");
+}
+
+std::unique_ptr<PortBackend> CreatePortBackendFromEnvironment() {
+    const std::string_view choice = BackendChoice();
     if (choice == "hw") return std::make_unique<HardwarePorts>();
     if (choice == "sim") return CardSimulator::FromEnvironment();
 

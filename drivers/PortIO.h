@@ -33,6 +33,10 @@ public:
     // The file whose flock keeps two programs from interleaving register sequences on
     // the card; empty when nothing outside this process reaches the same card.
     virtual std::string LockPath() const { return {}; }
+    // Where the records of the card's writes go (the write in progress, the configuration
+    // last written), shared by every program that reaches the same card: a folder ending
+    // in "/", or a folder and the start of the records' file names. Empty: the caller's.
+    virtual std::string RecordsPrefix() const { return {}; }
     // Called with that lock held, before a sequence: a back end that keeps the card in a
     // file reads it afresh, so it sees what another program wrote meanwhile.
     virtual void Refresh() {}
@@ -55,3 +59,6 @@ std::unique_ptr<PortBackend> InstallPortBackend(std::unique_ptr<PortBackend> bac
 // ORVANT_SIM_CARD and ORVANT_SIM_LOG. Any other value is reported on standard error
 // and treated as a missing driver.
 std::unique_ptr<PortBackend> CreatePortBackendFromEnvironment();
+// The records prefix (PortBackend::RecordsPrefix) of the back end the environment names,
+// without making it.
+std::string RecordsPrefixFromEnvironment();

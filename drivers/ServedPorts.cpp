@@ -205,6 +205,11 @@ void ServedPorts::EndSequence() {
     Ask("end", answer);
 }
 
+std::string ServedPorts::RecordsPrefix() const {
+    // The child picks its back end from the environment it inherits.
+    return RecordsPrefixFromEnvironment();
+}
+
 std::string FindCardTool() {
     namespace fs = std::filesystem;
     std::error_code error;

@@ -24,6 +24,8 @@ public:
     void Out(uint32_t port, uint8_t value) override;
     std::string Problem() const override;
     SequenceStart BeginSequence(uint32_t controlBase) override;
+    // The records of the card the child reaches, as it would name them.
+    std::string RecordsPrefix() const override;
     void EndSequence() override;
 
     // Starts the child now instead of at the first port operation, so that its start

@@ -182,6 +182,8 @@ private:
     std::array<PortBaseLink, 8> FBaseLinks;
     // The card's port bases as Configure read them: serial ports there are the card's own.
     std::optional<PortBases> FCardBases;
+    // The unfinished write the card's records told of at the last read.
+    std::optional<InterruptedWrite> FInterruptedAtRead;
     TLinuxPortsForm *FLinuxPortsForm = nullptr;
     bool FWritingRegisters = false;
     bool FCloseAfterWriting = false;

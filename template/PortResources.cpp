@@ -151,6 +151,7 @@ void TMainForm::Button1Click(TObject *) {
                    QStringLiteral("Warning"), MB_ICONWARNING);
     ToggleCOMBaseView();
     FCardBases = CurrentPortBases(reading.registers);
+    FInterruptedAtRead = reading.interrupted;
 
     const auto spinners = PortSpinners();
     for (size_t i = 0; i < spinners.size(); ++i)
@@ -265,8 +266,9 @@ String TMainForm::WriteNotes(const PortConfiguration &configuration) const {
         notes << QString::fromStdString(note);
     for (const std::string &note : checks.notes)
         notes << QString::fromStdString(note);
-    if (const auto interrupted = FindInterruptedWrite(JournalFolder(FCardPlaces), FConfigBase))
-        notes << QString::fromStdString(DescribeInterruptedWrite(*interrupted));
+    // As found with the card's lock held, so never another program's write in progress.
+    if (FInterruptedAtRead && FInterruptedAtRead->controlBase == FConfigBase)
+        notes << QString::fromStdString(DescribeInterruptedWrite(*FInterruptedAtRead));
     for (const std::string &note : CheckControlBase(FConfigBase, state.claims).notes)
         notes << QString::fromStdString(note);
     return notes.join(QStringLiteral("\n\n"));
@@ -317,7 +319,7 @@ void TMainForm::CheckLinuxPortsClick(TObject *) {
     const std::optional<uint32_t> base = TryReadHex(BaseEdit->Text());
     const uint16_t controlBase = base ? static_cast<uint16_t>(*base & 0xFFFF) : FConfigBase;
     const std::optional<PortConfiguration> configuration =
-        LoadWrittenConfiguration(JournalFolder(FCardPlaces), controlBase);
+        LoadWrittenConfiguration(RecordsFor(FCardPlaces, CurrentPortBackend()), controlBase);
     if (!configuration) {
         AskOnPanel(QStringLiteral("No port resources have been written to the card at ") +
                        QString::fromStdString(ToHex(controlBase, 3)) +

@@ -1,6 +1,7 @@
 // settings-card end to end: the built executable run as a script or a user runs it, against
 // the simulated card. Each test has a folder of its own for the card's state file, the
-// simulator's port log, the write journal (XDG_STATE_HOME, HOME) and a small /proc/ioports
+// simulator's port log, the records of its writes beside the state file, the user's state
+// folder (XDG_STATE_HOME, HOME) and a small /proc/ioports
 // (--root), and judges the exit status, what was said and which ports were touched.
 
 #include "CardExample.h"
@@ -249,7 +250,10 @@ protected:
         return {"--sim=" + state_.string(), "--root=" + root_.string()};
     }
 
-    fs::path Journal() const { return stateHome_ / "settings" / "write-journal-300.txt"; }
+    // A simulated card's records lie beside its state file, named after it.
+    fs::path Journal(const std::string &base = "300") const {
+        return state_.string() + ".write-journal-" + base + ".txt";
+    }
 
     std::vector<std::string> Environment() const {
         std::vector<std::string> environment;
@@ -775,7 +779,7 @@ TEST_F(SettingsCard, WriteTheCardDoesNotKeepExitsOne) {
         << outcome;
     EXPECT_EQ(outcome.out.find("Written and verified"), std::string::npos) << outcome;
     EXPECT_FALSE(fs::exists(state_));
-    EXPECT_FALSE(fs::exists(stateHome_ / "settings" / "write-journal-320.txt"));
+    EXPECT_FALSE(fs::exists(Journal("320")));
 }
 
 struct BadConfig {
@@ -855,6 +859,9 @@ TEST_F(SettingsCard, SecondWriterWaitsForTheFirst) {
     const Outcome secondOutcome = Wait(second);
     EXPECT_EQ(firstOutcome.status, 0) << firstOutcome;
     EXPECT_EQ(secondOutcome.status, 0) << secondOutcome;
+    // The first one's journal, there while it wrote, is no write that was cut off.
+    EXPECT_EQ(secondOutcome.out.find("stopped"), std::string::npos) << secondOutcome;
+    EXPECT_EQ(secondOutcome.err.find("stopped"), std::string::npos) << secondOutcome;
 
     std::vector<std::pair<int, int>> expected = Sequence(kExampleRegisters);
     const std::vector<std::pair<int, int>> then = Sequence(kOtherRegisters);

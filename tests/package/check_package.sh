@@ -63,6 +63,14 @@ grep -Eq "cap_sys_rawio[+=]p$" <<<"$(getcap "$tool")" ||
 [ -z "$(getcap "$gui")" ] || fail "$gui holds a capability: $(getcap "$gui")"
 [ "$("$gui" --version)" = "Settings $version" ] || fail "Settings --version: $("$gui" --version)"
 [ "$("$tool" --version)" = "settings-card $version" ] || fail "settings-card --version"
+# The real card's lock and records: root's and the group's alone, the lock not removable
+# by a member.
+for expected in "/run/settings-card root:$group 3770" "/run/settings-card/card.lock root:$group 644" \
+    "/var/lib/settings-card root:$group 2770"; do
+    path="${expected%% *}"
+    [ "$path $(stat -c '%U:%G %a' "$path" 2>/dev/null)" = "$expected" ] ||
+        fail "$path is \"$(stat -c '%U:%G %a' "$path" 2>&1)\", not \"${expected#* }\""
+done
 
 # A member of the group, added the README's way, with a home of their own.
 useradd --system --user-group --no-create-home --shell /usr/sbin/nologin "$user"
@@ -78,6 +86,13 @@ as_member=(setpriv --reuid="$user" --regid="$user" --init-groups env HOME="$home
 "${as_member[@]}" "$tool" --sim="$home/card.txt" read --base 300 >"$work/read.log" 2>&1 ||
     fail "a member of $group could not read the simulated card with $tool"
 "${as_member[@]}" "$tool" --report-caps >"$work/caps.log" 2>&1 || fail "$tool --report-caps"
+# A member may take the real card's lock and keep records; a user outside the group may
+# do neither, nor remove the lock.
+"${as_member[@]}" flock -n /run/settings-card/card.lock true ||
+    fail "a member of $group could not take the card's lock"
+"${as_member[@]}" sh -c 'echo x >/var/lib/settings-card/member-test && rm /var/lib/settings-card/member-test' ||
+    fail "a member of $group could not keep records in /var/lib/settings-card"
+
 grep -m 1 '^CapPrm:' "$work/caps.log" | grep -q '0000000000020000$' ||
     fail "$tool did not start with CAP_SYS_RAWIO permitted for a member of $group"
 # Some sandboxes' kernels run a program whatever its execute bits say: there the mode,
@@ -86,9 +101,15 @@ outsider=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 install -m 0700 /bin/true "$work/root-only"
 if "${outsider[@]}" "$work/root-only" 2>/dev/null; then
     echo "NOTE: this kernel ignores execute permission; a non-member's refusal is not checked"
-elif "${outsider[@]}" "$tool" --version >"$work/outsider.log" 2>&1 ||
-    ! grep -q 'Permission denied' "$work/outsider.log"; then
-    fail "a user outside $group could start $tool"
+else
+    if "${outsider[@]}" "$tool" --version >"$work/outsider.log" 2>&1 ||
+        ! grep -q 'Permission denied' "$work/outsider.log"; then
+        fail "a user outside $group could start $tool"
+    fi
+    "${outsider[@]}" flock -n /run/settings-card/card.lock true 2>/dev/null &&
+        fail "a user outside $group could take the card's lock"
+    "${as_member[@]}" rm -f /run/settings-card/card.lock 2>/dev/null
+    [ -e /run/settings-card/card.lock ] || fail "a member of $group removed the card's lock"
 fi
 
 # The installed Settings for the member, with a session bus of the member's own, finds
@@ -118,4 +139,6 @@ DEBIAN_FRONTEND=noninteractive apt-get purge -y "$package" >"$work/purge.log" 2>
 [ ! -e "$tool" ] || fail "$tool is still there after the purge"
 [ -z "$(dpkg-statoverride --list "$tool")" ] || fail "the owner and mode record of $tool is left"
 [ -f "$home/card.txt" ] || fail "the purge removed the member's files"
+[ ! -e /run/settings-card ] && [ ! -e /var/lib/settings-card ] ||
+    fail "the card's lock or records are still there after the purge"
 echo "PASS"

@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -174,6 +176,24 @@ TEST_F(CardLockTest, EndingTheHolderReleasesTheLock) {
         EXPECT_EQ(second.Take(path_, 0), CardLock::Result::Busy);
     }
     EXPECT_EQ(second.Take(path_, 0), CardLock::Result::Taken);
+}
+
+// A lock file removed or replaced while a program waited for it: the waiter must lock
+// the file the path names now, or it and the next program would both hold "the" lock.
+TEST_F(CardLockTest, AWaiterLocksTheFileThePathNamesWhenItGetsIn) {
+    CardLock first;
+    ASSERT_EQ(first.Take(path_, 0), CardLock::Result::Taken) << first.Error();
+    CardLock::Result waited = CardLock::Result::Failed;
+    CardLock second;
+    std::thread waiter([&] { waited = second.Take(path_, 2000); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(unlink(path_.c_str()), 0);
+    first.Release();
+    waiter.join();
+    ASSERT_EQ(waited, CardLock::Result::Taken) << second.Error();
+    CardLock third;
+    EXPECT_EQ(third.Take(path_, 0), CardLock::Result::Busy)
+        << "the waiter holds only the removed file";
 }
 
 TEST_F(CardLockTest, EmptyPathIsAlwaysTaken) {

@@ -5,6 +5,7 @@
 #include "CardLock.h"
 #include "CardSimulator.h"
 #include "CardTestFiles.h"
+#include "HardwarePorts.h"
 #include "PortConfiguration.h"
 #include "RecordingPorts.h"
 
@@ -384,6 +385,40 @@ TEST_F(CardSequencesTest, TerminationDuringAWriteWaitsForAllRegisters) {
     CardSimulator card(Stored());
     EXPECT_EQ(Registers(card), kValues);
     EXPECT_FALSE(JournalLeft());
+    // What the check after the restart goes by was kept before the signal ended it all.
+    const std::optional<PortConfiguration> written =
+        LoadWrittenConfiguration(places_.stateFolder, kBase);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(ToRegisterValues(*written), kValues);
+}
+
+// Where each card's records go: the real card's are shared by everyone who may use it, a
+// simulated card's lie beside its state file, named after it, and a card kept in memory
+// has the user's state folder.
+TEST(CardRecordsPlace, FollowsTheCardTheBackEndReaches) {
+    TempFolder folder;
+    const std::string state = (folder / "card.txt").string();
+    CardSimulator stored(CardSimulator::Options{state});
+    CardSimulator inMemory(CardSimulator::Options{});
+    HardwarePorts real;
+    const CardPlaces places;
+    const std::string simulated = RecordsFor(places, stored).Path("written-300.conf");
+    EXPECT_EQ(simulated, state + ".written-300.conf");
+    EXPECT_EQ(RecordsFor(places, real).Path("write-journal-300.txt"),
+              "/var/lib/settings-card/write-journal-300.txt");
+    EXPECT_EQ(RecordsFor(places, inMemory).Path("x"), DefaultStateFolder() + "/x");
+    CardPlaces own;
+    own.stateFolder = (folder / "records").string();
+    EXPECT_EQ(RecordsFor(own, real).Path("x"), own.stateFolder + "/x");
+
+    // A simulated write keeps its records there, and never the real card's.
+    WriteJournal journal;
+    std::string error;
+    ASSERT_TRUE(journal.Begin(RecordsFor(places, stored), 0x300, ConfigRegisterValues{}, error))
+        << error;
+    EXPECT_TRUE(fs::exists(state + ".write-journal-300.txt"));
+    journal.Finish();
+    EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{});
 }
 
 } // namespace
