@@ -6,10 +6,41 @@
 #include "WriteAll.h"
 
 #include <cerrno>
+#include <charconv>
 #include <csignal>
+#include <cstring>
 #include <optional>
+#include <vector>
 
+#include <dirent.h>
 #include <unistd.h>
+
+void CloseInheritedDescriptors() {
+    // Standard error stays: it is where the GUI's own diagnostics go, and this process's
+    // few (a capability it cannot drop, a simulator log it cannot open) would be lost on
+    // /dev/null.
+    constexpr int kFirst = STDERR_FILENO + 1;
+    if (close_range(kFirst, ~0U, 0) == 0) return;
+    // Kernels before 5.9 have no close_range: close what /proc lists.
+    if (DIR *folder = opendir("/proc/self/fd")) {
+        std::vector<int> open;
+        while (const dirent *entry = readdir(folder)) {
+            const char *end = entry->d_name + std::strlen(entry->d_name);
+            int fd = -1;
+            if (std::from_chars(entry->d_name, end, fd).ptr == end && fd >= kFirst &&
+                fd != dirfd(folder))
+                open.push_back(fd);
+        }
+        closedir(folder);
+        for (const int fd : open)
+            close(fd);
+        return;
+    }
+    // Without /proc either: every number a descriptor may have.
+    const long limit = sysconf(_SC_OPEN_MAX);
+    for (long fd = kFirst; fd < limit; ++fd)
+        close(static_cast<int>(fd));
+}
 
 int RunServe(PortBackend &ports, const CardPlaces &places) {
     // A GUI that has gone is seen by a failed write, not by the end of this process.

@@ -6,4 +6,9 @@
 #include "CardSequences.h"
 #include "PortIO.h"
 
+// The child holds raw port access, and whoever started it may have left descriptors open
+// for it (files, sockets, the GUI's own): it closes every one but standard input, output
+// and error before it reaches a port.
+void CloseInheritedDescriptors();
+
 int RunServe(PortBackend &ports, const CardPlaces &places);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -25,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -417,5 +419,54 @@ INSTANTIATE_TEST_SUITE_P(Signals, ServeSignal, testing::Values(SIGTERM, SIGINT, 
                          [](const auto &info) {
                              return std::string("SIG") + sigabbrev_np(info.param);
                          });
+
+// ---------------------------------------------------------------------------------------
+// The serve child holds raw port access: nothing its parent had open reaches it.
+
+// The descriptors `pid` has open, in order.
+std::vector<int> OpenDescriptors(pid_t pid) {
+    std::vector<int> open;
+    std::error_code error;
+    for (const fs::directory_entry &entry :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+        open.push_back(std::stoi(entry.path().filename().string()));
+    std::sort(open.begin(), open.end());
+    return open;
+}
+
+// A parent that left a file, both ends of a pipe and a high-numbered copy of the file open
+// without close-on-exec, as a careless library in the GUI might.
+class InheritedDescriptors : public ServedPortsTest {
+protected:
+    InheritedDescriptors() {
+        leaked_.push_back(open((folder / "secret.txt").c_str(), O_RDWR | O_CREAT, 0600));
+        int ends[2] = {-1, -1};
+        EXPECT_EQ(pipe(ends), 0);
+        leaked_.insert(leaked_.end(), {ends[0], ends[1], dup2(leaked_.front(), 900)});
+        for (const int fd : leaked_)
+            EXPECT_GE(fd, 3);
+    }
+    ~InheritedDescriptors() override {
+        for (const int fd : leaked_)
+            if (fd >= 0) close(fd);
+    }
+
+    const std::vector<int> kStandardOnly = {0, 1, 2};
+
+private:
+    std::vector<int> leaked_;
+};
+
+TEST_F(InheritedDescriptors, ServeChildOfTheGuiKeepsOnlyItsChannelAndStandardError) {
+    ASSERT_TRUE(ports.Start());
+    EXPECT_EQ(ports.Problem(), ""); // answered, so past its start
+    EXPECT_EQ(OpenDescriptors(ports.Child()), kStandardOnly);
+}
+
+TEST_F(InheritedDescriptors, ServeChildOfAnyProgramKeepsOnlyItsChannelAndStandardError) {
+    ServeChild serve;
+    ASSERT_EQ(serve.Ask("problem"), "ok ");
+    EXPECT_EQ(OpenDescriptors(serve.Pid()), kStandardOnly);
+}
 
 } // namespace
