@@ -2,21 +2,65 @@
 
 #include "CardServer.h"
 #include "CommandLine.h"
+#include "DeferredTermination.h"
 #include "WriteAll.h"
 
 #include <cerrno>
+#include <charconv>
 #include <csignal>
+#include <cstring>
+#include <optional>
+#include <vector>
 
+#include <dirent.h>
 #include <unistd.h>
 
+void CloseInheritedDescriptors() {
+    // Standard error stays: it is where the GUI's own diagnostics go, and this process's
+    // few (a capability it cannot drop, a simulator log it cannot open) would be lost on
+    // /dev/null.
+    constexpr int kFirst = STDERR_FILENO + 1;
+    if (close_range(kFirst, ~0U, 0) == 0) return;
+    // Kernels before 5.9 have no close_range: close what /proc lists.
+    if (DIR *folder = opendir("/proc/self/fd")) {
+        std::vector<int> open;
+        while (const dirent *entry = readdir(folder)) {
+            const char *end = entry->d_name + std::strlen(entry->d_name);
+            int fd = -1;
+            if (std::from_chars(entry->d_name, end, fd).ptr == end && fd >= kFirst &&
+                fd != dirfd(folder))
+                open.push_back(fd);
+        }
+        closedir(folder);
+        for (const int fd : open)
+            close(fd);
+        return;
+    }
+    // Without /proc either: every number a descriptor may have.
+    const long limit = sysconf(_SC_OPEN_MAX);
+    for (long fd = kFirst; fd < limit; ++fd)
+        close(static_cast<int>(fd));
+}
+
 int RunServe(PortBackend &ports, const CardPlaces &places) {
-    // The GUI's terminal may send these to the whole process group; the child leaves when
-    // the GUI closes the channel, not in the middle of the GUI's register write.
-    std::signal(SIGINT, SIG_IGN);
-    std::signal(SIGHUP, SIG_IGN);
+    // A GUI that has gone is seen by a failed write, not by the end of this process.
     std::signal(SIGPIPE, SIG_IGN);
 
     CardServer server(ports, places);
+    // The GUI's terminal or session may signal the whole process group in the middle of
+    // the GUI's register write, which the GUI finishes before it ends. From a sequence's
+    // begin to its end such a signal waits here too, and ends this process once the GUI
+    // has the answer to its end, or once the sequence of a GUI that went is closed.
+    std::optional<DeferredTermination> deferred;
+    const auto serveOne = [&](std::string_view request) {
+        const std::string answer = server.Answer(request);
+        if (server.InSequence() && !deferred) deferred.emplace();
+        const bool sent = WriteAll(STDOUT_FILENO, answer + "\n");
+        if (!sent) server.ClientGone();
+        if (!server.InSequence()) deferred.reset();
+        return sent;
+    };
+
     std::string pending;
     bool skippingLongLine = false;
     char buffer[512];
@@ -33,22 +77,18 @@ int RunServe(PortBackend &ports, const CardPlaces &places) {
                 skippingLongLine = false; // its answer has gone already
                 continue;
             }
-            if (!WriteAll(STDOUT_FILENO, server.Answer(request) + "\n")) {
-                server.ClientGone();
-                return kExitDone;
-            }
+            if (!serveOne(request)) return kExitDone;
         }
         // A request can never be this long: answer once, then drop the rest of the line.
         if (pending.size() > kMaxRequestLength && !skippingLongLine) {
             skippingLongLine = true;
             pending.clear();
-            if (!WriteAll(STDOUT_FILENO,
-                          server.Answer(std::string(kMaxRequestLength + 1, 'x')) + "\n"))
-                break;
+            if (!serveOne(std::string(kMaxRequestLength + 1, 'x'))) return kExitDone;
         } else if (skippingLongLine) {
             pending.clear();
         }
     }
     server.ClientGone();
+    deferred.reset();
     return kExitDone;
 }

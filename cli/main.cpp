@@ -86,6 +86,9 @@ int main(int argc, char *argv[]) {
         return kExitUsage;
     }
 
+    // Before the port back end opens anything of its own.
+    if (line.command == "serve") CloseInheritedDescriptors();
+
     // The simulator is chosen the way the GUI chooses it, so both see the same card.
     if (line.simulate) {
         setenv("ORVANT_PORTIO", "sim", 1);

@@ -1004,6 +1004,7 @@ class TerminationSignal : public SettingsCard, public testing::WithParamInterfac
 // ends by that signal, as asked.
 TEST_P(TerminationSignal, EndsOnlyAfterAllThirteenRegisters) {
     const int signal = GetParam();
+    card_test::NoCoreFiles();
     const Running writer = Start(Join(Join({"write", "--base", "300", "--yes"}, kOther), Sim()));
     ASSERT_TRUE(PollUntil([&] { return DataWritesSoFar() >= 5; })) << ReadText(log_);
     kill(writer.pid, signal);
@@ -1014,7 +1015,10 @@ TEST_P(TerminationSignal, EndsOnlyAfterAllThirteenRegisters) {
     EXPECT_FALSE(fs::exists(Journal()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
+// What a user, a terminal or a supervisor may send to end a program.
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignal,
+                         testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2,
+                                         SIGALRM),
                          [](const auto &info) { return std::string(sigabbrev_np(info.param)); });
 
 // ---------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 // For the tests of the card core, the simulated card and settings-card: a private folder
-// per test, whole-file reads and writes, and checks on the texts given to users.
+// per test, whole-file reads and writes, checks on the texts given to users, and no core
+// files from programs the tests end by signals.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace card_test {
 
@@ -77,6 +80,16 @@ inline std::vector<std::string> FilesIn(const fs::path &folder) {
         names.push_back(it->path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// SIGQUIT and a few others dump core by default; a test that sends them wants only how the
+// program ended, not a core file in its working folder. Holds for this process and every
+// process it starts afterwards.
+inline void NoCoreFiles() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_CORE, &limit) != 0) return;
+    limit.rlim_cur = 0;
+    setrlimit(RLIMIT_CORE, &limit);
 }
 
 } // namespace card_test

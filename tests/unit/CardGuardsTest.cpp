@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -375,6 +376,7 @@ ChildRun RunInChild(const std::function<void(int fd)> &body) {
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
+        NoCoreFiles();
         body(fds[1]);
         _exit(0);
     }
@@ -439,20 +441,99 @@ TEST_P(DeferredTerminationTest, SignalWaitsForTheScopeThenGetsThePreviousHandlin
     }
 }
 
+// Every signal that ends a program by default, can be caught and may come from outside:
+// a user, a terminal, a supervisor or a resource limit.
+const int kEndingSignals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
+                              SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSTKFLT};
+
+std::string SignalName(int signal) {
+    if (signal == SIGRTMIN) return "SIGRTMIN";
+    if (signal == SIGRTMAX) return "SIGRTMAX";
+    return std::string("SIG") + sigabbrev_np(signal);
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, DeferredTerminationTest,
-                         testing::Combine(testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         testing::Combine(testing::ValuesIn(kEndingSignals),
                                           testing::Values(Previous::Default, Previous::Ignored,
                                                           Previous::Handler)),
                          [](const testing::TestParamInfo<std::tuple<int, Previous>> &info) {
-                             const int signal = std::get<0>(info.param);
                              const Previous previous = std::get<1>(info.param);
-                             return std::string(signal == SIGINT    ? "SIGINT"
-                                                : signal == SIGTERM ? "SIGTERM"
-                                                                    : "SIGHUP") +
+                             return SignalName(std::get<0>(info.param)) +
                                     (previous == Previous::Default   ? "Default"
                                      : previous == Previous::Ignored ? "Ignored"
                                                                      : "Handler");
                          });
+
+// A real-time signal left at its default would end the program and waits like the others;
+// one the program handles goes to its handler at once, with the data it carries.
+TEST(DeferredTermination, RealTimeSignalsWaitOnlyWhenTheyWouldEndTheProgram) {
+    for (const int signal : {SIGRTMIN, SIGRTMAX}) {
+        SCOPED_TRACE(SignalName(signal));
+        const ChildRun ending = RunInChild([signal](int fd) {
+            std::signal(signal, SIG_DFL);
+            {
+                const DeferredTermination deferred;
+                raise(signal);
+                Mark(fd, deferred.Pending() == signal ? 'P' : '?');
+            }
+            Mark(fd, 'E');
+        });
+        EXPECT_EQ(ending.output, "P");
+        EXPECT_TRUE(WIFSIGNALED(ending.status) && WTERMSIG(ending.status) == signal)
+            << ending.status;
+
+        const ChildRun handled = RunInChild([signal](int fd) {
+            markerFd = fd;
+            std::signal(signal, MarkingHandler);
+            {
+                const DeferredTermination deferred;
+                raise(signal);
+                Mark(fd, deferred.Pending() == 0 ? 'N' : '?');
+            }
+            Mark(fd, 'E');
+        });
+        EXPECT_EQ(handled.output, "HNE");
+        EXPECT_TRUE(WIFEXITED(handled.status) && WEXITSTATUS(handled.status) == 0)
+            << handled.status;
+    }
+}
+
+// A closed pipe makes a write fail during the scope instead of ending the program, and is
+// raised by the next write after it as before.
+TEST(DeferredTermination, BrokenPipeFailsTheWriteInsteadOfEndingTheProgram) {
+    const ChildRun run = RunInChild([](int fd) {
+        std::signal(SIGPIPE, SIG_DFL);
+        int broken[2];
+        if (pipe(broken) != 0) return;
+        close(broken[0]);
+        {
+            const DeferredTermination deferred;
+            const bool failed = write(broken[1], "x", 1) < 0 && errno == EPIPE;
+            Mark(fd, failed && deferred.Pending() == 0 ? 'F' : '?');
+        }
+        Mark(fd, 'E');
+        (void)!write(broken[1], "x", 1);
+        Mark(fd, '!');
+    });
+    EXPECT_EQ(run.output, "FE");
+    ASSERT_TRUE(WIFSIGNALED(run.status)) << run.status;
+    EXPECT_EQ(WTERMSIG(run.status), SIGPIPE);
+}
+
+// Faults of the program's own instructions and its own abort act at once, as before.
+TEST(DeferredTermination, LeavesFaultsAndAbortToTheirOwnHandling) {
+    for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) {
+        SCOPED_TRACE(SignalName(signal));
+        const ChildRun run = RunInChild([signal](int fd) {
+            std::signal(signal, SIG_DFL);
+            const DeferredTermination deferred;
+            raise(signal);
+            Mark(fd, '!');
+        });
+        EXPECT_EQ(run.output, "");
+        EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signal) << run.status;
+    }
+}
 
 TEST(DeferredTermination, TheFirstOfTwoSignalsIsTheOneRaised) {
     const ChildRun run = RunInChild([](int fd) {

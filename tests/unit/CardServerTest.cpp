@@ -1,9 +1,11 @@
 // The port requests settings-card serves to the GUI: what is answered, what is refused
 // without a port operation, and the card's lock between begin and end. Then the GUI's side,
-// against the real built tool: round trips, refusals and a child that dies.
+// against the real built tool: round trips, refusals, a child that dies, and signals to
+// the child in the middle of the GUI's write.
 
 #include "CardServer.h"
 #include "CardLock.h"
+#include "CardSequences.h"
 #include "CardSimulator.h"
 #include "CardTestFiles.h"
 #include "RecordingPorts.h"
@@ -11,29 +13,45 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 using TestFolder = card_test::TempFolder;
 
+// A machine whose parallel port sits at 340, in a folder of the test's own.
+CardPlaces Places(const TestFolder &folder) {
+    fs::create_directories(folder / "root/proc");
+    std::ofstream(folder / "root/proc/ioports")
+        << "0000-0cf7 : PCI Bus 0000:00\n  0060-0060 : keyboard\n  0340-035f : parport0\n";
+    return {(folder / "root").string(), (folder / "state").string(), 20};
+}
+
 class CardServerTest : public testing::Test {
 protected:
-    // A machine whose parallel port sits at 340, in a folder of the test's own.
-    static CardPlaces Places(const TestFolder &folder) {
-        fs::create_directories(folder / "root/proc");
-        std::ofstream(folder / "root/proc/ioports")
-            << "0000-0cf7 : PCI Bus 0000:00\n  0060-0060 : keyboard\n  0340-035f : parport0\n";
-        return {(folder / "root").string(), (folder / "state").string(), 20};
-    }
-
     TestFolder folder;
     CardPlaces places = Places(folder);
     // The simulated card, in a state file so that it has a lock; every port operation is
@@ -194,6 +212,261 @@ TEST(ServedPortsMissingTool, ToolTheUserMayNotRunNamesTheGroup) {
     EXPECT_EQ(ports.In(0x61), kDriverMissing);
     EXPECT_NE(ports.Problem().find("sudo adduser $USER settings-card"), std::string::npos)
         << ports.Problem();
+}
+
+// ---------------------------------------------------------------------------------------
+// Signals to the serve child: the GUI's process group may get one in the middle of the
+// GUI's write, which the GUI itself finishes before it ends.
+
+// The wait status of `pid` once it has ended; nothing if it still runs after `limit`.
+std::optional<int> WaitForEnd(pid_t pid, std::chrono::milliseconds limit = 5s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    for (;;) {
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid) return status;
+        if (ended < 0 && errno != EINTR) return std::nullopt;
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+testing::AssertionResult EndedBySignal(const std::optional<int> &status, int signal) {
+    if (!status)
+        return testing::AssertionFailure()
+               << "still running, or reaped by ServedPorts after it ended on its own";
+    if (WIFSIGNALED(*status) && WTERMSIG(*status) == signal) return testing::AssertionSuccess();
+    if (WIFSIGNALED(*status))
+        return testing::AssertionFailure() << "ended by signal " << WTERMSIG(*status);
+    return testing::AssertionFailure() << "exit status " << WEXITSTATUS(*status);
+}
+
+// settings-card serve started as any program might start it, without ServedPorts: the
+// test's end of a socket pair on its standard input and output, and every descriptor of
+// the test's that is not close-on-exec.
+class ServeChild {
+public:
+    ServeChild() {
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+            ADD_FAILURE() << "socketpair: " << std::strerror(errno);
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+        char *const arguments[] = {const_cast<char *>(SETTINGS_CARD_TOOL),
+                                   const_cast<char *>("serve"), nullptr};
+        const int failed =
+            posix_spawn(&pid_, SETTINGS_CARD_TOOL, &actions, nullptr, arguments, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(ends[1]);
+        if (failed != 0) {
+            ADD_FAILURE() << "cannot start " << SETTINGS_CARD_TOOL << ": " << std::strerror(failed);
+            close(ends[0]);
+            pid_ = -1;
+            return;
+        }
+        client_ = ends[0];
+    }
+    ~ServeChild() {
+        CloseChannel();
+        if (pid_ > 0 && !Ended(2s)) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    ServeChild(const ServeChild &) = delete;
+    ServeChild &operator=(const ServeChild &) = delete;
+
+    pid_t Pid() const { return pid_; }
+
+    // The answer line, or "(no answer)" when none came within 2 s.
+    std::string Ask(const std::string &request) {
+        const std::string line = request + "\n";
+        if (send(client_, line.data(), line.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(line.size()))
+            return "(no answer)";
+        std::string answer;
+        char c = 0;
+        for (;;) {
+            pollfd ready{client_, POLLIN, 0};
+            if (poll(&ready, 1, 2000) <= 0 || recv(client_, &c, 1, 0) != 1) return "(no answer)";
+            if (c == '\n') return answer;
+            answer += c;
+        }
+    }
+
+    void CloseChannel() {
+        if (client_ >= 0) close(client_);
+        client_ = -1;
+    }
+
+    // How the child ended, once it has; it is reaped then.
+    std::optional<int> Ended(std::chrono::milliseconds limit) {
+        const std::optional<int> status = WaitForEnd(pid_, limit);
+        if (status) pid_ = -1;
+        return status;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int client_ = -1;
+};
+
+// The serve child's environment: the simulated card with a log of every port operation,
+// and the test's machine, where the control base 300 is free.
+class ServeSignal : public ServedPortsTest, public testing::WithParamInterface<int> {
+protected:
+    ServeSignal() {
+        card_test::NoCoreFiles();
+        setenv("ORVANT_SIM_LOG", log.c_str(), 1);
+        setenv("SETTINGS_SYSROOT", places.root.c_str(), 1);
+    }
+    ~ServeSignal() override {
+        unsetenv("ORVANT_SIM_LOG");
+        unsetenv("SETTINGS_SYSROOT");
+    }
+
+    size_t DataWritesSoFar() const {
+        std::ifstream lines(log);
+        size_t count = 0;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(" out 302 ") != std::string::npos) ++count;
+        return count;
+    }
+
+    uint8_t Register(int index) const {
+        return CardSimulator(CardSimulator::Options{(folder / "card.txt").string()})
+            .Register(index);
+    }
+
+    const fs::path log = folder / "ports.log";
+    const CardPlaces places = Places(folder);
+};
+
+// Every register differs from a fresh card's, so the card shows which were written.
+const ConfigRegisterValues kNewValues = {0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46,
+                                         0x47, 0x05, 0x06, 0x07, 0x0C, 0x0F};
+
+// The GUI's write as the GUI makes it, in real time: about 130 ms for the 13 registers.
+RegisterPacing RealTimePacing() {
+    return {[] {
+                return static_cast<uint32_t>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count());
+            },
+            {},
+            [](uint32_t maxWaitMs) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(maxWaitMs));
+            }};
+}
+
+// The signal to the child after the fifth register: the GUI's write still goes through
+// whole, and the child ends by the signal once the GUI ends the sequence.
+TEST_P(ServeSignal, WaitsForTheEndOfTheGuisWrite) {
+    const int signal = GetParam();
+    ASSERT_TRUE(ports.Start()) << ports.Problem();
+    const pid_t child = ports.Child();
+    CardWriting writing;
+    std::thread gui(
+        [&] { writing = WriteCard(ports, 0x300, kNewValues, RealTimePacing(), places); });
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (DataWritesSoFar() < 5 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    const size_t writtenBefore = DataWritesSoFar();
+    kill(child, signal);
+    gui.join();
+
+    EXPECT_GE(writtenBefore, 5u);
+    EXPECT_LT(writtenBefore, 13u) << "the signal came after the last register";
+    EXPECT_EQ(writing.status, CardStatus::Done) << writing.message;
+    for (int index = 1; index <= kConfigRegisterCount; ++index)
+        EXPECT_EQ(Register(index), kNewValues[index - 1]) << "register " << index;
+    EXPECT_TRUE(EndedBySignal(WaitForEnd(child), signal));
+}
+
+// A GUI that goes in the middle of a sequence: the child serves what came before, closes
+// the sequence and only then ends by the signal.
+TEST_P(ServeSignal, WaitsForTheSequenceOfAGuiThatGoesToBeClosed) {
+    const int signal = GetParam();
+    ServeChild serve;
+    ASSERT_EQ(serve.Ask("begin 300"), "ok");
+    ASSERT_EQ(serve.Ask("out 301 01"), "ok");
+    kill(serve.Pid(), signal);
+    EXPECT_EQ(serve.Ask("out 302 40"), "ok");
+    EXPECT_EQ(serve.Ask("in 302"), "ok 40");
+    EXPECT_FALSE(serve.Ended(10ms)) << "ended in the middle of the sequence";
+    serve.CloseChannel();
+    EXPECT_TRUE(EndedBySignal(serve.Ended(5s), signal));
+    EXPECT_EQ(Register(1), 0x40);
+}
+
+// Between sequences nothing waits: the signal ends the child at once.
+TEST_P(ServeSignal, EndsTheChildAtOnceOutsideASequence) {
+    const int signal = GetParam();
+    ServeChild serve;
+    ASSERT_EQ(serve.Ask("begin 300"), "ok");
+    ASSERT_EQ(serve.Ask("end"), "ok");
+    kill(serve.Pid(), signal);
+    EXPECT_TRUE(EndedBySignal(serve.Ended(2s), signal));
+}
+
+// What the GUI's terminal or session sends its process group.
+INSTANTIATE_TEST_SUITE_P(Signals, ServeSignal, testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT),
+                         [](const auto &info) {
+                             return std::string("SIG") + sigabbrev_np(info.param);
+                         });
+
+// ---------------------------------------------------------------------------------------
+// The serve child holds raw port access: nothing its parent had open reaches it.
+
+// The descriptors `pid` has open, in order.
+std::vector<int> OpenDescriptors(pid_t pid) {
+    std::vector<int> open;
+    std::error_code error;
+    for (const fs::directory_entry &entry :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+        open.push_back(std::stoi(entry.path().filename().string()));
+    std::sort(open.begin(), open.end());
+    return open;
+}
+
+// A parent that left a file, both ends of a pipe and a high-numbered copy of the file open
+// without close-on-exec, as a careless library in the GUI might.
+class InheritedDescriptors : public ServedPortsTest {
+protected:
+    InheritedDescriptors() {
+        leaked_.push_back(open((folder / "secret.txt").c_str(), O_RDWR | O_CREAT, 0600));
+        int ends[2] = {-1, -1};
+        EXPECT_EQ(pipe(ends), 0);
+        leaked_.insert(leaked_.end(), {ends[0], ends[1], dup2(leaked_.front(), 900)});
+        for (const int fd : leaked_)
+            EXPECT_GE(fd, 3);
+    }
+    ~InheritedDescriptors() override {
+        for (const int fd : leaked_)
+            if (fd >= 0) close(fd);
+    }
+
+    const std::vector<int> kStandardOnly = {0, 1, 2};
+
+private:
+    std::vector<int> leaked_;
+};
+
+TEST_F(InheritedDescriptors, ServeChildOfTheGuiKeepsOnlyItsChannelAndStandardError) {
+    ASSERT_TRUE(ports.Start());
+    EXPECT_EQ(ports.Problem(), ""); // answered, so past its start
+    EXPECT_EQ(OpenDescriptors(ports.Child()), kStandardOnly);
+}
+
+TEST_F(InheritedDescriptors, ServeChildOfAnyProgramKeepsOnlyItsChannelAndStandardError) {
+    ServeChild serve;
+    ASSERT_EQ(serve.Ask("problem"), "ok ");
+    EXPECT_EQ(OpenDescriptors(serve.Pid()), kStandardOnly);
 }
 
 } // namespace
