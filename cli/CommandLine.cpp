@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <string_view>
 
 namespace {
@@ -81,6 +82,13 @@ private:
         return word == name || word.rfind(name + "=", 0) == 0;
     }
 
+    // An option that takes one value may be given once: a second would silently win.
+    bool Once(const std::string &name) {
+        if (given_.insert(name).second) return true;
+        Fail(name + " is given twice");
+        return false;
+    }
+
     void Option(const std::string &word) {
         CommandLine &line = result_.line;
         if (word == "--help" || word == "-h") {
@@ -100,18 +108,22 @@ private:
         } else if (word == "--sim") {
             line.simulate = true;
         } else if (word.rfind("--sim=", 0) == 0) {
+            if (!Once("--sim=FILE")) return;
             line.simulate = true;
             line.simulatorState = word.substr(6);
             if (line.simulatorState.empty()) Fail("--sim= needs the simulated card's state file");
         } else if (Is(word, "--clock")) {
+            if (!Once("--clock")) return;
             if (auto value = Value("--clock", word)) {
                 line.clock = ParseBaudClock(*value);
                 if (!line.clock)
                     Fail("--clock takes the card's baud clock, x1 or x8, not \"" + *value + "\"");
             }
         } else if (Is(word, "--root")) {
+            if (!Once("--root")) return;
             if (auto value = Value("--root", word)) line.root = *value;
         } else if (Is(word, "--base")) {
+            if (!Once("--base")) return;
             if (auto value = Value("--base", word)) {
                 line.base = ParseHex(*value);
                 if (!line.base)
@@ -122,6 +134,7 @@ private:
         } else if (word == "--config" && line.command == "read") {
             line.configOutput = true;
         } else if (Is(word, "--config")) {
+            if (!Once("--config")) return;
             if (auto value = Value("--config", word)) line.configFile = *value;
         } else {
             Fail("unknown option " + word.substr(0, word.find('=')));
@@ -166,6 +179,7 @@ private:
 
     const std::vector<std::string> &arguments_;
     size_t next_ = 0;
+    std::set<std::string> given_; // the single-value options seen so far
     ParsedCommandLine result_;
 };
 
@@ -289,5 +303,7 @@ Exit status:
   9  /etc/serial.conf could not be read or written; nothing changed
   10 selftest: a port did not pass (no UART, no interrupts, data lost, or not
      tested)
+  11 no card answers at the control base address (every register reads FF): the
+     DF jumper is not fitted or the jumpers set another address
 )";
 }

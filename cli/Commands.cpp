@@ -6,6 +6,7 @@
 #include "SerialSelfTest.h"
 #include "SystemFiles.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <istream>
@@ -60,6 +61,20 @@ int Failure(const CardOutcome &outcome, const CommandContext &context) {
         return kExitUnreachable;
     }
     return kExitDone;
+}
+
+// An open bus reads FF: with no card answering at the index and data ports every register
+// reads so, which no configuration the card can hold does.
+bool NoCardAnswers(const CardReading &reading, const CommandLine &line,
+                   const CommandContext &context) {
+    if (std::any_of(reading.registers.begin(), reading.registers.end(),
+                    [](uint8_t value) { return value != 0xFF; }))
+        return false;
+    Complain(context, "no card answers at control base address " + ToHex(*line.base, 3) +
+                          ": every register reads FF. Check that the card's DF jumper is fitted "
+                          "and that its jumpers A5 to A9 set " +
+                          ToHex(*line.base, 3) + ".");
+    return true;
 }
 
 void WarnOfInterruption(const CardOutcome &outcome, const CommandContext &context) {
@@ -193,6 +208,7 @@ std::pair<std::optional<PortConfiguration>, int> PortsToHand(const CommandLine &
         ReadCard(context.ports, *line.base, kConfigRegisterCount, context.places);
     if (const int status = Failure(reading, context)) return {std::nullopt, status};
     WarnOfInterruption(reading, context);
+    if (NoCardAnswers(reading, line, context)) return {std::nullopt, kExitNoCard};
     const std::string text =
         FormatConfiguration(static_cast<uint16_t>(*line.base), reading.registers);
     const ParsedConfiguration parsed =
@@ -310,6 +326,7 @@ int RunRead(const CommandLine &line, const CommandContext &context) {
         ReadCard(context.ports, *line.base, kConfigRegisterCount, context.places);
     if (const int status = Failure(reading, context)) return status;
     WarnOfInterruption(reading, context);
+    if (NoCardAnswers(reading, line, context)) return kExitNoCard;
     if (line.json) {
         context.out << JsonPorts(*line.base, reading.registers) << "\n";
     } else if (line.configOutput) {
@@ -389,6 +406,7 @@ int RunVerify(const CommandLine &line, const CommandContext &context) {
         ReadCard(context.ports, *line.base, kConfigRegisterCount, context.places);
     if (const int status = Failure(reading, context)) return status;
     WarnOfInterruption(reading, context);
+    if (NoCardAnswers(reading, line, context)) return kExitNoCard;
 
     const ConfigRegisterValues expected = ToRegisterValues(*configuration);
     int differences = 0;

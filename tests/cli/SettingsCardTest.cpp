@@ -499,6 +499,18 @@ std::vector<QuietLine> QuietLines() {
          "verify needs the file to compare with"},
         {"root_without_sim", Join(read, {"--root={root}"}), 2, "",
          "--root is for trying the tool with the simulated card (--sim) only", true},
+        // A second value would silently replace the first.
+        {"base_twice", Join(read, {"--base=320"}), 2, "", "--base is given twice."},
+        {"config_twice",
+         {"verify", "--base", "300", "--config", "a.conf", "--config=b.conf"},
+         2,
+         "",
+         "--config is given twice."},
+        {"clock_twice", Join({"serial", "--clock", "x1", "--clock=x8"}, kExample), 2, "",
+         "--clock is given twice."},
+        {"root_twice", Join(read, {"--root={root}"}), 2, "", "--root is given twice."},
+        {"sim_twice", Join(read, {"--sim={root}/other-card.txt"}), 2, "",
+         "--sim=FILE is given twice."},
         {"not_confirmed", Join(write, kExample), 6, "port C  base 310  IRQ A",
          "there is no terminal to ask on; add --yes to write without asking. Nothing was "
          "written."},
@@ -763,6 +775,29 @@ TEST_F(SettingsCard, FirstWriteMakesTheStateFilesFolder) {
                                      {"--sim=" + state.string(), "--root=" + root_.string()}));
     EXPECT_EQ(outcome.status, 0) << outcome;
     EXPECT_EQ(StateRegisters(state), kOtherRegisters);
+}
+
+// Jumpers at 300, the tool told 320: every register reads FF, which no card holds.
+TEST_F(SettingsCard, NoCardAnswersAtAnotherControlBase) {
+    const fs::path file = folder_ / "ports.conf";
+    WriteText(file, kGoodFile);
+    for (const std::vector<std::string> &command : {
+             std::vector<std::string>{"read"},
+             std::vector<std::string>{"read", "--json"},
+             std::vector<std::string>{"verify", "--config", file.string()},
+             std::vector<std::string>{"serial"},
+         }) {
+        SCOPED_TRACE(Words(command));
+        const Outcome outcome = Run(Join(Join(command, {"--base", "320"}), Sim()));
+        EXPECT_EQ(outcome.status, 11) << outcome;
+        EXPECT_NE(outcome.err.find("no card answers at control base address 320: every register "
+                                   "reads FF. Check that the card's DF jumper is fitted and that "
+                                   "its jumpers A5 to A9 set 320."),
+                  std::string::npos)
+            << outcome;
+        EXPECT_EQ(outcome.out, "");
+    }
+    EXPECT_FALSE(fs::exists(state_)) << "nothing was written";
 }
 
 // Jumpers at 300, the tool told 320: the writes go nowhere and the read-back says so.
