@@ -1254,6 +1254,22 @@ TEST_F(SettingsCard, SerialGivesTheDevicesTheirLinesAndTheStepsInOrder) {
         << enough;
 }
 
+// Device numbers of four digits: the columns of the device list must not break.
+TEST_F(SettingsCard, SerialCopesWithThousandsOfKernelDevices) {
+    WriteStandardMachine(root_);
+    // ttyS4 to ttyS1099 belong to other UARTs; ttyS1100 is listed with no port.
+    for (int number = 4; number <= 1100; ++number) {
+        WriteText(root_ / ("sys/class/tty/ttyS" + std::to_string(number) + "/port"),
+                  number < 1100 ? "0x1000\n" : "0x0\n");
+    }
+    replacements_ = {"SETTINGS_SYSROOT=" + root_.string()};
+    const Outcome outcome = Run(Join({"serial"}, kExample));
+    ASSERT_EQ(outcome.status, 0) << outcome;
+    Positions(outcome.out, {"  port A  /dev/ttyS1100 base 300  IRQ 4\n",
+                            "  port H  /dev/ttyS1107 base 338  IRQ 5\n",
+                            "  /dev/ttyS1107 port 0x338 irq 5 baud_base 115200 autoconfig\n"});
+}
+
 // Without a configuration, serial reads the card's as read does.
 TEST_F(SettingsCard, SerialReadsTheCardWhenNoPortsAreGiven) {
     WriteStandardMachine(root_);
