@@ -1,5 +1,6 @@
 #include "SystemFiles.h"
 
+#include "MessageText.h"
 #include "WriteAll.h"
 
 #include <cerrno>
@@ -38,14 +39,16 @@ std::string JoinRoot(const std::string &root, const std::string &relative) {
 
 bool ReadSmallFile(const std::string &path, std::string &text, std::string &error, size_t limit) {
     text.clear();
+    // The path may come from the command line.
+    const std::string shown = Printable(path);
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        error = path + ": " + Reason(errno);
+        error = shown + ": " + Reason(errno);
         return false;
     }
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = path + " is " + Kind(info.st_mode) + ", not a regular file";
+        error = shown + " is " + Kind(info.st_mode) + ", not a regular file";
         close(fd);
         return false;
     }
@@ -54,14 +57,14 @@ bool ReadSmallFile(const std::string &path, std::string &text, std::string &erro
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-            error = path + ": " + Reason(errno);
+            error = shown + ": " + Reason(errno);
             close(fd);
             return false;
         }
         if (got == 0) break;
         text.append(buffer, static_cast<size_t>(got));
         if (text.size() > limit) {
-            error = path + " is larger than " + std::to_string(limit / 1024) + " KiB";
+            error = shown + " is larger than " + std::to_string(limit / 1024) + " KiB";
             close(fd);
             return false;
         }

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "MessageText.h"
 #include "PortConfiguration.h"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ public:
                 else if (TakesPorts(result_.line.command) && word.find('=') != std::string::npos)
                     result_.line.assignments.push_back(word);
                 else
-                    Fail("unexpected argument \"" + word + "\"");
+                    Fail("unexpected argument " + Quoted(word));
                 continue;
             }
             Option(word);
@@ -117,7 +118,7 @@ private:
             if (auto value = Value("--clock", word)) {
                 line.clock = ParseBaudClock(*value);
                 if (!line.clock)
-                    Fail("--clock takes the card's baud clock, x1 or x8, not \"" + *value + "\"");
+                    Fail("--clock takes the card's baud clock, x1 or x8, not " + Quoted(*value));
             }
         } else if (Is(word, "--root")) {
             if (!Once("--root")) return;
@@ -128,8 +129,8 @@ private:
                 line.base = ParseHex(*value);
                 if (!line.base)
                     Fail("--base takes the control base address in hexadecimal without a prefix, "
-                         "such as 300, not \"" +
-                         *value + "\"");
+                         "such as 300, not " +
+                         Quoted(*value));
             }
         } else if (word == "--config" && line.command == "read") {
             line.configOutput = true;
@@ -137,7 +138,7 @@ private:
             if (!Once("--config")) return;
             if (auto value = Value("--config", word)) line.configFile = *value;
         } else {
-            Fail("unknown option " + word.substr(0, word.find('=')));
+            Fail("unknown option " + Printable(word.substr(0, word.find('='))));
         }
     }
 
@@ -146,7 +147,7 @@ private:
         if (line.help || line.version || line.reportCaps) return;
         const std::string &command = line.command;
         if (command.empty()) return Fail("no command given");
-        if (!IsCommand(command)) return Fail("unknown command \"" + command + "\"");
+        if (!IsCommand(command)) return Fail("unknown command " + Quoted(command));
         const bool ports = !line.configFile.empty() || !line.assignments.empty();
         // serial, check and selftest read the configuration from the card only when it is
         // not given.

@@ -1,5 +1,6 @@
 #include "CardSimulator.h"
 
+#include "MessageText.h"
 #include "WriteAll.h"
 
 #include <algorithm>
@@ -245,17 +246,18 @@ void CardSimulator::OpenLog() {
         if (logFd_ >= 0 && !state.empty() && fstat(logFd_, &log) == 0 &&
             stat(state.c_str(), &card) == 0 && log.st_dev == card.st_dev &&
             log.st_ino == card.st_ino) {
-            refusal = "is the card's state file " + state + " under another name";
+            refusal = "is the card's state file " + Printable(state) + " under another name";
         }
     }
     if (!refusal.empty()) {
-        std::fprintf(stderr, "The simulated card's log %s %s. Logging is off.\n", path.c_str(),
-                     refusal.c_str());
+        std::fprintf(stderr, "The simulated card's log %s %s. Logging is off.\n",
+                     Printable(path).c_str(), refusal.c_str());
         if (logFd_ >= 0) close(logFd_);
         logFd_ = -1;
     } else if (logFd_ < 0) {
+        const std::string reason = std::strerror(errno);
         std::fprintf(stderr, "Cannot open the simulated card's log %s: %s. Logging is off.\n",
-                     path.c_str(), std::strerror(errno));
+                     Printable(path).c_str(), reason.c_str());
     }
 }
 
@@ -293,22 +295,20 @@ void CardSimulator::Load() {
             equals == std::string_view::npos ? std::string_view() : Trim(line.substr(equals + 1));
         uint32_t number = 0;
         if (equals == std::string_view::npos) {
-            what = "expected \"key = value\", found \"" + std::string(line) + "\"";
+            what = "expected \"key = value\", found " + Quoted(line);
         } else if (!seen.insert(key).second) {
-            what = "\"" + key + "\" is given twice";
+            what = Quoted(key) + " is given twice";
         } else if (key == "base") {
             if (ParseHex(value, 0xFFFF, number)) {
                 base = number;
             } else {
-                what =
-                    "base must be a hex address from 0 to FFFF, not \"" + std::string(value) + "\"";
+                what = "base must be a hex address from 0 to FFFF, not " + Quoted(value);
             }
         } else if (key == "driver") {
             if (value == "present" || value == "missing") {
                 driverPresent = value == "present";
             } else {
-                what =
-                    "driver must be \"present\" or \"missing\", not \"" + std::string(value) + "\"";
+                what = "driver must be \"present\" or \"missing\", not " + Quoted(value);
             }
         } else {
             int index = 0;
@@ -316,12 +316,12 @@ void CardSimulator::Load() {
                 if (key == "reg" + std::to_string(i)) index = i;
             }
             if (index == 0) {
-                what = "unknown key \"" + key + "\" (the keys are base, driver and reg1 to reg13)";
+                what =
+                    "unknown key " + Quoted(key) + " (the keys are base, driver and reg1 to reg13)";
             } else if (ParseHex(value, 0xFF, number)) {
                 registers[index] = static_cast<uint8_t>(number);
             } else {
-                what =
-                    key + " must be a hex byte from 00 to FF, not \"" + std::string(value) + "\"";
+                what = key + " must be a hex byte from 00 to FF, not " + Quoted(value);
             }
         }
         if (!what.empty()) {
@@ -346,7 +346,7 @@ void CardSimulator::Load() {
     }
 
     if (!problem.empty()) {
-        malformedReason_ = "The simulated card's state file " + path + " " + problem;
+        malformedReason_ = "The simulated card's state file " + Printable(path) + " " + problem;
         // Refresh() runs before every sequence: say it once, not once per sequence.
         if (malformedReason_ != previousReason) {
             std::fprintf(stderr,
@@ -398,7 +398,7 @@ void CardSimulator::Save() {
         saveFailureReported_ = false;
         return;
     }
-    saveProblem_ = "Cannot save the simulated card's state to " + path + ": " +
+    saveProblem_ = "Cannot save the simulated card's state to " + Printable(path) + ": " +
                    std::strerror(error) + ". The card's registers were not kept.";
     // Once per run of failures: a register sequence would otherwise repeat it many times.
     if (!saveFailureReported_) {
@@ -468,7 +468,7 @@ std::string CardSimulator::Problem() const {
         return malformedReason_ + ". Fix or delete the file, then start the program again.";
     }
     if (!driverPresent_) {
-        return "The simulated card's state file " + options_.statePath +
+        return "The simulated card's state file " + Printable(options_.statePath) +
                " says the driver is missing (driver = missing). Change that line to "
                "\"driver = present\", then start the program again.";
     }

@@ -56,6 +56,7 @@ using Registers = std::array<int, 13>;
 
 using card_test::kExample;
 using card_test::kExampleSerialConf;
+using card_test::NoRawControls;
 using card_test::ReadText;
 using card_test::WriteText;
 
@@ -430,6 +431,7 @@ TEST_P(QuietCommandLine, AnswersWithoutTouchingAPort) {
     EXPECT_EQ(outcome.status, line.status) << outcome;
     EXPECT_NE(outcome.out.find(line.out), std::string::npos) << outcome;
     EXPECT_NE(outcome.err.find(line.err), std::string::npos) << outcome;
+    EXPECT_TRUE(NoRawControls(outcome.out + outcome.err));
     // A script reads standard output: a refused command line leaves it empty.
     if (line.status == 2) {
         EXPECT_EQ(outcome.out, "");
@@ -468,6 +470,13 @@ std::vector<QuietLine> QuietLines() {
          "in hexadecimal without a prefix, such as 300, not \"0x300\""},
         {"base_not_hex", {"read", "--base", "xyz"}, 2, "", "not \"xyz\""},
         {"stray_word", Join(read, {"A=300:4"}), 2, "", "unexpected argument \"A=300:4\""},
+        // What the user typed is repeated without its control characters.
+        {"option_with_an_escape", Join(read, {"--\x1B]0;owned\x07"}), 2, "",
+         "unknown option --\\x1B]0;owned\\x07."},
+        {"word_with_an_escape", Join(read, {"\x1B[2J"}), 2, "", "unexpected argument \"\\x1B[2J\""},
+        {"base_with_an_escape", {"read", "--base", "300\x1B[8m"}, 2, "", "not \"300\\x1B[8m\""},
+        {"port_with_a_carriage_return", example("A=300:4", "A=300:4\rB=308:3"), 2, "",
+         "In \"A=300:4\\x0DB=308:3\" on the command line: the IRQ of port A"},
         {"port_base_not_hex", example("A=300:4", "A=3G0:4"), 2, "", baseRule + "\"3G0\""},
         {"port_base_0FF", example("A=300:4", "A=0FF:4"), 2, "", baseRule + "\"0FF\""},
         {"port_base_3F9", example("A=300:4", "A=3F9:4"), 2, "", baseRule + "\"3F9\""},
@@ -839,6 +848,7 @@ TEST_P(BadConfigFile, RefusedWithAMessageAndNothingWritten) {
         EXPECT_FALSE(outcome.hung) << outcome;
         EXPECT_EQ(outcome.status, 2) << outcome;
         EXPECT_NE(outcome.err.find(expected), std::string::npos) << outcome;
+        EXPECT_TRUE(NoRawControls(outcome.err));
         EXPECT_EQ(outcome.out, "");
         EXPECT_TRUE(PortLog(log_).empty()) << ReadText(log_);
         EXPECT_FALSE(fs::exists(state_));
@@ -858,6 +868,13 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteText(file, Replaced(kGoodFile, "B = 308:3", "B 308:3"));
                   },
                   "{file}:3: expected PORT=BASE[:IRQ] or EFGH=IRQ, found \"B 308:3\""},
+        BadConfig{"escape_sequence_in_a_line",
+                  [](const fs::path &file) {
+                      WriteText(file,
+                                Replaced(kGoodFile, "B = 308:3", "B = 308:3\x1B]0;owned\x07"));
+                  },
+                  "{file}:3: the IRQ of port B must be one of 2, 3, 4, 5, 6, 7, A, B, C, F, not "
+                  "\"3\\x1B]0;owned\\x07\"."},
         BadConfig{
             "port_twice",
             [](const fs::path &file) { WriteText(file, std::string(kGoodFile) + "A=340:5\n"); },
@@ -1111,6 +1128,7 @@ TEST_P(BadStateFile, UnreachableAndLeftAlone) {
         EXPECT_NE(outcome.err.find("the card's ports cannot be reached."), std::string::npos)
             << outcome;
         EXPECT_NE(outcome.err.find(bad.fragment), std::string::npos) << outcome;
+        EXPECT_TRUE(NoRawControls(outcome.err));
         for (const PortOperation &operation : PortLog(log_))
             EXPECT_FALSE(operation.out) << ReadText(log_);
         EXPECT_EQ(unchanged(), before);
@@ -1135,6 +1153,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadState{"a_register_missing",
                  [](const fs::path &state) { WriteText(state, StateWithout("reg13")); },
                  "it lacks reg13"},
+        BadState{"escape_sequence_in_a_value",
+                 [](const fs::path &state) {
+                     WriteText(state, Replaced(StateWithout(""), "reg1 = 00", "reg1 = \x1B[2J"));
+                 },
+                 "reg1 must be a hex byte from 00 to FF, not \"\\x1B[2J\""},
         BadState{"cut_short",
                  [](const fs::path &state) {
                      const std::string text = StateWithout("");
@@ -1313,6 +1336,25 @@ TEST_F(SettingsCard, SerialInstallWithoutRootOnlySaysWhatWouldChange) {
     EXPECT_NE(words.err.find("Nothing was changed."), std::string::npos) << words;
     EXPECT_EQ(ReadText(root_ / "etc/serial.conf"), kOtherDevices);
     EXPECT_FALSE(fs::exists(root_ / "etc/serial.conf.bak"));
+}
+
+// The lines shown come from the file, options of the user's own included: their control
+// characters reach no terminal.
+TEST_F(SettingsCard, SerialInstallShowsTheFilesLinesWithoutControlCharacters) {
+    WriteStandardMachine(root_);
+    WriteText(root_ / "etc/serial.conf",
+              "/dev/ttyS4 uart \x1B[2J port 0x300 irq 3 \x1B]0;owned\x07 low_latency\n");
+    replacements_ = {"SETTINGS_SYSROOT=" + root_.string()};
+    // Root also writes the file, and then says which forced type it left out.
+    const bool root = geteuid() == 0;
+    const Outcome outcome = Run(Join({"serial", "--install"}, kExample));
+    EXPECT_EQ(outcome.status, root ? 0 : 7) << outcome;
+    Positions(outcome.out,
+              {"  - /dev/ttyS4 uart \\x1B[2J port 0x300 irq 3 \\x1B]0;owned\\x07 low_latency\n",
+               "  + /dev/ttyS4 port 0x300 irq 4 baud_base 115200 \\x1B]0;owned\\x07 low_latency "
+               "autoconfig\n"});
+    if (root) Positions(outcome.out, {"Note: \"uart \\x1B[2J\" is left out of a card port's line"});
+    EXPECT_TRUE(NoRawControls(outcome.out + outcome.err));
 }
 
 TEST_F(SettingsCard, SerialInstallAsRootMergesAndKeepsTheOldFile) {

@@ -56,6 +56,16 @@ inline testing::AssertionResult BeginsWith(const std::string &text, const std::s
            << "\"" << text << "\" does not begin with \"" << start << "\"";
 }
 
+// Messages may span lines; any other control character would reach the user's terminal.
+inline testing::AssertionResult NoRawControls(const std::string &text) {
+    const auto raw = std::find_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == '\x7F';
+    });
+    if (raw == text.end()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "byte " << static_cast<int>(*raw) << " at "
+                                       << (raw - text.begin()) << " in \"" << text << "\"";
+}
+
 inline void WriteText(const fs::path &path, const std::string &text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;

@@ -176,6 +176,7 @@ TEST_P(ConflictsBeforeWriting, NamesTheClaimantOrRefuses) {
     EXPECT_EQ(claimants, c.claimants) << said;
     for (const std::string &fragment : c.fragments)
         EXPECT_TRUE(Contains(said, fragment));
+    EXPECT_TRUE(NoRawControls(said));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -329,6 +330,20 @@ INSTANTIATE_TEST_SUITE_P(
                       "Could not check for conflicts with other devices' IRQs: the interrupt "
                       "table could not be read (",
                       "how many serial ports the kernel allows could not be read ("}},
+        // Whatever a driver calls itself reaches no terminal as a control sequence.
+        ConflictCase{"KernelTextWithEscapeSequences",
+                     {"H=380"},
+                     [](Machine &m) {
+                         *m.ioports += "  0380-0387 : \x1B]0;owned\x07\n";
+                         *m.interrupts += "  5:   3   0   IO-APIC   5-edge      \x1B[2J\n";
+                         m.uarts = "\x1B[31m4\n";
+                         m.ttys[1].port = "0x2F8\x1B[8m";
+                     },
+                     kExampleBases,
+                     "",
+                     {"H:\x1B]0;owned\x07", "EFGH:\x1B[2J"},
+                     {"the kernel gives to \"\\x1B]0;owned\\x07\".", "is in use by \"\\x1B[2J\"",
+                      "nr_uarts holds \"\\x1B[31m4\")", "ttyS1/port holds \"0x2F8\\x1B[8m\")"}},
         ConflictCase{"EnoughSerialPorts",
                      {},
                      [](Machine &m) { m.uarts = "32\n"; },
