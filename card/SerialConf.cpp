@@ -206,7 +206,10 @@ bool ReplaceSerialConf(const SerialConfFile &old, const std::string &text, std::
         error = old.error;
         return false;
     }
-    if (old.exists && !WriteFileAtomically(old.path + kSerialConfBackupSuffix, old.text, error))
+    // The copy is as private as the file: it takes the file's owner, mode and ACL, not those
+    // of an older copy.
+    if (old.exists &&
+        !WriteFileAtomically(old.path + kSerialConfBackupSuffix, old.text, error, old.path))
         return false;
     return WriteFileAtomically(old.path, text, error);
 }

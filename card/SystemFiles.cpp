@@ -1,5 +1,6 @@
 #include "SystemFiles.h"
 
+#include "AtomicFile.h"
 #include "MessageText.h"
 #include "WriteAll.h"
 
@@ -73,32 +74,13 @@ bool ReadSmallFile(const std::string &path, std::string &text, std::string &erro
     return true;
 }
 
-bool WriteFileAtomically(const std::string &path, const std::string &text, std::string &error) {
-    const std::filesystem::path target(path);
-    std::error_code ignored; // creating the file below reports what went wrong
-    if (target.has_parent_path())
-        std::filesystem::create_directories(target.parent_path(), ignored);
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = "cannot create a file beside " + path + ": " + Reason(errno);
-        return false;
-    }
-    bool written = fchmod(fd, 0644) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
-    int failure = errno;
-    if (close(fd) != 0 && written) {
-        written = false;
-        failure = errno;
-    }
-    if (written && rename(temporary.c_str(), path.c_str()) != 0) {
-        written = false;
-        failure = errno;
-    }
-    if (!written) {
-        unlink(temporary.c_str());
-        error = "cannot write " + path + ": " + Reason(failure);
-    }
-    return written;
+bool WriteFileAtomically(const std::string &path, const std::string &text, std::string &error,
+                         const std::string &attributesFrom) {
+    const FileReplaced replaced = ReplaceFile(path, text, {.attributesFrom = attributesFrom});
+    if (replaced) return true;
+    error = (replaced.noTemporary ? "cannot create a file beside " : "cannot write ") +
+            Printable(path) + ": " + Reason(replaced.error);
+    return false;
 }
 
 bool AppendLine(int fd, const std::string &line) {

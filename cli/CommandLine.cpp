@@ -273,7 +273,8 @@ Environment:
 
 Privilege: the tool may carry CAP_SYS_RAWIO in its permitted set (the package grants
 it to members of the group settings-card). It drops every other capability at start
-and makes raw port access effective only while it opens a validated port.
+(root's serial --install keeps CAP_CHOWN, to give /etc/serial.conf its owner and group
+back) and makes raw port access effective only while it opens a validated port.
 
 Before a write the tool warns of port ranges that another device holds, of the PC's
 own COM port addresses, and of IRQs that /proc/interrupts or another serial port

@@ -1,5 +1,6 @@
 #include "CardSimulator.h"
 
+#include "AtomicFile.h"
 #include "MessageText.h"
 #include "WriteAll.h"
 
@@ -142,25 +143,12 @@ std::string ReadStateFile(const std::string &path, std::string &text, bool &abse
     return {};
 }
 
-// Where the state file's bytes are: symbolic links followed, also to a target not made
-// yet, so a save replaces the target and keeps the link, and all links share one lock.
-std::string ResolveLinks(const std::string &path) {
-    fs::path current = path;
-    std::error_code error;
-    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(current, error)); ++hops) {
-        fs::path target = fs::read_symlink(current, error);
-        if (error) break;
-        current = target.is_absolute() ? target : current.parent_path() / target;
-    }
-    fs::path resolved = fs::weakly_canonical(fs::absolute(current, error), error);
-    return error ? current.string() : resolved.string();
-}
-
 bool IsTemporaryCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// Save() writes target.XXXXXX and renames it; a crash in between leaves it behind.
+// Earlier versions saved through target.XXXXXX, which a crash could leave behind. (Save()
+// now leaves nothing that its next call does not remove.)
 void RemoveLeftoverTemporaries(const std::string &target) {
     fs::path folder = fs::path(target).parent_path();
     std::string prefix = fs::path(target).filename().string() + ".";
@@ -372,28 +360,14 @@ void CardSimulator::Save() {
         text += "reg" + std::to_string(i) + " = " + Hex(registers_[i], 2) + "\n";
     }
 
-    // Written beside the target and renamed over it, so readers never see half a file and
-    // a symbolic link to the file stays one.
-    const std::string target = ResolveLinks(path);
-    CreateParentFolder(target);
-    std::string temporary = target + ".XXXXXX";
-    int error = 0;
-    int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-    } else {
-        struct stat original;
-        fchmod(fd, stat(target.c_str(), &original) == 0 ? (original.st_mode & 07777) : 0644);
-        // No fsync per register: a sequence writes 13 of them 10 ms apart, and waiting for the
-        // disk each time would hold up the program between writes. EndSequence makes it durable.
-        if (!WriteAll(fd, text)) error = errno;
-        if (close(fd) != 0 && error == 0) error = errno;
-        if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-        if (error != 0) unlink(temporary.c_str());
-    }
-
+    // Replaced whole, so readers never see half a file and a symbolic link to the file stays
+    // one. No fsync per register: a sequence writes 13 of them 10 ms apart, and waiting for
+    // the disk each time would hold up the program between writes. EndSequence makes it
+    // durable.
+    const FileReplaced replaced = ReplaceFile(path, text, {.durable = false});
+    const int error = replaced.error;
     if (error == 0) {
-        unsynced_ = target;
+        unsynced_ = ResolveLinks(path);
         saveProblem_.clear();
         saveFailureReported_ = false;
         return;

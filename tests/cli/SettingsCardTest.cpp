@@ -1360,10 +1360,28 @@ TEST_F(SettingsCard, SerialInstallShowsTheFilesLinesWithoutControlCharacters) {
 TEST_F(SettingsCard, SerialInstallAsRootMergesAndKeepsTheOldFile) {
     if (geteuid() != 0) GTEST_SKIP() << "changing serial.conf is for root";
     WriteStandardMachine(root_);
-    WriteText(root_ / "etc/serial.conf", kOtherDevices);
+    const fs::path file = root_ / "etc/serial.conf";
+    WriteText(file, kOtherDevices);
+    // Root's file for a group root is not in, and one more user, to read: the tool, which
+    // drops its other capabilities, still gives both files that group, mode and ACL.
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    card_test::GiveReadAccess(file, 4323);
+    const std::string acl = card_test::AccessAcl(file);
+    ASSERT_EQ(chown(file.c_str(), 0, 4322), 0);
+    struct stat original {};
+    ASSERT_EQ(stat(file.c_str(), &original), 0);
     replacements_ = {"SETTINGS_SYSROOT=" + root_.string()};
     const Outcome outcome = Run(Join({"serial", "--install"}, kExample));
     ASSERT_EQ(outcome.status, 0) << outcome;
+    for (const fs::path &path : {file, root_ / "etc/serial.conf.bak"}) {
+        SCOPED_TRACE(path.filename());
+        struct stat now {};
+        ASSERT_EQ(stat(path.c_str(), &now), 0);
+        EXPECT_EQ(now.st_mode, original.st_mode);
+        EXPECT_EQ(now.st_uid, original.st_uid);
+        EXPECT_EQ(now.st_gid, original.st_gid);
+        EXPECT_EQ(card_test::AccessAcl(path), acl);
+    }
     const std::string conf = ReadText(root_ / "etc/serial.conf");
     // ttyS4 is another card's in serial.conf: the card's ports start at ttyS5. The autosave
     // line, for which setserial's installation would delete the file, is left out.
