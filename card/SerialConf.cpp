@@ -1,5 +1,6 @@
 #include "SerialConf.h"
 
+#include "AtomicFile.h"
 #include "KernelSerial.h"
 #include "PortConfiguration.h"
 #include "SystemFiles.h"
@@ -199,6 +200,11 @@ SerialConfFile ReadSerialConf(const std::string &root) {
     file.exists = std::filesystem::exists(std::filesystem::symlink_status(file.path, error));
     if (file.exists && !ReadSmallFile(file.path, file.text, file.error)) file.text.clear();
     return file;
+}
+
+void RemoveInterruptedInstall(const SerialConfFile &file) {
+    RemoveStaleTemporaries(file.path);
+    RemoveStaleTemporaries(file.path + kSerialConfBackupSuffix);
 }
 
 bool ReplaceSerialConf(const SerialConfFile &old, const std::string &text, std::string &error) {

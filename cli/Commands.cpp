@@ -256,6 +256,7 @@ int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
         Complain(context, "cannot read " + path + ": " + file.error + ". Nothing was changed.");
         return kExitNotInstalled;
     }
+    if (context.administrator) RemoveInterruptedInstall(file);
     const SerialConfMerge merge = MergeSerialConf(file.text, plan.entries);
     if (!merge.changed) {
         context.out << path << " already holds the card's lines; nothing to change.\n";

@@ -97,7 +97,7 @@ std::optional<pid_t> TemporaryWriter(std::string_view entry, const std::string &
 
 // Temporary files of `name` whose writers were killed before they could rename them. One
 // whose writer still runs may be renamed any moment, so it stays.
-void RemoveStaleTemporaries(const fs::path &folderPath, int folder, const std::string &name) {
+void RemoveStaleTemporariesIn(const fs::path &folderPath, int folder, const std::string &name) {
     std::error_code error;
     for (fs::directory_iterator entry(folderPath, error), end; !error && entry != end;
          entry.increment(error)) {
@@ -171,6 +171,10 @@ FileReplaced ReplaceThroughUnnamedFile(int folder, const std::string &name, std:
     return {RenameOver(folder, temporary, name)};
 }
 
+fs::path FolderOf(const fs::path &file) {
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
 } // namespace
 
 std::string ResolveLinks(const std::string &path) {
@@ -185,16 +189,24 @@ std::string ResolveLinks(const std::string &path) {
     return error ? current.string() : resolved.string();
 }
 
+void RemoveStaleTemporaries(const std::string &path) {
+    const fs::path target = ResolveLinks(path);
+    const int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    RemoveStaleTemporariesIn(FolderOf(target), folder, target.filename().string());
+    close(folder);
+}
+
 FileReplaced ReplaceFile(const std::string &path, std::string_view text,
                          const FileReplacement &how) {
     const fs::path target = ResolveLinks(path);
-    const fs::path folderPath = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const fs::path folderPath = FolderOf(target);
     const std::string name = target.filename().string();
     std::error_code ignored; // opening the folder reports what went wrong
     fs::create_directories(folderPath, ignored);
     const int folder = open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) return {errno, true};
-    RemoveStaleTemporaries(folderPath, folder, name);
+    RemoveStaleTemporariesIn(folderPath, folder, name);
 
     Attributes attributes;
     FileReplaced result;

@@ -34,6 +34,10 @@ struct FileReplaced {
     explicit operator bool() const { return error == 0; }
 };
 
+// Removes the temporary files that replacements of `path` left when they were killed, once
+// their writers are gone; ReplaceFile does so itself before it writes.
+void RemoveStaleTemporaries(const std::string &path);
+
 // Replaces the file at `path` with `text`, creating its folder if need be. A symbolic link
 // is followed and its target replaced in the target's folder; the link stays.
 FileReplaced ReplaceFile(const std::string &path, std::string_view text,

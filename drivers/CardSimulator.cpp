@@ -390,6 +390,7 @@ void CardSimulator::Refresh() {
     saveProblem_.clear();
     if (options_.statePath.empty()) return;
     RemoveLeftoverTemporaries(ResolveLinks(options_.statePath));
+    RemoveStaleTemporaries(options_.statePath);
     Load();
 }
 

@@ -54,7 +54,8 @@ public:
     // The resolved state file's path + ".lock"; empty for the in-memory card.
     std::string LockPath() const override;
     // Re-reads the state file, forgets an earlier save failure and removes temporary files
-    // a crash left behind. Only with the lock held: another program may be mid-save.
+    // a crash left behind. Only with the lock held: another program may be mid-save (through
+    // the names earlier versions used; those of ReplaceFile name their writer).
     void Refresh() override;
     // The register writes of the sequence reach the disk (they were only renamed into place).
     void EndSequence() override;

@@ -1402,8 +1402,14 @@ TEST_F(SettingsCard, SerialInstallAsRootMergesAndKeepsTheOldFile) {
                "Still needed: The kernel makes only 4 serial ports now, and the card's ports need "
                "13: add 8250.nr_uarts=13"});
 
+    // What an install killed half-way left goes, also when there is nothing to write.
+    for (const char *name :
+         {".serial.conf.settings-tmp-99999999-0", ".serial.conf.bak.settings-tmp-99999999-1"})
+        WriteText(root_ / "etc" / name, "half\n");
     const Outcome again = Run(Join({"serial", "--install"}, kExample));
     ASSERT_EQ(again.status, 0) << again;
+    EXPECT_EQ(card_test::FilesIn(root_ / "etc"),
+              (std::vector<std::string>{"serial.conf", "serial.conf.bak"}));
     EXPECT_NE(again.out.find("already holds the card's lines; nothing to change."),
               std::string::npos)
         << again;

@@ -547,7 +547,10 @@ TEST_F(CardSimulatorTest, RefreshFollowsTheFileIntoAndOutOfTrouble) {
 TEST_F(CardSimulatorTest, RefreshRemovesOnlyTemporaryFilesASaveLeftBehind) {
     fs::path state = folder_ / "card.txt";
     WriteText(state, StateText());
-    const std::vector<std::string> leftovers = {"card.txt.Ab12Cd", "card.txt.x9Y8z7"};
+    // Names of earlier versions, and one of a writer that is gone (no process number is
+    // that high).
+    const std::vector<std::string> leftovers = {"card.txt.Ab12Cd", "card.txt.x9Y8z7",
+                                                ".card.txt.settings-tmp-99999999-3"};
     // Other lengths, a character mkostemp never picks, another file's, no dot.
     const std::vector<std::string> lookAlikes = {
         "card.txt.bak",    "card.txt.lock",    "card.txt.Ab12C", "card.txt.Ab12Cd7",
