@@ -23,6 +23,7 @@ constexpr std::string_view kTemporaryMark = ".settings-tmp-";
 
 // What the new file takes from the old one.
 struct Attributes {
+    bool fromFile = false; // false: there was no file, and these are a new file's
     mode_t mode = 0644;
     std::optional<uid_t> owner = std::nullopt;
     std::optional<gid_t> group = std::nullopt;
@@ -36,6 +37,7 @@ int ReadAttributes(const std::string &path, mode_t newFileMode, Attributes &attr
     attributes = {.mode = newFileMode};
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+    attributes.fromFile = true;
     attributes.mode = info.st_mode & 07777;
     attributes.owner = info.st_uid;
     attributes.group = info.st_gid;
@@ -56,7 +58,12 @@ int ReadAttributes(const std::string &path, mode_t newFileMode, Attributes &attr
 // Writes the text and gives the file its attributes: mode and ACL while it is still this
 // process's own, owner and group last.
 int Fill(int fd, std::string_view text, const Attributes &attributes, bool durable) {
-    if (!WriteAll(fd, text) || fchmod(fd, attributes.mode) != 0) return errno;
+    if (!WriteAll(fd, text)) return errno;
+    // A new file gets the folder's default ACL, which the old one may not have had.
+    if (attributes.fromFile && attributes.acl.empty() && fremovexattr(fd, kAccessAcl) != 0 &&
+        errno != ENODATA && errno != EOPNOTSUPP)
+        return errno;
+    if (fchmod(fd, attributes.mode) != 0) return errno;
     if (!attributes.acl.empty() &&
         fsetxattr(fd, kAccessAcl, attributes.acl.data(), attributes.acl.size(), 0) != 0)
         return errno;

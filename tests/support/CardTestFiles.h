@@ -84,8 +84,9 @@ inline std::string ReadText(const fs::path &path) {
 }
 
 // Gives `path` an access ACL that lets `user` read it besides the owner (mode 0640 with a
-// mask of r--), as setfacl -m u:USER:r would; false where the file system has no ACLs.
-inline bool GiveReadAccess(const fs::path &path, uint32_t user) {
+// mask of r--), as setfacl -m u:USER:r would; with `forNewFiles` a folder's default ACL
+// that gives its new files that. False where the file system has no ACLs.
+inline bool GiveReadAccess(const fs::path &path, uint32_t user, bool forNewFiles = false) {
     // The kernel's form: a version, then (tag, permissions, id) entries in tag order.
     std::string acl;
     const auto put = [&](uint32_t value, int bytes) {
@@ -104,8 +105,8 @@ inline bool GiveReadAccess(const fs::path &path, uint32_t user) {
     entry(0x04, 4, kNoId); // the group: r--
     entry(0x10, 4, kNoId); // the mask: r--
     entry(0x20, 0, kNoId); // others: ---
-    if (setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0)
-        return true;
+    const char *name = forNewFiles ? "system.posix_acl_default" : "system.posix_acl_access";
+    if (setxattr(path.c_str(), name, acl.data(), acl.size(), 0) == 0) return true;
     EXPECT_EQ(errno, EOPNOTSUPP) << std::strerror(errno);
     return false;
 }

@@ -119,6 +119,24 @@ TEST(AtomicFile, KeepsTheOwnerModeAndAclOfTheFileItReplaces) {
     EXPECT_EQ(AccessAcl(file), acl);
 }
 
+// The replacement is made new in the folder, and new files get the folder's default ACL.
+TEST(AtomicFile, AFileWithoutAnAclGetsNoneFromItsFolder) {
+    TempFolder folder;
+    const fs::path file = folder / "serial.conf";
+    WriteText(file, "old\n");
+    ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+    if (!GiveReadAccess(folder.Path(), 4321, true)) GTEST_SKIP() << "no ACLs here";
+    ASSERT_TRUE(ReplaceFile(file.string(), "new\n"));
+    EXPECT_EQ(AccessAcl(file), "");
+    struct stat now {};
+    ASSERT_EQ(stat(file.c_str(), &now), 0);
+    EXPECT_EQ(now.st_mode & 07777, 0600u);
+
+    // A file made new takes the folder's, as any other program's would.
+    ASSERT_TRUE(ReplaceFile((folder / "new.conf").string(), "new\n"));
+    EXPECT_NE(AccessAcl(folder / "new.conf"), "");
+}
+
 TEST(AtomicFile, ALinksTargetIsReplacedInItsOwnFolderAndTheLinkStays) {
     TempFolder folder;
     WriteText(folder / "real/card.txt", "old\n");
