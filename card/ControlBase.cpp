@@ -1,6 +1,7 @@
 #include "ControlBase.h"
 
 #include "ConfigRegisters.h"
+#include "MessageText.h"
 #include "PortConfiguration.h"
 #include "SystemFiles.h"
 
@@ -94,7 +95,7 @@ ControlBaseVerdict CheckControlBase(uint32_t base, const IoPortClaims &claims) {
     }
     for (const IoPortClaim &claim : ClaimsOverlapping(claims, indexPort, dataPort)) {
         const std::string where = "the range " + Range(claim.first, claim.last) +
-                                  " that /proc/ioports gives to \"" + claim.owner + "\"";
+                                  " that /proc/ioports gives to " + Quoted(claim.owner);
         if (IsSerialPortClaim(claim)) {
             verdict.notes.push_back("Ports " + ports + " lie in " + where +
                                     ": serial ports of this card from an earlier setup, if the "

@@ -1,5 +1,6 @@
 #include "KernelSerial.h"
 
+#include "MessageText.h"
 #include "PortConfiguration.h"
 #include "SystemFiles.h"
 
@@ -212,7 +213,7 @@ KernelSerialPorts ReadKernelSerialPorts(const std::string &root) {
             std::optional<uint32_t> address;
             if (ReadSmallFile(portPath, text, why)) {
                 address = ParseSysfsHex(Trim(text));
-                if (!address) why = portPath + " holds \"" + std::string(Trim(text)) + "\"";
+                if (!address) why = portPath + " holds " + Quoted(Trim(text));
             }
             if (address) {
                 port.port = *address;
@@ -253,7 +254,7 @@ KernelSerialPorts ReadKernelSerialPorts(const std::string &root) {
         result.uartCount = static_cast<int>(*count);
     } else {
         result.problems.push_back("how many serial ports the kernel allows could not be read (" +
-                                  uarts + " holds \"" + std::string(Trim(text)) + "\")");
+                                  uarts + " holds " + Quoted(Trim(text)) + ")");
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #include "LinuxPorts.h"
 
+#include "MessageText.h"
 #include "SystemFiles.h"
 
 #include <algorithm>
@@ -237,8 +238,8 @@ PortChecks CheckPortsBeforeWriting(const PortConfiguration &configuration,
             checks.conflicts.push_back(
                 {port, -1, claim.owner,
                  Sentence(PortName(port)) + " at " + Range(first, last) + " overlaps the range " +
-                     Range(claim.first, claim.last) + " that the kernel gives to \"" + claim.owner +
-                     "\"" +
+                     Range(claim.first, claim.last) + " that the kernel gives to " +
+                     Quoted(claim.owner) +
                      (claim.serial ? ", a serial port at an address the card is not using now"
                                    : "") +
                      "."});
@@ -278,8 +279,8 @@ PortChecks CheckPortsBeforeWriting(const PortConfiguration &configuration,
                                   : inTable ? "/proc/interrupts"
                                             : "the kernel's serial ports: " + found;
         checks.conflicts.push_back({-1, owner, names,
-                                    IrqName(irq) + " of " + IrqOwner(owner) + " is in use by \"" +
-                                        names + "\" (" + where +
+                                    IrqName(irq) + " of " + IrqOwner(owner) + " is in use by " +
+                                        Quoted(names) + " (" + where +
                                         "); ISA cards do not share interrupts."});
     }
 
@@ -395,7 +396,7 @@ std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configura
                 // The kernel reports the type it was told even where no chip answers.
                 check.state = KernelPortState::ForcedType;
                 check.message = "not known to work: /etc/serial.conf tells the kernel that " +
-                                path + " is a " + line->forcedType +
+                                path + " is a " + Printable(line->forcedType) +
                                 " instead of letting it probe the chip, so the kernel reports "
                                 "one whether or not a UART answers at " +
                                 Address(check.base);

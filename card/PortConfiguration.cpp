@@ -1,5 +1,7 @@
 #include "PortConfiguration.h"
 
+#include "MessageText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -22,10 +24,6 @@ std::string Upper(std::string_view text) {
     for (char &c : result)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return result;
-}
-
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
 }
 
 // A configuration being assembled item by item, remembering where each part came from.
@@ -77,7 +75,7 @@ std::optional<std::string> ApplyItem(std::string_view item, const std::string &w
     if (colon == std::string_view::npos) return std::nullopt;
     const std::string_view irqText = Trim(value.substr(colon + 1));
     if (port >= kSharedIrq)
-        return "ports E to H share one IRQ: give it as EFGH=" + std::string(irqText) +
+        return "ports E to H share one IRQ: give it as EFGH=" + Printable(irqText) +
                " instead of after the base of port " + key;
     const std::optional<uint8_t> irq = ParseIrq(irqText);
     if (!irq)
@@ -173,26 +171,26 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 ParsedConfiguration ParseConfiguration(const ConfigurationSource &source) {
+    // A file's name may come from the command line.
+    const std::string name = Printable(source.name);
     PartialConfiguration partial;
     for (size_t i = 0; i < source.items.size(); ++i) {
         std::string_view item = source.items[i];
         if (source.numberedLines) item = item.substr(0, item.find('#'));
         item = Trim(item);
         if (item.empty()) continue;
-        const std::string where = source.numberedLines
-                                      ? source.name + " line " + std::to_string(i + 1)
-                                      : Quoted(source.items[i]);
+        const std::string where = source.numberedLines ? name + " line " + std::to_string(i + 1)
+                                                       : Quoted(source.items[i]);
         if (std::optional<std::string> error = ApplyItem(item, where, partial))
-            return {std::nullopt, (source.numberedLines ? source.name + ":" + std::to_string(i + 1)
-                                                        : "In " + where + " on " + source.name) +
+            return {std::nullopt, (source.numberedLines ? name + ":" + std::to_string(i + 1)
+                                                        : "In " + where + " on " + name) +
                                       ": " + *error + "."};
     }
 
     PortConfiguration configuration;
     for (int port = 0; port < kPortCount; ++port) {
         if (!partial.bases[port])
-            return {std::nullopt,
-                    source.name + ": no base address for port " + PortLetter(port) + "."};
+            return {std::nullopt, name + ": no base address for port " + PortLetter(port) + "."};
         configuration.bases[port] = *partial.bases[port];
     }
     for (int irq = 0; irq < kIrqCount; ++irq) {
@@ -201,12 +199,12 @@ ParsedConfiguration ParseConfiguration(const ConfigurationSource &source) {
                                          ? " (give it as EFGH=IRQ)"
                                          : " (give it after the base, as " +
                                                std::string(1, PortLetter(irq)) + "=BASE:IRQ)";
-            return {std::nullopt, source.name + ": no IRQ for " + IrqOwner(irq) + hint + "."};
+            return {std::nullopt, name + ": no IRQ for " + IrqOwner(irq) + hint + "."};
         }
         configuration.irqs[irq] = *partial.irqs[irq];
     }
     if (std::optional<std::string> shared = SharedBaseError(configuration.bases))
-        return {std::nullopt, source.name + ": " + *shared + "."};
+        return {std::nullopt, name + ": " + *shared + "."};
     return {configuration, {}};
 }
 

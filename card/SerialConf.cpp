@@ -1,5 +1,6 @@
 #include "SerialConf.h"
 
+#include "AtomicFile.h"
 #include "KernelSerial.h"
 #include "PortConfiguration.h"
 #include "SystemFiles.h"
@@ -201,12 +202,20 @@ SerialConfFile ReadSerialConf(const std::string &root) {
     return file;
 }
 
+void RemoveInterruptedInstall(const SerialConfFile &file) {
+    RemoveStaleTemporaries(file.path);
+    RemoveStaleTemporaries(file.path + kSerialConfBackupSuffix);
+}
+
 bool ReplaceSerialConf(const SerialConfFile &old, const std::string &text, std::string &error) {
     if (!old.error.empty()) {
         error = old.error;
         return false;
     }
-    if (old.exists && !WriteFileAtomically(old.path + kSerialConfBackupSuffix, old.text, error))
+    // The copy is as private as the file: it takes the file's owner, mode and ACL, not those
+    // of an older copy.
+    if (old.exists &&
+        !WriteFileAtomically(old.path + kSerialConfBackupSuffix, old.text, error, old.path))
         return false;
     return WriteFileAtomically(old.path, text, error);
 }

@@ -78,6 +78,12 @@ struct SerialConfFile {
 
 SerialConfFile ReadSerialConf(const std::string &root);
 
+// Removes the temporary files that an install killed half-way left beside serial.conf and
+// its copy, also when this install has nothing to write.
+void RemoveInterruptedInstall(const SerialConfFile &file);
+
 // Keeps the old file (if there was one) as serial.conf.bak, then renames `text` over it,
-// so setserial finds the old file or the new one, never half of one.
+// so setserial finds the old file or the new one, never half of one. Both keep the old
+// file's owner, group, mode and ACL. A serial.conf that is a symbolic link stays one: its
+// target is replaced, in the target's folder, and the copy is serial.conf.bak beside the link.
 bool ReplaceSerialConf(const SerialConfFile &old, const std::string &text, std::string &error);

@@ -1,5 +1,6 @@
 #include "SerialSelfTest.h"
 
+#include "MessageText.h"
 #include "SystemFiles.h"
 
 #include <array>
@@ -224,7 +225,7 @@ SerialDeviceUsers FindSerialDeviceUsers(const std::string &root) {
             ReadSmallFile((entry->path() / "comm").string(), name, why);
             while (!name.empty() && name.back() == '\n')
                 name.pop_back();
-            users[target] = pid + (name.empty() ? "" : " (" + name + ")");
+            users[target] = pid + (name.empty() ? "" : " (" + Printable(name) + ")");
         }
     }
     return users;

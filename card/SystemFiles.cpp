@@ -1,5 +1,7 @@
 #include "SystemFiles.h"
 
+#include "AtomicFile.h"
+#include "MessageText.h"
 #include "WriteAll.h"
 
 #include <cerrno>
@@ -38,14 +40,16 @@ std::string JoinRoot(const std::string &root, const std::string &relative) {
 
 bool ReadSmallFile(const std::string &path, std::string &text, std::string &error, size_t limit) {
     text.clear();
+    // The path may come from the command line.
+    const std::string shown = Printable(path);
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        error = path + ": " + Reason(errno);
+        error = shown + ": " + Reason(errno);
         return false;
     }
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = path + " is " + Kind(info.st_mode) + ", not a regular file";
+        error = shown + " is " + Kind(info.st_mode) + ", not a regular file";
         close(fd);
         return false;
     }
@@ -54,14 +58,14 @@ bool ReadSmallFile(const std::string &path, std::string &text, std::string &erro
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-            error = path + ": " + Reason(errno);
+            error = shown + ": " + Reason(errno);
             close(fd);
             return false;
         }
         if (got == 0) break;
         text.append(buffer, static_cast<size_t>(got));
         if (text.size() > limit) {
-            error = path + " is larger than " + std::to_string(limit / 1024) + " KiB";
+            error = shown + " is larger than " + std::to_string(limit / 1024) + " KiB";
             close(fd);
             return false;
         }
@@ -70,32 +74,24 @@ bool ReadSmallFile(const std::string &path, std::string &text, std::string &erro
     return true;
 }
 
-bool WriteFileAtomically(const std::string &path, const std::string &text, std::string &error) {
-    const std::filesystem::path target(path);
-    std::error_code ignored; // creating the file below reports what went wrong
-    if (target.has_parent_path())
-        std::filesystem::create_directories(target.parent_path(), ignored);
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = "cannot create a file beside " + path + ": " + Reason(errno);
-        return false;
-    }
-    bool written = fchmod(fd, 0644) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
-    int failure = errno;
-    if (close(fd) != 0 && written) {
-        written = false;
-        failure = errno;
-    }
-    if (written && rename(temporary.c_str(), path.c_str()) != 0) {
-        written = false;
-        failure = errno;
-    }
-    if (!written) {
-        unlink(temporary.c_str());
-        error = "cannot write " + path + ": " + Reason(failure);
-    }
-    return written;
+namespace {
+bool Replace(const std::string &path, const std::string &text, const FileReplacement &how,
+             std::string &error) {
+    const FileReplaced replaced = ReplaceFile(path, text, how);
+    if (replaced) return true;
+    error = (replaced.noTemporary ? "cannot create a file beside " : "cannot write ") +
+            Printable(path) + ": " + Reason(replaced.error);
+    return false;
+}
+} // namespace
+
+bool WriteFileAtomically(const std::string &path, const std::string &text, std::string &error,
+                         const std::string &attributesFrom) {
+    return Replace(path, text, {.attributesFrom = attributesFrom}, error);
+}
+
+bool WriteRecordAtomically(const std::string &path, const std::string &text, std::string &error) {
+    return Replace(path, text, {.ownRecord = true}, error);
 }
 
 bool AppendLine(int fd, const std::string &line) {

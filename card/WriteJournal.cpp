@@ -98,7 +98,7 @@ bool WriteJournal::Begin(const CardRecords &records, uint16_t controlBase,
     for (uint8_t value : values)
         text += " " + ToHex(value, 2);
     text += "\n";
-    if (!WriteFileAtomically(path_, text, error)) {
+    if (!WriteRecordAtomically(path_, text, error)) {
         error = "The write cannot be recorded in the state folder (" + error +
                 "), so an interruption could go unnoticed. Nothing has been written to the card.";
         return false;
@@ -133,7 +133,7 @@ void WriteJournal::Finish() {
 
 bool SaveWrittenConfiguration(const CardRecords &records, uint16_t controlBase,
                               const ConfigRegisterValues &values, std::string &error) {
-    return WriteFileAtomically(WrittenPath(records, controlBase),
+    return WriteRecordAtomically(WrittenPath(records, controlBase),
                                FormatConfiguration(controlBase, values), error);
 }
 

@@ -1,9 +1,11 @@
 #include "CommandLine.h"
 
+#include "MessageText.h"
 #include "PortConfiguration.h"
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <string_view>
 
 namespace {
@@ -54,7 +56,7 @@ public:
                 else if (TakesPorts(result_.line.command) && word.find('=') != std::string::npos)
                     result_.line.assignments.push_back(word);
                 else
-                    Fail("unexpected argument \"" + word + "\"");
+                    Fail("unexpected argument " + Quoted(word));
                 continue;
             }
             Option(word);
@@ -81,6 +83,13 @@ private:
         return word == name || word.rfind(name + "=", 0) == 0;
     }
 
+    // An option that takes one value may be given once: a second would silently win.
+    bool Once(const std::string &name) {
+        if (given_.insert(name).second) return true;
+        Fail(name + " is given twice");
+        return false;
+    }
+
     void Option(const std::string &word) {
         CommandLine &line = result_.line;
         if (word == "--help" || word == "-h") {
@@ -100,31 +109,36 @@ private:
         } else if (word == "--sim") {
             line.simulate = true;
         } else if (word.rfind("--sim=", 0) == 0) {
+            if (!Once("--sim=FILE")) return;
             line.simulate = true;
             line.simulatorState = word.substr(6);
             if (line.simulatorState.empty()) Fail("--sim= needs the simulated card's state file");
         } else if (Is(word, "--clock")) {
+            if (!Once("--clock")) return;
             if (auto value = Value("--clock", word)) {
                 line.clock = ParseBaudClock(*value);
                 if (!line.clock)
-                    Fail("--clock takes the card's baud clock, x1 or x8, not \"" + *value + "\"");
+                    Fail("--clock takes the card's baud clock, x1 or x8, not " + Quoted(*value));
             }
         } else if (Is(word, "--root")) {
+            if (!Once("--root")) return;
             if (auto value = Value("--root", word)) line.root = *value;
         } else if (Is(word, "--base")) {
+            if (!Once("--base")) return;
             if (auto value = Value("--base", word)) {
                 line.base = ParseHex(*value);
                 if (!line.base)
                     Fail("--base takes the control base address in hexadecimal without a prefix, "
-                         "such as 300, not \"" +
-                         *value + "\"");
+                         "such as 300, not " +
+                         Quoted(*value));
             }
         } else if (word == "--config" && line.command == "read") {
             line.configOutput = true;
         } else if (Is(word, "--config")) {
+            if (!Once("--config")) return;
             if (auto value = Value("--config", word)) line.configFile = *value;
         } else {
-            Fail("unknown option " + word.substr(0, word.find('=')));
+            Fail("unknown option " + Printable(word.substr(0, word.find('='))));
         }
     }
 
@@ -133,7 +147,7 @@ private:
         if (line.help || line.version || line.reportCaps) return;
         const std::string &command = line.command;
         if (command.empty()) return Fail("no command given");
-        if (!IsCommand(command)) return Fail("unknown command \"" + command + "\"");
+        if (!IsCommand(command)) return Fail("unknown command " + Quoted(command));
         const bool ports = !line.configFile.empty() || !line.assignments.empty();
         // serial, check and selftest read the configuration from the card only when it is
         // not given.
@@ -166,6 +180,7 @@ private:
 
     const std::vector<std::string> &arguments_;
     size_t next_ = 0;
+    std::set<std::string> given_; // the single-value options seen so far
     ParsedCommandLine result_;
 };
 
@@ -258,7 +273,8 @@ Environment:
 
 Privilege: the tool may carry CAP_SYS_RAWIO in its permitted set (the package grants
 it to members of the group settings-card). It drops every other capability at start
-and makes raw port access effective only while it opens a validated port.
+(root's serial --install keeps CAP_CHOWN, to give /etc/serial.conf its owner and group
+back) and makes raw port access effective only while it opens a validated port.
 
 Before a write the tool warns of port ranges that another device holds, of the PC's
 own COM port addresses, and of IRQs that /proc/interrupts or another serial port
@@ -290,5 +306,7 @@ Exit status:
   9  /etc/serial.conf could not be read or written; nothing changed
   10 selftest: a port did not pass (no UART, no interrupts, data lost, or not
      tested)
+  11 no card answers at the control base address (every register reads FF): the
+     DF jumper is not fitted or the jumpers set another address
 )";
 }

@@ -11,16 +11,17 @@
 
 enum ExitStatus {
     kExitDone = 0,
-    kExitDiffers = 1,        // the card does not hold what was written or what the file says
-    kExitUsage = 2,          // the command line or a configuration file is wrong
-    kExitRefused = 3,        // the control base may not be used; no port was touched
-    kExitUnreachable = 4,    // the ports cannot be reached, or the card did not keep a write
-    kExitBusy = 5,           // another program held the card's registers
-    kExitNotConfirmed = 6,   // the write was not confirmed
-    kExitNeedsRoot = 7,      // serial --install would change /etc/serial.conf but is not root
-    kExitNotReady = 8,       // check: the kernel does not have every port where the card puts it
-    kExitNotInstalled = 9,   // /etc/serial.conf could not be read or written; nothing changed
-    kExitSelfTestFailed = 10 // selftest: a port did not pass its loopback test
+    kExitDiffers = 1,         // the card does not hold what was written or what the file says
+    kExitUsage = 2,           // the command line or a configuration file is wrong
+    kExitRefused = 3,         // the control base may not be used; no port was touched
+    kExitUnreachable = 4,     // the ports cannot be reached, or the card did not keep a write
+    kExitBusy = 5,            // another program held the card's registers
+    kExitNotConfirmed = 6,    // the write was not confirmed
+    kExitNeedsRoot = 7,       // serial --install would change /etc/serial.conf but is not root
+    kExitNotReady = 8,        // check: the kernel does not have every port where the card puts it
+    kExitNotInstalled = 9,    // /etc/serial.conf could not be read or written; nothing changed
+    kExitSelfTestFailed = 10, // selftest: a port did not pass its loopback test
+    kExitNoCard = 11          // every register read FF: no card answers at the control base
 };
 
 struct CommandLine {

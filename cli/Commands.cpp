@@ -1,11 +1,13 @@
 #include "Commands.h"
 
 #include "LinuxPorts.h"
+#include "MessageText.h"
 #include "PortConfiguration.h"
 #include "SerialConf.h"
 #include "SerialSelfTest.h"
 #include "SystemFiles.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <istream>
@@ -60,6 +62,20 @@ int Failure(const CardOutcome &outcome, const CommandContext &context) {
         return kExitUnreachable;
     }
     return kExitDone;
+}
+
+// An open bus reads FF: with no card answering at the index and data ports every register
+// reads so, which no configuration the card can hold does.
+bool NoCardAnswers(const CardReading &reading, const CommandLine &line,
+                   const CommandContext &context) {
+    if (std::any_of(reading.registers.begin(), reading.registers.end(),
+                    [](uint8_t value) { return value != 0xFF; }))
+        return false;
+    Complain(context, "no card answers at control base address " + ToHex(*line.base, 3) +
+                          ": every register reads FF. Check that the card's DF jumper is fitted "
+                          "and that its jumpers A5 to A9 set " +
+                          ToHex(*line.base, 3) + ".");
+    return true;
 }
 
 void WarnOfInterruption(const CardOutcome &outcome, const CommandContext &context) {
@@ -160,11 +176,11 @@ void PrintChecks(const PortChecks &checks, const CommandContext &context) {
 
 // How the user gave the ports, to repeat in the commands the advice names.
 std::string PortsArguments(const CommandLine &line) {
-    if (!line.configFile.empty()) return "--config " + line.configFile;
+    if (!line.configFile.empty()) return "--config " + Printable(line.configFile);
     if (!line.assignments.empty()) {
         std::string words;
         for (const std::string &word : line.assignments)
-            words += (words.empty() ? "" : " ") + word;
+            words += (words.empty() ? "" : " ") + Printable(word);
         return words;
     }
     return "--base " + ToHex(*line.base, 3);
@@ -193,6 +209,7 @@ std::pair<std::optional<PortConfiguration>, int> PortsToHand(const CommandLine &
         ReadCard(context.ports, *line.base, kConfigRegisterCount, context.places);
     if (const int status = Failure(reading, context)) return {std::nullopt, status};
     WarnOfInterruption(reading, context);
+    if (NoCardAnswers(reading, line, context)) return {std::nullopt, kExitNoCard};
     const std::string text =
         FormatConfiguration(static_cast<uint16_t>(*line.base), reading.registers);
     const ParsedConfiguration parsed =
@@ -234,23 +251,25 @@ std::string JsonSerial(const LinuxPortPlan &plan) {
 int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
                       const LinuxPortsState &state, const CommandContext &context) {
     const SerialConfFile &file = state.serialConf;
+    const std::string path = Printable(file.path); // its root may come from --root
     if (!file.error.empty()) {
-        Complain(context,
-                 "cannot read " + file.path + ": " + file.error + ". Nothing was changed.");
+        Complain(context, "cannot read " + path + ": " + file.error + ". Nothing was changed.");
         return kExitNotInstalled;
     }
+    if (context.administrator) RemoveInterruptedInstall(file);
     const SerialConfMerge merge = MergeSerialConf(file.text, plan.entries);
     if (!merge.changed) {
-        context.out << file.path << " already holds the card's lines; nothing to change.\n";
+        context.out << path << " already holds the card's lines; nothing to change.\n";
     } else {
-        context.out << "Changes to " << file.path << (file.exists ? "" : " (a new file)") << ":\n";
+        context.out << "Changes to " << path << (file.exists ? "" : " (a new file)") << ":\n";
         if (merge.removedHeader) context.out << "  - " << *merge.removedHeader << "\n";
+        // The lines hold whatever the file held.
         for (const std::string &removed : merge.removed)
-            context.out << "  - " << removed << "\n";
+            context.out << "  - " << Printable(removed) << "\n";
         for (const std::string &added : merge.added)
-            context.out << "  + " << added << "\n";
+            context.out << "  + " << Printable(added) << "\n";
         if (!context.administrator) {
-            Complain(context, "changing " + file.path +
+            Complain(context, "changing " + path +
                                   " needs root: run sudo settings-card serial --install " +
                                   PortsArguments(line) + ". Nothing was changed.");
             return kExitNeedsRoot;
@@ -260,9 +279,8 @@ int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
             Complain(context, error + ". Nothing was changed.");
             return kExitNotInstalled;
         }
-        context.out << "Wrote " << file.path;
-        if (file.exists)
-            context.out << "; the old file is " << file.path << kSerialConfBackupSuffix;
+        context.out << "Wrote " << path;
+        if (file.exists) context.out << "; the old file is " << path << kSerialConfBackupSuffix;
         context.out << ".\n";
     }
     if (merge.removedHeader)
@@ -271,8 +289,8 @@ int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
                        "that begins with it when the package is installed. The file is read "
                        "the same without it.\n";
     for (const std::string &type : merge.droppedTypes)
-        context.out << "Note: \"" << type
-                    << "\" is left out of a card port's line: the kernel finds the chip's type "
+        context.out << "Note: " << Quoted(type)
+                    << " is left out of a card port's line: the kernel finds the chip's type "
                        "itself (autoconfig), and a forced type shows a UART where none "
                        "answers.\n";
     if (!state.setserialInstalled)
@@ -310,6 +328,7 @@ int RunRead(const CommandLine &line, const CommandContext &context) {
         ReadCard(context.ports, *line.base, kConfigRegisterCount, context.places);
     if (const int status = Failure(reading, context)) return status;
     WarnOfInterruption(reading, context);
+    if (NoCardAnswers(reading, line, context)) return kExitNoCard;
     if (line.json) {
         context.out << JsonPorts(*line.base, reading.registers) << "\n";
     } else if (line.configOutput) {
@@ -389,6 +408,7 @@ int RunVerify(const CommandLine &line, const CommandContext &context) {
         ReadCard(context.ports, *line.base, kConfigRegisterCount, context.places);
     if (const int status = Failure(reading, context)) return status;
     WarnOfInterruption(reading, context);
+    if (NoCardAnswers(reading, line, context)) return kExitNoCard;
 
     const ConfigRegisterValues expected = ToRegisterValues(*configuration);
     int differences = 0;
@@ -400,11 +420,11 @@ int RunVerify(const CommandLine &line, const CommandContext &context) {
                     << " on the card, not " << ToHex(expected[index - 1], 2) << "\n";
     }
     if (differences) {
-        context.out << "The card differs from " << line.configFile << " in " << differences
-                    << " register" << (differences > 1 ? "s" : "") << ".\n";
+        context.out << "The card differs from " << Printable(line.configFile) << " in "
+                    << differences << " register" << (differences > 1 ? "s" : "") << ".\n";
         return kExitDiffers;
     }
-    context.out << "The card matches " << line.configFile << ".\n";
+    context.out << "The card matches " << Printable(line.configFile) << ".\n";
     return kExitDone;
 }
 

@@ -60,7 +60,12 @@ int main(int argc, char *argv[]) {
         if (std::find(argv + 1, argv + argc, std::string_view("selftest")) != argv + argc)
             rootSerialUsers = FindSerialDeviceUsers("/");
     }
-    const std::string dropped = KeepOnlyRawIoPermitted();
+    // Root replacing /etc/serial.conf gives the new file the old one's owner and group,
+    // which may be another's: serial --install keeps CAP_CHOWN for that.
+    const bool installing =
+        geteuid() == 0 &&
+        std::find(argv + 1, argv + argc, std::string_view("--install")) != argv + argc;
+    const std::string dropped = KeepOnlyRawIoPermitted(installing);
     if (!dropped.empty())
         std::cerr << "settings-card: cannot drop capabilities: " << dropped << "\n";
     ClearInheritedSettings();

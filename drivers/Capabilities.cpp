@@ -20,14 +20,29 @@ bool SetRawIoEffective(bool on) {
     return done;
 }
 
+bool Permitted(cap_value_t capability) {
+    cap_t caps = cap_get_proc();
+    if (!caps) return false;
+    cap_flag_value_t value = CAP_CLEAR;
+    cap_get_flag(caps, capability, CAP_PERMITTED, &value);
+    cap_free(caps);
+    return value == CAP_SET;
+}
+
 } // namespace
 
-std::string KeepOnlyRawIoPermitted() {
+std::string KeepOnlyRawIoPermitted(bool keepChown) {
     const bool keep = RawIoPermitted();
+    const bool chown = keepChown && Permitted(CAP_CHOWN);
     cap_t caps = cap_init(); // everything clear
     if (!caps) return std::strerror(errno);
     const cap_value_t rawIo[] = {CAP_SYS_RAWIO};
     if (keep) cap_set_flag(caps, CAP_PERMITTED, 1, rawIo, CAP_SET);
+    const cap_value_t changeOwner[] = {CAP_CHOWN};
+    if (chown) {
+        cap_set_flag(caps, CAP_PERMITTED, 1, changeOwner, CAP_SET);
+        cap_set_flag(caps, CAP_EFFECTIVE, 1, changeOwner, CAP_SET);
+    }
     std::string problem;
     if (cap_set_proc(caps) != 0) problem = std::strerror(errno);
     cap_free(caps);
@@ -38,12 +53,7 @@ std::string KeepOnlyRawIoPermitted() {
 }
 
 bool RawIoPermitted() {
-    cap_t caps = cap_get_proc();
-    if (!caps) return false;
-    cap_flag_value_t value = CAP_CLEAR;
-    cap_get_flag(caps, CAP_SYS_RAWIO, CAP_PERMITTED, &value);
-    cap_free(caps);
-    return value == CAP_SET;
+    return Permitted(CAP_SYS_RAWIO);
 }
 
 RawIoRaised::RawIoRaised()

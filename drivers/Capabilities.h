@@ -7,8 +7,10 @@
 
 // Drops every capability but CAP_SYS_RAWIO from the permitted set, and every one from the
 // effective, inheritable and ambient sets, so nothing this process starts inherits any.
+// With `keepChown` CAP_CHOWN stays permitted and effective (if it was permitted), so that
+// root can give a system file it replaces the old one's owner and group.
 // Returns the reason when the kernel refuses; the process then holds what it held.
-std::string KeepOnlyRawIoPermitted();
+std::string KeepOnlyRawIoPermitted(bool keepChown = false);
 
 // CAP_SYS_RAWIO is in the permitted set (so it may be raised).
 bool RawIoPermitted();

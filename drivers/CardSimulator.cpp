@@ -1,5 +1,7 @@
 #include "CardSimulator.h"
 
+#include "AtomicFile.h"
+#include "MessageText.h"
 #include "WriteAll.h"
 
 #include <algorithm>
@@ -141,25 +143,12 @@ std::string ReadStateFile(const std::string &path, std::string &text, bool &abse
     return {};
 }
 
-// Where the state file's bytes are: symbolic links followed, also to a target not made
-// yet, so a save replaces the target and keeps the link, and all links share one lock.
-std::string ResolveLinks(const std::string &path) {
-    fs::path current = path;
-    std::error_code error;
-    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(current, error)); ++hops) {
-        fs::path target = fs::read_symlink(current, error);
-        if (error) break;
-        current = target.is_absolute() ? target : current.parent_path() / target;
-    }
-    fs::path resolved = fs::weakly_canonical(fs::absolute(current, error), error);
-    return error ? current.string() : resolved.string();
-}
-
 bool IsTemporaryCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// Save() writes target.XXXXXX and renames it; a crash in between leaves it behind.
+// Earlier versions saved through target.XXXXXX, which a crash could leave behind. (Save()
+// now leaves nothing that its next call does not remove.)
 void RemoveLeftoverTemporaries(const std::string &target) {
     fs::path folder = fs::path(target).parent_path();
     std::string prefix = fs::path(target).filename().string() + ".";
@@ -245,17 +234,18 @@ void CardSimulator::OpenLog() {
         if (logFd_ >= 0 && !state.empty() && fstat(logFd_, &log) == 0 &&
             stat(state.c_str(), &card) == 0 && log.st_dev == card.st_dev &&
             log.st_ino == card.st_ino) {
-            refusal = "is the card's state file " + state + " under another name";
+            refusal = "is the card's state file " + Printable(state) + " under another name";
         }
     }
     if (!refusal.empty()) {
-        std::fprintf(stderr, "The simulated card's log %s %s. Logging is off.\n", path.c_str(),
-                     refusal.c_str());
+        std::fprintf(stderr, "The simulated card's log %s %s. Logging is off.\n",
+                     Printable(path).c_str(), refusal.c_str());
         if (logFd_ >= 0) close(logFd_);
         logFd_ = -1;
     } else if (logFd_ < 0) {
+        const std::string reason = std::strerror(errno);
         std::fprintf(stderr, "Cannot open the simulated card's log %s: %s. Logging is off.\n",
-                     path.c_str(), std::strerror(errno));
+                     Printable(path).c_str(), reason.c_str());
     }
 }
 
@@ -293,22 +283,20 @@ void CardSimulator::Load() {
             equals == std::string_view::npos ? std::string_view() : Trim(line.substr(equals + 1));
         uint32_t number = 0;
         if (equals == std::string_view::npos) {
-            what = "expected \"key = value\", found \"" + std::string(line) + "\"";
+            what = "expected \"key = value\", found " + Quoted(line);
         } else if (!seen.insert(key).second) {
-            what = "\"" + key + "\" is given twice";
+            what = Quoted(key) + " is given twice";
         } else if (key == "base") {
             if (ParseHex(value, 0xFFFF, number)) {
                 base = number;
             } else {
-                what =
-                    "base must be a hex address from 0 to FFFF, not \"" + std::string(value) + "\"";
+                what = "base must be a hex address from 0 to FFFF, not " + Quoted(value);
             }
         } else if (key == "driver") {
             if (value == "present" || value == "missing") {
                 driverPresent = value == "present";
             } else {
-                what =
-                    "driver must be \"present\" or \"missing\", not \"" + std::string(value) + "\"";
+                what = "driver must be \"present\" or \"missing\", not " + Quoted(value);
             }
         } else {
             int index = 0;
@@ -316,12 +304,12 @@ void CardSimulator::Load() {
                 if (key == "reg" + std::to_string(i)) index = i;
             }
             if (index == 0) {
-                what = "unknown key \"" + key + "\" (the keys are base, driver and reg1 to reg13)";
+                what =
+                    "unknown key " + Quoted(key) + " (the keys are base, driver and reg1 to reg13)";
             } else if (ParseHex(value, 0xFF, number)) {
                 registers[index] = static_cast<uint8_t>(number);
             } else {
-                what =
-                    key + " must be a hex byte from 00 to FF, not \"" + std::string(value) + "\"";
+                what = key + " must be a hex byte from 00 to FF, not " + Quoted(value);
             }
         }
         if (!what.empty()) {
@@ -346,7 +334,7 @@ void CardSimulator::Load() {
     }
 
     if (!problem.empty()) {
-        malformedReason_ = "The simulated card's state file " + path + " " + problem;
+        malformedReason_ = "The simulated card's state file " + Printable(path) + " " + problem;
         // Refresh() runs before every sequence: say it once, not once per sequence.
         if (malformedReason_ != previousReason) {
             std::fprintf(stderr,
@@ -372,33 +360,19 @@ void CardSimulator::Save() {
         text += "reg" + std::to_string(i) + " = " + Hex(registers_[i], 2) + "\n";
     }
 
-    // Written beside the target and renamed over it, so readers never see half a file and
-    // a symbolic link to the file stays one.
-    const std::string target = ResolveLinks(path);
-    CreateParentFolder(target);
-    std::string temporary = target + ".XXXXXX";
-    int error = 0;
-    int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-    } else {
-        struct stat original;
-        fchmod(fd, stat(target.c_str(), &original) == 0 ? (original.st_mode & 07777) : 0644);
-        // No fsync per register: a sequence writes 13 of them 10 ms apart, and waiting for the
-        // disk each time would hold up the program between writes. EndSequence makes it durable.
-        if (!WriteAll(fd, text)) error = errno;
-        if (close(fd) != 0 && error == 0) error = errno;
-        if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-        if (error != 0) unlink(temporary.c_str());
-    }
-
+    // Replaced whole, so readers never see half a file and a symbolic link to the file stays
+    // one. No fsync per register: a sequence writes 13 of them 10 ms apart, and waiting for
+    // the disk each time would hold up the program between writes. EndSequence makes it
+    // durable.
+    const FileReplaced replaced = ReplaceFile(path, text, {.durable = false});
+    const int error = replaced.error;
     if (error == 0) {
-        unsynced_ = target;
+        unsynced_ = ResolveLinks(path);
         saveProblem_.clear();
         saveFailureReported_ = false;
         return;
     }
-    saveProblem_ = "Cannot save the simulated card's state to " + path + ": " +
+    saveProblem_ = "Cannot save the simulated card's state to " + Printable(path) + ": " +
                    std::strerror(error) + ". The card's registers were not kept.";
     // Once per run of failures: a register sequence would otherwise repeat it many times.
     if (!saveFailureReported_) {
@@ -424,6 +398,7 @@ void CardSimulator::Refresh() {
     saveProblem_.clear();
     if (options_.statePath.empty()) return;
     RemoveLeftoverTemporaries(ResolveLinks(options_.statePath));
+    RemoveStaleTemporaries(options_.statePath);
     Load();
 }
 
@@ -476,7 +451,7 @@ std::string CardSimulator::Problem() const {
         return malformedReason_ + ". Fix or delete the file, then start the program again.";
     }
     if (!driverPresent_) {
-        return "The simulated card's state file " + options_.statePath +
+        return "The simulated card's state file " + Printable(options_.statePath) +
                " says the driver is missing (driver = missing). Change that line to "
                "\"driver = present\", then start the program again.";
     }

@@ -58,7 +58,8 @@ public:
     // The same for a card kept in `statePath`; empty for a card kept in memory.
     static std::string RecordsPrefixFor(const std::string &statePath);
     // Re-reads the state file, forgets an earlier save failure and removes temporary files
-    // a crash left behind. Only with the lock held: another program may be mid-save.
+    // a crash left behind. Only with the lock held: another program may be mid-save (through
+    // the names earlier versions used; those of ReplaceFile name their writer).
     void Refresh() override;
     // The register writes of the sequence reach the disk (they were only renamed into place).
     void EndSequence() override;

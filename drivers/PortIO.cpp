@@ -2,6 +2,7 @@
 
 #include "CardSimulator.h"
 #include "HardwarePorts.h"
+#include "MessageText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -66,8 +67,8 @@ std::unique_ptr<PortBackend> CreatePortBackendFromEnvironment() {
     if (choice == "hw") return std::make_unique<HardwarePorts>();
     if (choice == "sim") return CardSimulator::FromEnvironment();
 
-    std::string problem = "ORVANT_PORTIO is set to \"" + std::string(choice) +
-                          "\", which is not understood. Use \"hw\" for the card's real ports or "
+    std::string problem = "ORVANT_PORTIO is set to " + Quoted(choice) +
+                          ", which is not understood. Use \"hw\" for the card's real ports or "
                           "\"sim\" for the simulated card, or leave it unset (the same as hw).";
     std::fprintf(stderr, "%s\n", problem.c_str());
     return std::make_unique<MissingDriver>(std::move(problem));

@@ -57,6 +57,7 @@ using Registers = std::array<int, 13>;
 
 using card_test::kExample;
 using card_test::kExampleSerialConf;
+using card_test::NoRawControls;
 using card_test::ReadText;
 using card_test::WriteText;
 
@@ -434,6 +435,7 @@ TEST_P(QuietCommandLine, AnswersWithoutTouchingAPort) {
     EXPECT_EQ(outcome.status, line.status) << outcome;
     EXPECT_NE(outcome.out.find(line.out), std::string::npos) << outcome;
     EXPECT_NE(outcome.err.find(line.err), std::string::npos) << outcome;
+    EXPECT_TRUE(NoRawControls(outcome.out + outcome.err));
     // A script reads standard output: a refused command line leaves it empty.
     if (line.status == 2) {
         EXPECT_EQ(outcome.out, "");
@@ -472,6 +474,13 @@ std::vector<QuietLine> QuietLines() {
          "in hexadecimal without a prefix, such as 300, not \"0x300\""},
         {"base_not_hex", {"read", "--base", "xyz"}, 2, "", "not \"xyz\""},
         {"stray_word", Join(read, {"A=300:4"}), 2, "", "unexpected argument \"A=300:4\""},
+        // What the user typed is repeated without its control characters.
+        {"option_with_an_escape", Join(read, {"--\x1B]0;owned\x07"}), 2, "",
+         "unknown option --\\x1B]0;owned\\x07."},
+        {"word_with_an_escape", Join(read, {"\x1B[2J"}), 2, "", "unexpected argument \"\\x1B[2J\""},
+        {"base_with_an_escape", {"read", "--base", "300\x1B[8m"}, 2, "", "not \"300\\x1B[8m\""},
+        {"port_with_a_carriage_return", example("A=300:4", "A=300:4\rB=308:3"), 2, "",
+         "In \"A=300:4\\x0DB=308:3\" on the command line: the IRQ of port A"},
         {"port_base_not_hex", example("A=300:4", "A=3G0:4"), 2, "", baseRule + "\"3G0\""},
         {"port_base_0FF", example("A=300:4", "A=0FF:4"), 2, "", baseRule + "\"0FF\""},
         {"port_base_3F9", example("A=300:4", "A=3F9:4"), 2, "", baseRule + "\"3F9\""},
@@ -503,6 +512,18 @@ std::vector<QuietLine> QuietLines() {
          "verify needs the file to compare with"},
         {"root_without_sim", Join(read, {"--root={root}"}), 2, "",
          "--root is for trying the tool with the simulated card (--sim) only", true},
+        // A second value would silently replace the first.
+        {"base_twice", Join(read, {"--base=320"}), 2, "", "--base is given twice."},
+        {"config_twice",
+         {"verify", "--base", "300", "--config", "a.conf", "--config=b.conf"},
+         2,
+         "",
+         "--config is given twice."},
+        {"clock_twice", Join({"serial", "--clock", "x1", "--clock=x8"}, kExample), 2, "",
+         "--clock is given twice."},
+        {"root_twice", Join(read, {"--root={root}"}), 2, "", "--root is given twice."},
+        {"sim_twice", Join(read, {"--sim={root}/other-card.txt"}), 2, "",
+         "--sim=FILE is given twice."},
         {"not_confirmed", Join(write, kExample), 6, "port C  base 310  IRQ A",
          "there is no terminal to ask on; add --yes to write without asking. Nothing was "
          "written."},
@@ -769,6 +790,29 @@ TEST_F(SettingsCard, FirstWriteMakesTheStateFilesFolder) {
     EXPECT_EQ(StateRegisters(state), kOtherRegisters);
 }
 
+// Jumpers at 300, the tool told 320: every register reads FF, which no card holds.
+TEST_F(SettingsCard, NoCardAnswersAtAnotherControlBase) {
+    const fs::path file = folder_ / "ports.conf";
+    WriteText(file, kGoodFile);
+    for (const std::vector<std::string> &command : {
+             std::vector<std::string>{"read"},
+             std::vector<std::string>{"read", "--json"},
+             std::vector<std::string>{"verify", "--config", file.string()},
+             std::vector<std::string>{"serial"},
+         }) {
+        SCOPED_TRACE(Words(command));
+        const Outcome outcome = Run(Join(Join(command, {"--base", "320"}), Sim()));
+        EXPECT_EQ(outcome.status, 11) << outcome;
+        EXPECT_NE(outcome.err.find("no card answers at control base address 320: every register "
+                                   "reads FF. Check that the card's DF jumper is fitted and that "
+                                   "its jumpers A5 to A9 set 320."),
+                  std::string::npos)
+            << outcome;
+        EXPECT_EQ(outcome.out, "");
+    }
+    EXPECT_FALSE(fs::exists(state_)) << "nothing was written";
+}
+
 // Jumpers at 300, the tool told 320: the writes go nowhere and the read-back says so.
 TEST_F(SettingsCard, WriteTheCardDoesNotKeepExitsOne) {
     const Outcome outcome = Run(Join(Join({"write", "--base", "320", "--yes"}, kExample), Sim()));
@@ -808,6 +852,7 @@ TEST_P(BadConfigFile, RefusedWithAMessageAndNothingWritten) {
         EXPECT_FALSE(outcome.hung) << outcome;
         EXPECT_EQ(outcome.status, 2) << outcome;
         EXPECT_NE(outcome.err.find(expected), std::string::npos) << outcome;
+        EXPECT_TRUE(NoRawControls(outcome.err));
         EXPECT_EQ(outcome.out, "");
         EXPECT_TRUE(PortLog(log_).empty()) << ReadText(log_);
         EXPECT_FALSE(fs::exists(state_));
@@ -827,6 +872,13 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteText(file, Replaced(kGoodFile, "B = 308:3", "B 308:3"));
                   },
                   "{file}:3: expected PORT=BASE[:IRQ] or EFGH=IRQ, found \"B 308:3\""},
+        BadConfig{"escape_sequence_in_a_line",
+                  [](const fs::path &file) {
+                      WriteText(file,
+                                Replaced(kGoodFile, "B = 308:3", "B = 308:3\x1B]0;owned\x07"));
+                  },
+                  "{file}:3: the IRQ of port B must be one of 2, 3, 4, 5, 6, 7, A, B, C, F, not "
+                  "\"3\\x1B]0;owned\\x07\"."},
         BadConfig{
             "port_twice",
             [](const fs::path &file) { WriteText(file, std::string(kGoodFile) + "A=340:5\n"); },
@@ -1087,6 +1139,7 @@ TEST_P(BadStateFile, UnreachableAndLeftAlone) {
         EXPECT_NE(outcome.err.find("the card's ports cannot be reached."), std::string::npos)
             << outcome;
         EXPECT_NE(outcome.err.find(bad.fragment), std::string::npos) << outcome;
+        EXPECT_TRUE(NoRawControls(outcome.err));
         for (const PortOperation &operation : PortLog(log_))
             EXPECT_FALSE(operation.out) << ReadText(log_);
         EXPECT_EQ(unchanged(), before);
@@ -1111,6 +1164,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadState{"a_register_missing",
                  [](const fs::path &state) { WriteText(state, StateWithout("reg13")); },
                  "it lacks reg13"},
+        BadState{"escape_sequence_in_a_value",
+                 [](const fs::path &state) {
+                     WriteText(state, Replaced(StateWithout(""), "reg1 = 00", "reg1 = \x1B[2J"));
+                 },
+                 "reg1 must be a hex byte from 00 to FF, not \"\\x1B[2J\""},
         BadState{"cut_short",
                  [](const fs::path &state) {
                      const std::string text = StateWithout("");
@@ -1230,6 +1288,22 @@ TEST_F(SettingsCard, SerialGivesTheDevicesTheirLinesAndTheStepsInOrder) {
         << enough;
 }
 
+// Device numbers of four digits: the columns of the device list must not break.
+TEST_F(SettingsCard, SerialCopesWithThousandsOfKernelDevices) {
+    WriteStandardMachine(root_);
+    // ttyS4 to ttyS1099 belong to other UARTs; ttyS1100 is listed with no port.
+    for (int number = 4; number <= 1100; ++number) {
+        WriteText(root_ / ("sys/class/tty/ttyS" + std::to_string(number) + "/port"),
+                  number < 1100 ? "0x1000\n" : "0x0\n");
+    }
+    replacements_ = {"SETTINGS_SYSROOT=" + root_.string()};
+    const Outcome outcome = Run(Join({"serial"}, kExample));
+    ASSERT_EQ(outcome.status, 0) << outcome;
+    Positions(outcome.out, {"  port A  /dev/ttyS1100 base 300  IRQ 4\n",
+                            "  port H  /dev/ttyS1107 base 338  IRQ 5\n",
+                            "  /dev/ttyS1107 port 0x338 irq 5 baud_base 115200 autoconfig\n"});
+}
+
 // Without a configuration, serial reads the card's as read does.
 TEST_F(SettingsCard, SerialReadsTheCardWhenNoPortsAreGiven) {
     WriteStandardMachine(root_);
@@ -1275,13 +1349,50 @@ TEST_F(SettingsCard, SerialInstallWithoutRootOnlySaysWhatWouldChange) {
     EXPECT_FALSE(fs::exists(root_ / "etc/serial.conf.bak"));
 }
 
+// The lines shown come from the file, options of the user's own included: their control
+// characters reach no terminal.
+TEST_F(SettingsCard, SerialInstallShowsTheFilesLinesWithoutControlCharacters) {
+    WriteStandardMachine(root_);
+    WriteText(root_ / "etc/serial.conf",
+              "/dev/ttyS4 uart \x1B[2J port 0x300 irq 3 \x1B]0;owned\x07 low_latency\n");
+    replacements_ = {"SETTINGS_SYSROOT=" + root_.string()};
+    // Root also writes the file, and then says which forced type it left out.
+    const bool root = geteuid() == 0;
+    const Outcome outcome = Run(Join({"serial", "--install"}, kExample));
+    EXPECT_EQ(outcome.status, root ? 0 : 7) << outcome;
+    Positions(outcome.out,
+              {"  - /dev/ttyS4 uart \\x1B[2J port 0x300 irq 3 \\x1B]0;owned\\x07 low_latency\n",
+               "  + /dev/ttyS4 port 0x300 irq 4 baud_base 115200 \\x1B]0;owned\\x07 low_latency "
+               "autoconfig\n"});
+    if (root) Positions(outcome.out, {"Note: \"uart \\x1B[2J\" is left out of a card port's line"});
+    EXPECT_TRUE(NoRawControls(outcome.out + outcome.err));
+}
+
 TEST_F(SettingsCard, SerialInstallAsRootMergesAndKeepsTheOldFile) {
     if (geteuid() != 0) GTEST_SKIP() << "changing serial.conf is for root";
     WriteStandardMachine(root_);
-    WriteText(root_ / "etc/serial.conf", kOtherDevices);
+    const fs::path file = root_ / "etc/serial.conf";
+    WriteText(file, kOtherDevices);
+    // Root's file for a group root is not in, and one more user, to read: the tool, which
+    // drops its other capabilities, still gives both files that group, mode and ACL.
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    card_test::GiveReadAccess(file, 4323);
+    const std::string acl = card_test::AccessAcl(file);
+    ASSERT_EQ(chown(file.c_str(), 0, 4322), 0);
+    struct stat original {};
+    ASSERT_EQ(stat(file.c_str(), &original), 0);
     replacements_ = {"SETTINGS_SYSROOT=" + root_.string()};
     const Outcome outcome = Run(Join({"serial", "--install"}, kExample));
     ASSERT_EQ(outcome.status, 0) << outcome;
+    for (const fs::path &path : {file, root_ / "etc/serial.conf.bak"}) {
+        SCOPED_TRACE(path.filename());
+        struct stat now {};
+        ASSERT_EQ(stat(path.c_str(), &now), 0);
+        EXPECT_EQ(now.st_mode, original.st_mode);
+        EXPECT_EQ(now.st_uid, original.st_uid);
+        EXPECT_EQ(now.st_gid, original.st_gid);
+        EXPECT_EQ(card_test::AccessAcl(path), acl);
+    }
     const std::string conf = ReadText(root_ / "etc/serial.conf");
     // ttyS4 is another card's in serial.conf: the card's ports start at ttyS5. The autosave
     // line, for which setserial's installation would delete the file, is left out.
@@ -1302,8 +1413,14 @@ TEST_F(SettingsCard, SerialInstallAsRootMergesAndKeepsTheOldFile) {
                "Still needed: The kernel makes only 4 serial ports now, and the card's ports need "
                "13: add 8250.nr_uarts=13"});
 
+    // What an install killed half-way left goes, also when there is nothing to write.
+    for (const char *name :
+         {".serial.conf.settings-tmp-99999999-0", ".serial.conf.bak.settings-tmp-99999999-1"})
+        WriteText(root_ / "etc" / name, "half\n");
     const Outcome again = Run(Join({"serial", "--install"}, kExample));
     ASSERT_EQ(again.status, 0) << again;
+    EXPECT_EQ(card_test::FilesIn(root_ / "etc"),
+              (std::vector<std::string>{"serial.conf", "serial.conf.bak"}));
     EXPECT_NE(again.out.find("already holds the card's lines; nothing to change."),
               std::string::npos)
         << again;

@@ -1,12 +1,15 @@
 #pragma once
 // For the tests of the card core, the simulated card and settings-card: a private folder
-// per test, whole-file reads and writes, checks on the texts given to users, and no core
-// files from programs the tests end by signals.
+// per test, whole-file reads and writes, access ACLs, checks on the texts given to users,
+// and no core files from programs the tests end by signals.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/xattr.h>
 
 namespace card_test {
 
@@ -59,6 +63,16 @@ inline testing::AssertionResult BeginsWith(const std::string &text, const std::s
            << "\"" << text << "\" does not begin with \"" << start << "\"";
 }
 
+// Messages may span lines; any other control character would reach the user's terminal.
+inline testing::AssertionResult NoRawControls(const std::string &text) {
+    const auto raw = std::find_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == '\x7F';
+    });
+    if (raw == text.end()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "byte " << static_cast<int>(*raw) << " at "
+                                       << (raw - text.begin()) << " in \"" << text << "\"";
+}
+
 inline void WriteText(const fs::path &path, const std::string &text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
@@ -69,6 +83,41 @@ inline std::string ReadText(const fs::path &path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Gives `path` an access ACL that lets `user` read it besides the owner (mode 0640 with a
+// mask of r--), as setfacl -m u:USER:r would; with `forNewFiles` a folder's default ACL
+// that gives its new files that. False where the file system has no ACLs.
+inline bool GiveReadAccess(const fs::path &path, uint32_t user, bool forNewFiles = false) {
+    // The kernel's form: a version, then (tag, permissions, id) entries in tag order.
+    std::string acl;
+    const auto put = [&](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            acl += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    const auto entry = [&](uint16_t tag, uint16_t permissions, uint32_t id) {
+        put(tag, 2);
+        put(permissions, 2);
+        put(id, 4);
+    };
+    constexpr uint32_t kNoId = 0xFFFFFFFF;
+    put(2, 4);
+    entry(0x01, 6, kNoId); // the owner: rw-
+    entry(0x02, 4, user);  // `user`: r--
+    entry(0x04, 4, kNoId); // the group: r--
+    entry(0x10, 4, kNoId); // the mask: r--
+    entry(0x20, 0, kNoId); // others: ---
+    const char *name = forNewFiles ? "system.posix_acl_default" : "system.posix_acl_access";
+    if (setxattr(path.c_str(), name, acl.data(), acl.size(), 0) == 0) return true;
+    EXPECT_EQ(errno, EOPNOTSUPP) << std::strerror(errno);
+    return false;
+}
+
+// The access ACL as the kernel stores it; empty without one.
+inline std::string AccessAcl(const fs::path &path) {
+    char acl[256];
+    const ssize_t size = getxattr(path.c_str(), "system.posix_acl_access", acl, sizeof acl);
+    return size > 0 ? std::string(acl, static_cast<size_t>(size)) : std::string();
 }
 
 // In name order: a folder lists its files in no order of its own.

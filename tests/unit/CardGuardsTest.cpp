@@ -292,6 +292,38 @@ TEST_F(WriteJournalTest, AWriteThatStoppedBeforeItsFirstRegisterIsFound) {
     EXPECT_TRUE(Contains(DescribeInterruptedWrite(*found), "at 2E0 stopped before its first"));
 }
 
+// The real card's records lie in a folder every member may write: a link planted where a
+// record goes is replaced, never followed, and a record another user left becomes the
+// writer's own, so a root run never writes through someone else's file.
+TEST_F(WriteJournalTest, RecordsReplaceAPlantedLinkAndAnotherUsersFile) {
+    const fs::path victim = folder_ / "victim";
+    WriteText(victim, "not the card's\n");
+    fs::create_directories(state_);
+    const std::string journalPath = state_ + "/write-journal-300.txt";
+    const std::string writtenPath = state_ + "/written-300.conf";
+    fs::create_symlink(victim, journalPath);
+    fs::create_symlink(victim, writtenPath);
+    {
+        WriteJournal journal;
+        std::string error;
+        ASSERT_TRUE(journal.Begin(state_, 0x300, Values(0x40), error)) << error;
+        EXPECT_FALSE(fs::is_symlink(journalPath));
+        journal.Written(1);
+    }
+    std::string error;
+    ASSERT_TRUE(SaveWrittenConfiguration(state_, 0x300, Values(0x40), error)) << error;
+    EXPECT_FALSE(fs::is_symlink(writtenPath));
+    EXPECT_EQ(ReadText(victim), "not the card's\n");
+
+    if (geteuid() != 0) GTEST_SKIP() << "giving a record to another user needs root";
+    ASSERT_EQ(chown(journalPath.c_str(), 4321, 4321), 0);
+    WriteJournal again;
+    ASSERT_TRUE(again.Begin(state_, 0x300, Values(0x40), error)) << error;
+    struct stat info {};
+    ASSERT_EQ(stat(journalPath.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, geteuid());
+}
+
 TEST_F(WriteJournalTest, FinishLeavesNothingBehind) {
     WriteJournal journal;
     std::string error;

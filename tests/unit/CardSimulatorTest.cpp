@@ -1,5 +1,6 @@
 #include "CardSimulator.h"
 #include "CardTestFiles.h"
+#include "KilledWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -546,7 +547,10 @@ TEST_F(CardSimulatorTest, RefreshFollowsTheFileIntoAndOutOfTrouble) {
 TEST_F(CardSimulatorTest, RefreshRemovesOnlyTemporaryFilesASaveLeftBehind) {
     fs::path state = folder_ / "card.txt";
     WriteText(state, StateText());
-    const std::vector<std::string> leftovers = {"card.txt.Ab12Cd", "card.txt.x9Y8z7"};
+    // Names of earlier versions, and one of a writer that is gone (no process number is
+    // that high).
+    const std::vector<std::string> leftovers = {"card.txt.Ab12Cd", "card.txt.x9Y8z7",
+                                                ".card.txt.settings-tmp-99999999-3"};
     // Other lengths, a character mkostemp never picks, another file's, no dot.
     const std::vector<std::string> lookAlikes = {
         "card.txt.bak",    "card.txt.lock",    "card.txt.Ab12C", "card.txt.Ab12Cd7",
@@ -568,6 +572,27 @@ TEST_F(CardSimulatorTest, RefreshRemovesOnlyTemporaryFilesASaveLeftBehind) {
     EXPECT_EQ(FilesIn(folder_), before) << "without the lock another program may be mid-save";
     card.Refresh();
     EXPECT_EQ(FilesIn(folder_), expected);
+}
+
+// A program killed while it saves leaves a state file the next one can use, and the next
+// save leaves nothing else beside it.
+TEST_F(CardSimulatorTest, KilledMidSaveLeavesAWholeStateFile) {
+    const fs::path state = folder_ / "card.txt";
+    WriteText(state, StateText());
+    card_test::KillWriterRepeatedly(
+        200, std::chrono::microseconds(2000),
+        [&](int i) {
+            // Made by each child at its first write; the test's own process never makes it.
+            static CardSimulator card({.statePath = state.string()});
+            WriteRegister(card, 0x300, 1 + i % 13, static_cast<uint8_t>(i));
+            if (!card.Problem().empty()) _exit(2);
+        },
+        [&](int round) {
+            CardSimulator next({.statePath = state.string()});
+            EXPECT_FALSE(next.Malformed()) << "round " << round << ": " << next.Problem();
+            WriteRegister(next, 0x300, 1, 0x60);
+            EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"card.txt"}) << round;
+        });
 }
 
 // Ways a save can fail after the card was read; the folder is mended between checks.

@@ -6,6 +6,7 @@
 #include "CardExample.h"
 #include "CardSequences.h"
 #include "CardTestFiles.h"
+#include "KilledWriter.h"
 #include "SystemFiles.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -176,6 +178,7 @@ TEST_P(ConflictsBeforeWriting, NamesTheClaimantOrRefuses) {
     EXPECT_EQ(claimants, c.claimants) << said;
     for (const std::string &fragment : c.fragments)
         EXPECT_TRUE(Contains(said, fragment));
+    EXPECT_TRUE(NoRawControls(said));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -329,6 +332,20 @@ INSTANTIATE_TEST_SUITE_P(
                       "Could not check for conflicts with other devices' IRQs: the interrupt "
                       "table could not be read (",
                       "how many serial ports the kernel allows could not be read ("}},
+        // Whatever a driver calls itself reaches no terminal as a control sequence.
+        ConflictCase{"KernelTextWithEscapeSequences",
+                     {"H=380"},
+                     [](Machine &m) {
+                         *m.ioports += "  0380-0387 : \x1B]0;owned\x07\n";
+                         *m.interrupts += "  5:   3   0   IO-APIC   5-edge      \x1B[2J\n";
+                         m.uarts = "\x1B[31m4\n";
+                         m.ttys[1].port = "0x2F8\x1B[8m";
+                     },
+                     kExampleBases,
+                     "",
+                     {"H:\x1B]0;owned\x07", "EFGH:\x1B[2J"},
+                     {"the kernel gives to \"\\x1B]0;owned\\x07\".", "is in use by \"\\x1B[2J\"",
+                      "nr_uarts holds \"\\x1B[31m4\")", "ttyS1/port holds \"0x2F8\\x1B[8m\")"}},
         ConflictCase{"EnoughSerialPorts",
                      {},
                      [](Machine &m) { m.uarts = "32\n"; },
@@ -692,6 +709,97 @@ TEST(SerialConfFile, FirstFileHasNoBackupAndAFolderIsLeftAlone) {
     EXPECT_FALSE(ReplaceSerialConf(folder, kExampleSerialConf, error));
     EXPECT_TRUE(fs::is_directory(other / "etc/serial.conf"));
     EXPECT_EQ(FilesIn(other / "etc"), std::vector<std::string>{"serial.conf"});
+}
+
+// An install killed at any moment leaves serial.conf and its copy each old or new, and the
+// next install leaves no temporary file beside them (each child is the next install of the
+// one killed before it).
+TEST(SerialConfFile, AnInstallKilledAtAnyMomentLeavesWholeFiles) {
+    TempFolder root;
+    const std::string before = "/dev/ttyS0 port 0x3f8 irq 4\n";
+    const std::string after = MergeSerialConf(before, ExampleEntries()).text;
+    WriteText(root / "etc/serial.conf", before);
+    KillWriterRepeatedly(
+        200, std::chrono::microseconds(3000),
+        [&](int i) {
+            std::string error;
+            if (!ReplaceSerialConf(ReadSerialConf(root.Path()), i % 2 ? before : after, error))
+                _exit(2);
+        },
+        [&](int round) {
+            for (const std::string name : {"serial.conf", "serial.conf.bak"}) {
+                const fs::path path = root / ("etc/" + name);
+                if (name.ends_with(".bak") && !fs::exists(path)) continue; // killed before it
+                const std::string text = ReadText(path);
+                EXPECT_TRUE(text == before || text == after) << name << " in round " << round;
+            }
+            // Killed between naming a file and renaming it: the name says whose it is.
+            for (const std::string &name : FilesIn(root / "etc")) {
+                if (!name.starts_with("serial.conf")) {
+                    EXPECT_TRUE(name.starts_with(".serial.conf.settings-tmp-") ||
+                                name.starts_with(".serial.conf.bak.settings-tmp-"))
+                        << name << " in round " << round;
+                }
+            }
+        });
+    std::string error;
+    ASSERT_TRUE(ReplaceSerialConf(ReadSerialConf(root.Path()), before, error)) << error;
+    EXPECT_EQ(FilesIn(root / "etc"), (std::vector<std::string>{"serial.conf", "serial.conf.bak"}));
+}
+
+// The copy may hold what the file keeps from others' eyes: it gets the file's owner, mode
+// and ACL, whatever an older copy had.
+TEST(SerialConfFile, TheCopyIsAsPrivateAsTheFile) {
+    TempFolder root;
+    const fs::path conf = root / "etc/serial.conf", copy = root / "etc/serial.conf.bak";
+    WriteText(conf, "old\n");
+    ASSERT_EQ(chmod(conf.c_str(), 0640), 0);
+    GiveReadAccess(conf, 4321);
+    const std::string acl = AccessAcl(conf); // empty where the file system has none
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(conf.c_str(), 4321, 4322), 0);
+    }
+    WriteText(copy, "older\n");
+    ASSERT_EQ(chmod(copy.c_str(), 0644), 0);
+    struct stat original {};
+    ASSERT_EQ(stat(conf.c_str(), &original), 0);
+
+    std::string error;
+    ASSERT_TRUE(ReplaceSerialConf(ReadSerialConf(root.Path()), "new\n", error)) << error;
+    EXPECT_EQ(ReadText(conf), "new\n");
+    EXPECT_EQ(ReadText(copy), "old\n");
+    for (const fs::path &path : {conf, copy}) {
+        SCOPED_TRACE(path.filename());
+        struct stat now {};
+        ASSERT_EQ(stat(path.c_str(), &now), 0);
+        EXPECT_EQ(now.st_mode, original.st_mode);
+        EXPECT_EQ(now.st_uid, original.st_uid);
+        EXPECT_EQ(now.st_gid, original.st_gid);
+        EXPECT_EQ(AccessAcl(path), acl);
+    }
+}
+
+// A serial.conf that is a link stays one: its target is replaced where it lies, and the copy
+// of the old text is beside the link. A link to nothing is not replaced.
+TEST(SerialConfFile, ALinkedFileIsReplacedWhereItLies) {
+    TempFolder root;
+    WriteText(root / "etc/setserial/serial.conf", "old\n");
+    fs::create_symlink("setserial/serial.conf", root / "etc/serial.conf");
+    std::string error;
+    ASSERT_TRUE(ReplaceSerialConf(ReadSerialConf(root.Path()), "new\n", error)) << error;
+    EXPECT_TRUE(fs::is_symlink(root / "etc/serial.conf"));
+    EXPECT_EQ(ReadText(root / "etc/setserial/serial.conf"), "new\n");
+    EXPECT_FALSE(fs::is_symlink(root / "etc/serial.conf.bak"));
+    EXPECT_EQ(ReadText(root / "etc/serial.conf.bak"), "old\n");
+    EXPECT_EQ(FilesIn(root / "etc/setserial"), std::vector<std::string>{"serial.conf"});
+    EXPECT_EQ(FilesIn(root / "etc"),
+              (std::vector<std::string>{"serial.conf", "serial.conf.bak", "setserial"}));
+
+    fs::remove(root / "etc/setserial/serial.conf");
+    const SerialConfFile dangling = ReadSerialConf(root.Path());
+    EXPECT_TRUE(dangling.exists);
+    EXPECT_FALSE(ReplaceSerialConf(dangling, "new\n", error));
+    EXPECT_TRUE(FilesIn(root / "etc/setserial").empty());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -145,9 +145,15 @@ TEST(PortsLeftAlone, AnotherProgramsOpenDeviceIsNamed) {
     fs::create_directories(machine.Root() / "proc/4321/fd");
     fs::create_symlink("/dev/ttyS9", machine.Root() / "proc/4321/fd/7");
     WriteText(machine.Root() / "proc/4321/comm", "minicom\n");
+    // A process names itself: its name reaches no terminal as a control sequence.
+    fs::create_directories(machine.Root() / "proc/4322/fd");
+    fs::create_symlink("/dev/ttyS10", machine.Root() / "proc/4322/fd/3");
+    WriteText(machine.Root() / "proc/4322/comm", "\x1B]0;owned\x07\n");
     const std::vector<PortSelfTest> tests = machine.Run();
     EXPECT_EQ(tests[5].verdict, SelfTestVerdict::Skipped);
     EXPECT_TRUE(Contains(tests[5].message, "/dev/ttyS9 is open in process 4321 (minicom)"));
+    EXPECT_TRUE(
+        Contains(tests[6].message, "/dev/ttyS10 is open in process 4322 (\\x1B]0;owned\\x07)"));
 }
 
 } // namespace

@@ -1,0 +1,15 @@
+#pragma once
+// Messages quote text from configuration files, the kernel's tables and the command line.
+// Shown raw, an escape sequence in such text would reach the user's terminal, where it can
+// retitle the window, move the cursor or hide what the message says.
+
+#include <string>
+#include <string_view>
+
+// `text` as a message may show it: control characters (C0, DEL and the C1 range), the
+// characters that reorder text (bidirectional overrides, line and paragraph separators) and
+// bytes that are not UTF-8 become \xNN, byte by byte; printable UTF-8 is kept.
+std::string Printable(std::string_view text);
+
+// Printable(text) in double quotes, as messages quote a word or a line.
+std::string Quoted(std::string_view text);
