@@ -22,12 +22,6 @@ std::string Lower(std::string text) {
     return text;
 }
 
-std::string Address(uint32_t address) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%x", address);
-    return text;
-}
-
 std::string Range(uint32_t first, uint32_t last) {
     return ToHex(first, 3) + "-" + ToHex(last, 3);
 }
@@ -340,7 +334,7 @@ std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configura
         check.port = port;
         check.base = configuration.bases[port];
         check.irq = PortIrq(configuration, port);
-        const std::string where = Address(check.base) + " irq " + std::to_string(check.irq);
+        const std::string where = HexAddress(check.base) + " irq " + std::to_string(check.irq);
         const auto entryFor = [&](int device) {
             return SerialConfEntry{device, check.base, check.irq, BaudBase(clock)};
         };
@@ -349,7 +343,7 @@ std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configura
             const KernelSerialPort *device = KernelSerialPortAt(serial, check.base);
             check.state = KernelPortState::PcPort;
             if (device) check.device = device->number;
-            check.message = Address(check.base) + " is the address of the PC's own COM" +
+            check.message = HexAddress(check.base) + " is the address of the PC's own COM" +
                             std::to_string(*com) +
                             (device ? " (" + DescribeKernelSerialPort(*device) + ")" : "") +
                             ", not a port the card can be given";
@@ -369,14 +363,15 @@ std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configura
             const std::string setserial = SetserialCommand(entryFor(device->number));
             if (device->console) {
                 check.state = KernelPortState::PcPort;
-                check.message = path + " at " + Address(check.base) +
+                check.message = path + " at " + HexAddress(check.base) +
                                 " is the system console's device, not a port of the card";
                 check.fix = "Give " + PortName(port) + " another base, or move the console off " +
                             path + ".";
             } else if (!HasUart(*device)) {
                 check.state = KernelPortState::NoUart;
-                check.message = "no UART answers at " + Address(check.base) + ": the kernel has " +
-                                path + " there, but found no chip (type unknown)";
+                check.message = "no UART answers at " + HexAddress(check.base) +
+                                ": the kernel has " + path +
+                                " there, but found no chip (type unknown)";
                 check.fix = "Make sure the card is in the stack with its DF jumper out and that "
                             "its registers hold this base (fit the DF jumper and run "
                             "settings-card read), then run " +
@@ -384,7 +379,7 @@ std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configura
             } else if (device->irq != check.irq) {
                 check.state = KernelPortState::DifferentIrq;
                 check.message = "the kernel has it with a different IRQ: " + path + " at " +
-                                Address(check.base) + " has irq " + std::to_string(device->irq) +
+                                HexAddress(check.base) + " has irq " + std::to_string(device->irq) +
                                 ", not " + std::to_string(check.irq);
                 check.fix = "Give " + path + " irq " + std::to_string(check.irq) +
                             " in /etc/serial.conf (sudo settings-card serial --install) and now "
@@ -399,7 +394,7 @@ std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configura
                                 path + " is a " + Printable(line->forcedType) +
                                 " instead of letting it probe the chip, so the kernel reports "
                                 "one whether or not a UART answers at " +
-                                Address(check.base);
+                                HexAddress(check.base);
                 check.fix = "Rewrite the card's lines without the forced type (sudo settings-card "
                             "serial --install), then run " +
                             setserial + " (or restart); settings-card selftest tests the port.";
@@ -424,8 +419,8 @@ std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configura
             check.kernelAddress = device->port;
             check.kernelIrq = device->irq;
             check.message = "the kernel has it at a different address: /etc/serial.conf gives " +
-                            Address(check.base) + " to " + path + ", but the kernel has " + path +
-                            " at " + Address(device->port);
+                            HexAddress(check.base) + " to " + path + ", but the kernel has " +
+                            path + " at " + HexAddress(device->port);
             check.fix = "Make sure no later line of /etc/serial.conf names " + path +
                         ", then run " + setserial + " (or restart).";
             checks.push_back(check);
@@ -434,9 +429,9 @@ std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configura
 
         check.state = KernelPortState::NotKnown;
         check.message =
-            "not known to the kernel yet: no /dev/ttyS device is at " + Address(check.base);
+            "not known to the kernel yet: no /dev/ttyS device is at " + HexAddress(check.base);
         if (!line) {
-            check.fix = "/etc/serial.conf has no line for " + Address(check.base) +
+            check.fix = "/etc/serial.conf has no line for " + HexAddress(check.base) +
                         ": put the card's lines there (sudo settings-card serial --install), "
                         "then restart.";
         } else if (!device && serial.uartCount && line->device >= *serial.uartCount) {
@@ -446,13 +441,13 @@ std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configura
                         " to the kernel command line (in /etc/default/grub, inside the quotes "
                         "of GRUB_CMDLINE_LINUX), run sudo update-grub, then restart.";
         } else if (!state.setserialInstalled) {
-            check.fix = "/etc/serial.conf gives " + Address(check.base) + " to " +
+            check.fix = "/etc/serial.conf gives " + HexAddress(check.base) + " to " +
                         SerialDevicePath(line->device) +
                         ", but setserial, which reads it at start-up, is not installed: sudo "
                         "apt install setserial, then restart, or run " +
                         setserial + " now.";
         } else {
-            check.fix = "/etc/serial.conf gives " + Address(check.base) + " to " +
+            check.fix = "/etc/serial.conf gives " + HexAddress(check.base) + " to " +
                         SerialDevicePath(line->device) +
                         ", but it was not set up at start-up: run " + setserial +
                         " and see what it says.";

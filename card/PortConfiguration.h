@@ -5,6 +5,7 @@
 // command-line tool reads and writes is parsed and printed here.
 
 #include "ConfigRegisters.h"
+#include "HexText.h"
 
 #include <array>
 #include <cstdint>
@@ -31,12 +32,6 @@ char PortLetter(int port);
 uint8_t PortIrq(const PortConfiguration &configuration, int port);
 // As the messages name them: "port A" ... "port D", "ports E, F, G, & H".
 std::string IrqOwner(int irq);
-
-// One or more hex digits and nothing else, fitting 32 bits; the rule the program's
-// edit boxes use.
-std::optional<uint32_t> ParseHex(std::string_view text);
-// Upper case, no prefix, padded with zeros to at least `digits`.
-std::string ToHex(uint32_t value, int digits);
 
 // A base the card can give a port: 0x100 to 0x3F8 in steps of 8.
 bool IsPortBase(uint32_t base);

@@ -56,12 +56,6 @@ std::optional<uint32_t> Number(std::string_view word) {
     return static_cast<uint32_t>(std::strtoul(std::string(word).c_str(), nullptr, 10));
 }
 
-std::string HexAddress(uint32_t address) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%x", address);
-    return text;
-}
-
 struct LineOptions {
     std::string kept;                // the user's own words, in their order
     std::optional<std::string> uart; // "uart 16550A" when the line forces a type

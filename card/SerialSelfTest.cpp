@@ -30,12 +30,6 @@ constexpr int kModemLoop = 0x8000;
 // At 9600 baud the pattern takes 17 ms; a loaded machine gets far more than that.
 constexpr auto kReplyTime = std::chrono::milliseconds(500);
 
-std::string Address(uint32_t address) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%x", address);
-    return text;
-}
-
 std::string LockPath(const std::string &root, int device) {
     return JoinRoot(root, "run/lock/LCK..ttyS" + std::to_string(device));
 }
@@ -257,7 +251,7 @@ std::vector<PortSelfTest> SelfTestPorts(const PortConfiguration &configuration,
         } else if (check.state == KernelPortState::NoUart) {
             test.verdict = SelfTestVerdict::NoUart;
             test.message =
-                "no UART: the kernel found no chip at " + Address(check.base) + " for " + path;
+                "no UART: the kernel found no chip at " + HexAddress(check.base) + " for " + path;
         } else if (check.state != KernelPortState::Ready &&
                    check.state != KernelPortState::DifferentIrq &&
                    check.state != KernelPortState::ForcedType) {

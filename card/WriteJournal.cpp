@@ -134,7 +134,7 @@ void WriteJournal::Finish() {
 bool SaveWrittenConfiguration(const CardRecords &records, uint16_t controlBase,
                               const ConfigRegisterValues &values, std::string &error) {
     return WriteRecordAtomically(WrittenPath(records, controlBase),
-                               FormatConfiguration(controlBase, values), error);
+                                 FormatConfiguration(controlBase, values), error);
 }
 
 std::optional<PortConfiguration> LoadWrittenConfiguration(const CardRecords &records,

@@ -230,8 +230,7 @@ std::string JsonSerial(const LinuxPortPlan &plan) {
     std::string json = "{\"ports\": [";
     for (int port = 0; port < kPortCount; ++port) {
         const SerialConfEntry &entry = plan.entries[port];
-        char base[16];
-        std::snprintf(base, sizeof base, "0x%x", entry.port);
+        const std::string base = HexAddress(entry.port);
         json += std::string(port ? ", " : "") + "{\"port\": \"" + PortLetter(port) +
                 "\", \"device\": \"" + SerialDevicePath(entry.device) + "\", \"base\": \"" + base +
                 "\", \"irq\": " + std::to_string(entry.irq) +

@@ -1,5 +1,7 @@
 #include "CardSimulator.h"
 
+#include "HexText.h"
+
 #include "AtomicFile.h"
 #include "MessageText.h"
 #include "WriteAll.h"
@@ -44,31 +46,17 @@ std::string_view Trim(std::string_view text) {
 
 // Hex with or without 0x; false unless the whole text is a number no larger than max.
 bool ParseHex(std::string_view text, uint32_t max, uint32_t &value) {
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
         text.remove_prefix(2);
-    }
-    if (text.empty()) return false;
-    uint32_t result = 0;
-    for (char c : text) {
-        char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        size_t digit = std::string_view("0123456789abcdef").find(lower);
-        if (digit == std::string_view::npos) return false;
-        result = result * 16 + static_cast<uint32_t>(digit);
-        if (result > max) return false;
-    }
-    value = result;
+    const std::optional<uint32_t> parsed = ::ParseHex(text);
+    if (!parsed || *parsed > max) return false;
+    value = *parsed;
     return true;
 }
 
 // A fresh card: ports A-H at 300, 308, ... 338 (registers hold base / 8), the rest 0.
 uint8_t DefaultRegister(int index) {
     return index >= 1 && index <= 8 ? static_cast<uint8_t>(0x60 + index - 1) : 0;
-}
-
-std::string Hex(unsigned value, int width) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*X", width, value);
-    return text;
 }
 
 // Why a file that is not a regular one is refused; empty for a regular file.
@@ -354,10 +342,10 @@ void CardSimulator::Save() {
     if (path.empty()) return;
 
     std::string text = kStateHeader;
-    text += "base = " + Hex(base_, 1) + "\n";
+    text += "base = " + ToHex(base_, 1) + "\n";
     text += driverPresent_ ? "driver = present\n" : "driver = missing\n";
     for (int i = 1; i <= kSavedRegisters; ++i) {
-        text += "reg" + std::to_string(i) + " = " + Hex(registers_[i], 2) + "\n";
+        text += "reg" + std::to_string(i) + " = " + ToHex(registers_[i], 2) + "\n";
     }
 
     // Replaced whole, so readers never see half a file and a symbolic link to the file stays

@@ -1,5 +1,7 @@
 #include "ServedPorts.h"
 
+#include "HexText.h"
+
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -22,12 +24,6 @@ namespace {
 // Waiting for the card's lock takes up to 2 s; a child that answers nothing longer than
 // this is taken for hung.
 constexpr int kBeginTimeoutMs = 5000;
-
-std::string Hex(unsigned value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%X", value);
-    return text;
-}
 
 std::string HowItEnded(int status) {
     if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
@@ -161,20 +157,21 @@ bool ServedPorts::Ask(const std::string &request, std::string &answer, int timeo
 
 uint16_t ServedPorts::In(uint32_t port) {
     std::string answer;
-    if (!Ask("in " + Hex(port), answer)) return kDriverMissing;
+    if (!Ask("in " + ToHex(port, 1), answer)) return kDriverMissing;
     if (answer.rfind("ok ", 0) == 0) {
         const unsigned long value = std::strtoul(answer.c_str() + 3, nullptr, 16);
         return static_cast<uint16_t>(value);
     }
-    problem_ = "settings-card refused to read port " + Hex(port) + ": " + answer.substr(6);
+    problem_ = "settings-card refused to read port " + ToHex(port, 1) + ": " + answer.substr(6);
     return kDriverMissing;
 }
 
 void ServedPorts::Out(uint32_t port, uint8_t value) {
     std::string answer;
-    if (!Ask("out " + Hex(port) + " " + Hex(value), answer)) return;
+    if (!Ask("out " + ToHex(port, 1) + " " + ToHex(value, 1), answer)) return;
     if (answer != "ok")
-        problem_ = "settings-card refused to write port " + Hex(port) + ": " + answer.substr(6);
+        problem_ =
+            "settings-card refused to write port " + ToHex(port, 1) + ": " + answer.substr(6);
 }
 
 std::string ServedPorts::Problem() const {
@@ -190,7 +187,7 @@ SequenceStart ServedPorts::BeginSequence(uint32_t controlBase) {
     // A new sequence starts clean: an earlier refusal or a child that ended is history.
     problem_.clear();
     std::string answer;
-    if (!Ask("begin " + Hex(controlBase), answer, kBeginTimeoutMs))
+    if (!Ask("begin " + ToHex(controlBase, 1), answer, kBeginTimeoutMs))
         return {SequenceStart::Status::Failed, problem_};
     if (answer == "ok") return {};
     std::string message;

@@ -1,5 +1,7 @@
 #include "SysUtils.h"
 
+#include "HexText.h"
+
 #include <cmath>
 
 Exception::Exception(String message)
@@ -7,27 +9,12 @@ Exception::Exception(String message)
     , FUtf8(FMessage.toStdString()) {}
 
 std::optional<uint32_t> TryReadHex(const String &text) {
-    if (text.isEmpty()) return std::nullopt;
-    uint64_t value = 0;
-    for (QChar ch : text) {
-        const char16_t c = ch.unicode();
-        int digit;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
-        else if (c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else
-            return std::nullopt;
-        value = value * 16 + digit;
-        if (value > 0xFFFFFFFFu) return std::nullopt;
-    }
-    return static_cast<uint32_t>(value);
+    // Anything but ASCII hex digits is refused, so the UTF-8 of other characters is too.
+    return ParseHex(text.toStdString());
 }
 
 String HexText(uint32_t value, int digits) {
-    return String::number(value, 16).toUpper().rightJustified(digits, u'0');
+    return QString::fromStdString(ToHex(value, digits));
 }
 
 String Trim(const String &text) {
