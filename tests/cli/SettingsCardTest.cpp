@@ -1384,15 +1384,8 @@ TEST_F(SettingsCard, SerialInstallAsRootMergesAndKeepsTheOldFile) {
     replacements_ = {"SETTINGS_SYSROOT=" + root_.string()};
     const Outcome outcome = Run(Join({"serial", "--install"}, kExample));
     ASSERT_EQ(outcome.status, 0) << outcome;
-    for (const fs::path &path : {file, root_ / "etc/serial.conf.bak"}) {
-        SCOPED_TRACE(path.filename());
-        struct stat now {};
-        ASSERT_EQ(stat(path.c_str(), &now), 0);
-        EXPECT_EQ(now.st_mode, original.st_mode);
-        EXPECT_EQ(now.st_uid, original.st_uid);
-        EXPECT_EQ(now.st_gid, original.st_gid);
-        EXPECT_EQ(card_test::AccessAcl(path), acl);
-    }
+    for (const fs::path &path : {file, root_ / "etc/serial.conf.bak"})
+        card_test::ExpectAttributesKept(path, original, acl);
     const std::string conf = ReadText(root_ / "etc/serial.conf");
     // ttyS4 is another card's in serial.conf: the card's ports start at ttyS5. The autosave
     // line, for which setserial's installation would delete the file, is left out.

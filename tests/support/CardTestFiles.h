@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 namespace card_test {
@@ -118,6 +119,19 @@ inline std::string AccessAcl(const fs::path &path) {
     char acl[256];
     const ssize_t size = getxattr(path.c_str(), "system.posix_acl_access", acl, sizeof acl);
     return size > 0 ? std::string(acl, static_cast<size_t>(size)) : std::string();
+}
+
+// `path` has the mode, owner, group and access ACL of `original` (a stat and AccessAcl
+// taken before it was replaced).
+inline void ExpectAttributesKept(const fs::path &path, const struct stat &original,
+                                 const std::string &acl) {
+    SCOPED_TRACE(path.filename());
+    struct stat now {};
+    ASSERT_EQ(stat(path.c_str(), &now), 0);
+    EXPECT_EQ(now.st_mode, original.st_mode);
+    EXPECT_EQ(now.st_uid, original.st_uid);
+    EXPECT_EQ(now.st_gid, original.st_gid);
+    EXPECT_EQ(AccessAcl(path), acl);
 }
 
 // In name order: a folder lists its files in no order of its own.

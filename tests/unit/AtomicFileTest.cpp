@@ -113,10 +113,7 @@ TEST(AtomicFile, KeepsTheOwnerModeAndAclOfTheFileItReplaces) {
     ASSERT_EQ(stat(file.c_str(), &after), 0);
     EXPECT_EQ(ReadText(file), "new\n");
     EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not written in place";
-    EXPECT_EQ(after.st_mode, before.st_mode);
-    EXPECT_EQ(after.st_uid, before.st_uid);
-    EXPECT_EQ(after.st_gid, before.st_gid);
-    EXPECT_EQ(AccessAcl(file), acl);
+    ExpectAttributesKept(file, before, acl);
 }
 
 // The replacement is made new in the folder, and new files get the folder's default ACL.

@@ -768,15 +768,8 @@ TEST(SerialConfFile, TheCopyIsAsPrivateAsTheFile) {
     ASSERT_TRUE(ReplaceSerialConf(ReadSerialConf(root.Path()), "new\n", error)) << error;
     EXPECT_EQ(ReadText(conf), "new\n");
     EXPECT_EQ(ReadText(copy), "old\n");
-    for (const fs::path &path : {conf, copy}) {
-        SCOPED_TRACE(path.filename());
-        struct stat now {};
-        ASSERT_EQ(stat(path.c_str(), &now), 0);
-        EXPECT_EQ(now.st_mode, original.st_mode);
-        EXPECT_EQ(now.st_uid, original.st_uid);
-        EXPECT_EQ(now.st_gid, original.st_gid);
-        EXPECT_EQ(AccessAcl(path), acl);
-    }
+    for (const fs::path &path : {conf, copy})
+        ExpectAttributesKept(path, original, acl);
 }
 
 // A serial.conf that is a link stays one: its target is replaced where it lies, and the copy
