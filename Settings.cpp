@@ -3,8 +3,7 @@
 #include "Application.h"
 #include "Capabilities.h"
 #include "MainForm.h"
-#include "PortIO.h"
-#include "ServedPorts.h"
+#include "ServedCardSession.h"
 
 #include <cstdio>
 #include <cstring>
@@ -29,10 +28,10 @@ int main(int argc, char *argv[]) {
                      effective, argv[0]);
     TApplication application(argc, argv);
     // Raw port access lives in settings-card, never in this process with its plug-ins.
-    auto ports = std::make_unique<ServedPorts>(FindCardTool());
+    auto card = std::make_unique<ServedCardSession>(FindCardTool());
     // The start-up probe needs it before the window shows: let it start while Qt sets up.
-    ports->StartInBackground();
-    InstallPortBackend(std::move(ports));
+    card->StartInBackground();
+    InstallCardSession(std::move(card));
     TMainForm *MainForm = nullptr;
     Application->Initialize();
     Application->CreateForm(MainForm);

@@ -23,7 +23,7 @@
 #include "JPEGImage.h"
 #include "MainForm.h"
 #include "PointerBench.h"
-#include "ServedPorts.h"
+#include "ServedCardSession.h"
 #include "Statistics.h"
 #include "XSession.h"
 
@@ -430,9 +430,9 @@ int RunChild(int argc, char *argv[], const char *what, ChildMode mode) {
     if (std::strcmp(what, "settings") == 0) {
         TApplication application(argc, argv);
         // As the program does: the ports through a settings-card serve child.
-        auto ports = std::make_unique<ServedPorts>(SETTINGS_CARD_PATH);
-        ports->StartInBackground();
-        InstallPortBackend(std::move(ports));
+        auto card = std::make_unique<ServedCardSession>(SETTINGS_CARD_PATH);
+        card->StartInBackground();
+        InstallCardSession(std::move(card));
         TMainForm *MainForm = nullptr;
         Application->Initialize();
         Application->CreateForm(MainForm);

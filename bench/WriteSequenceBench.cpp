@@ -8,7 +8,7 @@
 #include "CardSimulator.h"
 #include "ConfigRegisters.h"
 #include "MainForm.h"
-#include "ServedPorts.h"
+#include "ServedCardSession.h"
 #include "Statistics.h"
 
 #include <QTemporaryDir>
@@ -29,7 +29,7 @@ struct SequenceFigures {
     double maxGapMs = 0;
 };
 
-SequenceFigures RunSequence(PortBackend &card) {
+SequenceFigures RunSequence(CardSession &card) {
     const RegisterPacing real = ApplicationRegisterPacing();
     Clock::time_point lastHandled = Clock::now();
     double maxGap = 0;
@@ -47,9 +47,9 @@ SequenceFigures RunSequence(PortBackend &card) {
                                       0x67, 4,    3,    10,   11,   5};
     const Clock::time_point start = Clock::now();
     lastHandled = start;
-    card.BeginSequence(0x300);
+    card.Begin(0x300);
     WriteConfigRegisters(card, 0x300, values, measured);
-    card.EndSequence();
+    card.End();
     return {Milliseconds(Clock::now() - start), maxGap};
 }
 } // namespace
@@ -60,7 +60,7 @@ int main(int argc, char *argv[]) {
     // The simulator rewrites its state file after every write, as when trying the program.
     qputenv("ORVANT_PORTIO", "sim");
     qputenv("ORVANT_SIM_CARD", folder.filePath(QStringLiteral("card.txt")).toLocal8Bit());
-    ServedPorts card(SETTINGS_CARD_PATH);
+    ServedCardSession card(SETTINGS_CARD_PATH);
 
     constexpr int kSequences = 25;
     std::vector<double> totals, gaps;
@@ -81,7 +81,7 @@ int main(int argc, char *argv[]) {
     // One request and its answer, as every InPortB and OutPortB of the program makes it.
     constexpr int kRequests = 10000;
     std::vector<double> trips;
-    card.BeginSequence(0x300);
+    card.Begin(0x300);
     for (int i = 0; i < kRequests; ++i) {
         const Clock::time_point before = Clock::now();
         if (i % 2)
@@ -90,7 +90,7 @@ int main(int argc, char *argv[]) {
             card.Out(0x301, 1);
         trips.push_back(Milliseconds(Clock::now() - before) * 1000);
     }
-    card.EndSequence();
+    card.End();
     std::printf("serve_round_trip_us: %.1f us\n", Median(trips));
     std::printf("serve_round_trip_worst_us: %.1f us\n",
                 *std::max_element(trips.begin(), trips.end()));

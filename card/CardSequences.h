@@ -1,32 +1,16 @@
 #pragma once
 // Reading and writing the card as both programs do it, with every rule that protects the
-// hardware: only allowed control bases, one program at a time, no write into a missing
-// driver, an interrupted write never silent, a write that the card did not keep never
-// reported as done. The programs only word the outcome for their users.
+// hardware: a session that allows the control base and holds the card (CardSession.h), no
+// write into a missing driver, an interrupted write never silent, a write that the card did
+// not keep never reported as done. The programs only word the outcome for their users.
 
+#include "CardSession.h"
 #include "ConfigRegisters.h"
-#include "ControlBase.h"
-#include "PortIO.h"
-#include "SystemFiles.h"
 #include "WriteJournal.h"
 
 #include <optional>
 #include <string>
 #include <vector>
-
-// Where the core looks on this system; tests point both at folders of their own.
-struct CardPlaces {
-    // Holds proc/ioports for the control-base rule. With real ports only "/" may be used:
-    // a folder of the user's choosing could hide another device's claim.
-    std::string root = SystemRoot();
-    // The records of writes (the journal, the configuration last written); empty: where
-    // the back end keeps them for its card, or else DefaultStateFolder().
-    std::string stateFolder;
-    int lockWaitMs = 2000;
-};
-
-// Where the records of writes to the card that `ports` reaches are kept.
-CardRecords RecordsFor(const CardPlaces &places, const PortBackend &ports);
 
 enum class CardStatus {
     Done,
@@ -54,9 +38,9 @@ struct CardWriting : CardOutcome {
 };
 
 // Reads registers 1 to `count` at `controlBase`.
-CardReading ReadCard(PortBackend &ports, uint32_t controlBase, int count, const CardPlaces &places);
+CardReading ReadCard(CardSession &card, uint32_t controlBase, int count);
 
 // Writes registers 1 to 13 on the 10 ms grid of `pacing`, then reads back the port bases
 // (registers 1 to 8). Termination signals wait until the writes are done.
-CardWriting WriteCard(PortBackend &ports, uint32_t controlBase, const ConfigRegisterValues &values,
-                      const RegisterPacing &pacing, const CardPlaces &places);
+CardWriting WriteCard(CardSession &card, uint32_t controlBase, const ConfigRegisterValues &values,
+                      const RegisterPacing &pacing);

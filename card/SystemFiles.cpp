@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "MessageText.h"
+#include "RegularFile.h"
 #include "WriteAll.h"
 
 #include <cerrno>
@@ -9,9 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -39,39 +38,21 @@ std::string JoinRoot(const std::string &root, const std::string &relative) {
 }
 
 bool ReadSmallFile(const std::string &path, std::string &text, std::string &error, size_t limit) {
+    RegularFileText file = ReadRegularFile(path, limit);
     text.clear();
+    if (file) {
+        text = std::move(file.text);
+        return true;
+    }
     // The path may come from the command line.
     const std::string shown = Printable(path);
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = shown + ": " + Reason(errno);
-        return false;
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = shown + " is " + Kind(info.st_mode) + ", not a regular file";
-        close(fd);
-        return false;
-    }
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            error = shown + ": " + Reason(errno);
-            close(fd);
-            return false;
-        }
-        if (got == 0) break;
-        text.append(buffer, static_cast<size_t>(got));
-        if (text.size() > limit) {
-            error = shown + " is larger than " + std::to_string(limit / 1024) + " KiB";
-            close(fd);
-            return false;
-        }
-    }
-    close(fd);
-    return true;
+    if (file.notRegular)
+        error = shown + " is " + Kind(*file.notRegular) + ", not a regular file";
+    else if (file.tooLarge)
+        error = shown + " is larger than " + std::to_string(limit / 1024) + " KiB";
+    else
+        error = shown + ": " + Reason(file.error);
+    return false;
 }
 
 namespace {

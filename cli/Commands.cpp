@@ -23,7 +23,7 @@ void Complain(const CommandContext &context, const std::string &text) {
 
 // /proc/ioports under `root`, as root read it at start-up where that is this machine's.
 IoPortClaims IoPorts(const std::string &root, const CommandContext &context) {
-    if (root == "/" && context.rootIoPorts) return *context.rootIoPorts;
+    if (root == "/" && context.places.ioPorts) return *context.places.ioPorts;
     return ReadIoPortClaims(root);
 }
 
@@ -31,26 +31,20 @@ LinuxPortsState ReadLinuxState(const CommandContext &context) {
     return ReadLinuxPortsState(context.systemRoot, IoPorts(context.systemRoot, context));
 }
 
-// The verdict on the control base, or a message and nothing when it may not be used.
-std::optional<ControlBaseVerdict> AllowedBase(const CommandLine &line,
-                                              const CommandContext &context) {
-    ControlBaseVerdict verdict =
-        CheckControlBase(*line.base, IoPorts(context.places.root, context));
-    if (verdict.allowed) return verdict;
+int Refused(const std::string &refusal, const CommandLine &line, const CommandContext &context) {
     Complain(context, "control base address " + ToHex(*line.base, 3) +
-                          " may not be used: " + verdict.refusal + " No port was touched.");
-    return std::nullopt;
+                          " may not be used: " + refusal + " No port was touched.");
+    return kExitRefused;
 }
 
 // The exit status for a sequence that did not get to the registers, with its message.
-int Failure(const CardOutcome &outcome, const CommandContext &context) {
+int Failure(const CardOutcome &outcome, const CommandLine &line, const CommandContext &context) {
     switch (outcome.status) {
     case CardStatus::Done:
     case CardStatus::Differs:
         break;
     case CardStatus::Refused:
-        Complain(context, outcome.message);
-        return kExitRefused;
+        return Refused(outcome.message, line, context);
     case CardStatus::Busy:
         Complain(context, outcome.message);
         return kExitBusy;
@@ -198,16 +192,14 @@ std::pair<std::optional<PortConfiguration>, int> PortsToHand(const CommandLine &
     // goes by what was last written to the card from this computer.
     if (line.command == "check" || line.command == "selftest") {
         if (std::optional<PortConfiguration> written = LoadWrittenConfiguration(
-                RecordsFor(context.places, context.ports), static_cast<uint16_t>(*line.base))) {
+                context.card.Records(), static_cast<uint16_t>(*line.base))) {
             context.out << "Checking against the port resources last written to the card at "
                         << ToHex(*line.base, 3) << ".\n";
             return {written, kExitDone};
         }
     }
-    if (!AllowedBase(line, context)) return {std::nullopt, kExitRefused};
-    const CardReading reading =
-        ReadCard(context.ports, *line.base, kConfigRegisterCount, context.places);
-    if (const int status = Failure(reading, context)) return {std::nullopt, status};
+    const CardReading reading = ReadCard(context.card, *line.base, kConfigRegisterCount);
+    if (const int status = Failure(reading, line, context)) return {std::nullopt, status};
     WarnOfInterruption(reading, context);
     if (NoCardAnswers(reading, line, context)) return {std::nullopt, kExitNoCard};
     const std::string text =
@@ -311,9 +303,9 @@ std::string ClockArgument(const CommandLine &line) {
 } // namespace
 
 int RunProbe(const CommandContext &context) {
-    const uint16_t value = context.ports.In(kDriverProbePort);
+    const uint16_t value = context.card.In(kDriverProbePort);
     if (value == kDriverMissing) {
-        Complain(context, "the card's ports cannot be reached. " + context.ports.Problem());
+        Complain(context, "the card's ports cannot be reached. " + context.card.Problem());
         return kExitUnreachable;
     }
     context.out << "The card's ports can be reached (port " << ToHex(kDriverProbePort, 3)
@@ -322,10 +314,8 @@ int RunProbe(const CommandContext &context) {
 }
 
 int RunRead(const CommandLine &line, const CommandContext &context) {
-    if (!AllowedBase(line, context)) return kExitRefused;
-    const CardReading reading =
-        ReadCard(context.ports, *line.base, kConfigRegisterCount, context.places);
-    if (const int status = Failure(reading, context)) return status;
+    const CardReading reading = ReadCard(context.card, *line.base, kConfigRegisterCount);
+    if (const int status = Failure(reading, line, context)) return status;
     WarnOfInterruption(reading, context);
     if (NoCardAnswers(reading, line, context)) return kExitNoCard;
     if (line.json) {
@@ -342,11 +332,14 @@ int RunRead(const CommandLine &line, const CommandContext &context) {
 int RunWrite(const CommandLine &line, const CommandContext &context) {
     const std::optional<PortConfiguration> configuration = LoadConfiguration(line, context);
     if (!configuration) return kExitUsage;
-    const std::optional<ControlBaseVerdict> verdict = AllowedBase(line, context);
-    if (!verdict) return kExitRefused;
+    // Asked before the session's own check, which comes only with the write: the notes
+    // come first, and a dry run touches no port.
+    const ControlBaseVerdict verdict =
+        CheckControlBase(*line.base, IoPorts(context.places.root, context));
+    if (!verdict.allowed) return Refused(verdict.refusal, line, context);
     const ConfigRegisterValues values = ToRegisterValues(*configuration);
 
-    for (const std::string &note : verdict->notes)
+    for (const std::string &note : verdict.notes)
         context.out << "Note: " << note << "\n";
     if (line.dryRun) {
         context.out << "Would write to the card at " << ToHex(*line.base, 3) << " ("
@@ -370,9 +363,8 @@ int RunWrite(const CommandLine &line, const CommandContext &context) {
     // The card's present bases tell its own serial ports from other devices'. Without a
     // way to go on there is no point in reading them: no port is touched then.
     if (line.yes || context.interactive) {
-        const CardReading current =
-            ReadCard(context.ports, *line.base, kPortBaseRegisterCount, context.places);
-        if (const int status = Failure(current, context)) return status;
+        const CardReading current = ReadCard(context.card, *line.base, kPortBaseRegisterCount);
+        if (const int status = Failure(current, line, context)) return status;
         // Found with the card's lock held, so never another program's write in progress.
         if (current.interrupted)
             context.out << "Warning: " << DescribeInterruptedWrite(*current.interrupted) << "\n";
@@ -382,9 +374,8 @@ int RunWrite(const CommandLine &line, const CommandContext &context) {
     }
     if (!Confirmed(line, context)) return kExitNotConfirmed;
 
-    const CardWriting writing =
-        WriteCard(context.ports, *line.base, values, SleepingPacing(), context.places);
-    if (const int status = Failure(writing, context)) return status;
+    const CardWriting writing = WriteCard(context.card, *line.base, values, SleepingPacing());
+    if (const int status = Failure(writing, line, context)) return status;
     if (writing.status == CardStatus::Differs) {
         std::string ports;
         for (int index : writing.differing)
@@ -402,10 +393,8 @@ int RunWrite(const CommandLine &line, const CommandContext &context) {
 int RunVerify(const CommandLine &line, const CommandContext &context) {
     const std::optional<PortConfiguration> configuration = LoadConfiguration(line, context);
     if (!configuration) return kExitUsage;
-    if (!AllowedBase(line, context)) return kExitRefused;
-    const CardReading reading =
-        ReadCard(context.ports, *line.base, kConfigRegisterCount, context.places);
-    if (const int status = Failure(reading, context)) return status;
+    const CardReading reading = ReadCard(context.card, *line.base, kConfigRegisterCount);
+    if (const int status = Failure(reading, line, context)) return status;
     WarnOfInterruption(reading, context);
     if (NoCardAnswers(reading, line, context)) return kExitNoCard;
 

@@ -5,7 +5,6 @@
 #include "CardSequences.h"
 #include "CommandLine.h"
 #include "ControlBase.h"
-#include "PortIO.h"
 #include "SerialSelfTest.h"
 
 #include <iosfwd>
@@ -13,7 +12,8 @@
 #include <string>
 
 struct CommandContext {
-    PortBackend &ports;
+    // The card, in this process; its places give the control-base rule's /proc/ioports.
+    CardSession &card;
     CardPlaces places;
     std::istream &in;
     std::ostream &out;
@@ -23,9 +23,6 @@ struct CommandContext {
     // --root with the simulator).
     std::string systemRoot = "/";
     bool administrator = false; // may change /etc/serial.conf
-    // /proc/ioports as root read it before dropping the capability that shows its
-    // addresses; nothing for other users.
-    std::optional<IoPortClaims> rootIoPorts = std::nullopt;
     // Which processes had serial devices open, as root saw it before dropping the
     // capabilities that show other processes' files; nothing for other users.
     std::optional<SerialDeviceUsers> rootSerialUsers = std::nullopt;

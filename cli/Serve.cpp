@@ -3,6 +3,7 @@
 #include "CardServer.h"
 #include "CommandLine.h"
 #include "DeferredTermination.h"
+#include "ServeProtocol.h"
 #include "WriteAll.h"
 
 #include <cerrno>
@@ -42,11 +43,11 @@ void CloseInheritedDescriptors() {
         close(static_cast<int>(fd));
 }
 
-int RunServe(PortBackend &ports, const CardPlaces &places) {
+int RunServe(LocalCardSession &card) {
     // A GUI that has gone is seen by a failed write, not by the end of this process.
     std::signal(SIGPIPE, SIG_IGN);
 
-    CardServer server(ports, places);
+    CardServer server(card);
     // The GUI's terminal or session may signal the whole process group in the middle of
     // the GUI's register write, which the GUI finishes before it ends. From a sequence's
     // begin to its end such a signal waits here too, and ends this process once the GUI

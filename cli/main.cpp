@@ -99,20 +99,23 @@ int main(int argc, char *argv[]) {
         setenv("ORVANT_PORTIO", "sim", 1);
         if (!line.simulatorState.empty()) setenv("ORVANT_SIM_CARD", line.simulatorState.c_str(), 1);
     }
-    const std::unique_ptr<PortBackend> ports = CreatePortBackendFromEnvironment();
-    CommandContext context{*ports, {}, std::cin, std::cout, std::cerr, isatty(STDIN_FILENO) == 1};
-    context.systemRoot = line.root.empty() ? SystemRoot() : line.root;
-    context.administrator = geteuid() == 0;
-    context.rootIoPorts = rootIoPorts;
-    context.rootSerialUsers = rootSerialUsers;
+    CardPlaces places;
+    const std::string systemRoot = line.root.empty() ? SystemRoot() : line.root;
     // The tool may hold raw port access for a group: with real ports the control-base rule
     // reads the real /proc/ioports, whatever the caller's SETTINGS_SYSROOT says.
     const char *portio = std::getenv("ORVANT_PORTIO");
     const bool simulated = portio && std::strcmp(portio, "sim") == 0;
-    context.places.root = simulated ? context.systemRoot : "/";
+    places.root = simulated ? systemRoot : "/";
+    places.ioPorts = rootIoPorts;
+    const std::unique_ptr<LocalCardSession> card = LocalCardSession::FromEnvironment(places);
+    CommandContext context{*card,     places,    std::cin,
+                           std::cout, std::cerr, isatty(STDIN_FILENO) == 1};
+    context.systemRoot = systemRoot;
+    context.administrator = geteuid() == 0;
+    context.rootSerialUsers = rootSerialUsers;
 
     if (line.command == "probe") return RunProbe(context);
-    if (line.command == "serve") return RunServe(*ports, context.places);
+    if (line.command == "serve") return RunServe(*card);
     if (line.command == "read") return RunRead(line, context);
     if (line.command == "write") return RunWrite(line, context);
     if (line.command == "serial") return RunSerial(line, context);

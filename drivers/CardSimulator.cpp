@@ -4,6 +4,7 @@
 
 #include "AtomicFile.h"
 #include "MessageText.h"
+#include "RegularFile.h"
 #include "WriteAll.h"
 
 #include <algorithm>
@@ -59,72 +60,25 @@ uint8_t DefaultRegister(int index) {
     return index >= 1 && index <= 8 ? static_cast<uint8_t>(0x60 + index - 1) : 0;
 }
 
-// Why a file that is not a regular one is refused; empty for a regular file.
-std::string NotRegular(mode_t mode) {
-    if (S_ISREG(mode)) return {};
-    const char *kind = S_ISDIR(mode)                    ? "a folder"
-                       : S_ISFIFO(mode)                 ? "a FIFO"
-                       : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
-                       : S_ISSOCK(mode)                 ? "a socket"
+// Why a file that is not a regular one is refused.
+std::string NotRegular(mode_t type) {
+    const char *kind = S_ISDIR(type)                    ? "a folder"
+                       : S_ISFIFO(type)                 ? "a FIFO"
+                       : S_ISCHR(type) || S_ISBLK(type) ? "a device"
+                       : S_ISSOCK(type)                 ? "a socket"
                                                         : "something else";
     return std::string("is ") + kind + ", not a regular file";
-}
-
-// Opens a regular file only. O_NONBLOCK keeps a FIFO from waiting for its other end and
-// fstat then refuses it, a device or a folder before a byte moves. On failure the fd is -1
-// and either refusal says what the path is or errno why it could not be opened.
-int OpenRegular(const std::string &path, int flags, std::string &refusal) {
-    refusal.clear();
-    int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-    struct stat info;
-    if (fd < 0) {
-        // A FIFO with no reader fails a non-blocking writer with ENXIO: say what it is.
-        int error = errno;
-        if (stat(path.c_str(), &info) == 0) refusal = NotRegular(info.st_mode);
-        errno = error;
-        return -1;
-    }
-    if (fstat(fd, &info) != 0) {
-        int error = errno;
-        close(fd);
-        errno = error;
-        return -1;
-    }
-    refusal = NotRegular(info.st_mode);
-    if (!refusal.empty()) {
-        close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 // The state file's text, or what is wrong with the file: "is empty", "cannot be read: ...".
 // absent tells a file that is not there yet.
 std::string ReadStateFile(const std::string &path, std::string &text, bool &absent) {
-    absent = false;
-    std::string refusal;
-    int fd = OpenRegular(path, O_RDONLY, refusal);
-    if (fd < 0) {
-        if (!refusal.empty()) return refusal;
-        absent = errno == ENOENT;
-        return std::string("cannot be read: ") + std::strerror(errno);
-    }
-    // One byte past the limit tells an oversized file without reading all of it.
-    char buffer[4096];
-    while (text.size() <= kMaxStateSize) {
-        size_t wanted = std::min(sizeof buffer, kMaxStateSize + 1 - text.size());
-        ssize_t got = read(fd, buffer, wanted);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            std::string error = std::strerror(errno);
-            close(fd);
-            return "cannot be read: " + error;
-        }
-        if (got == 0) break;
-        text.append(buffer, static_cast<size_t>(got));
-    }
-    close(fd);
-    if (text.size() > kMaxStateSize) return "is larger than 64 KiB";
+    RegularFileText file = ReadRegularFile(path, kMaxStateSize);
+    absent = file.error == ENOENT;
+    if (file.notRegular) return NotRegular(*file.notRegular);
+    if (file.error) return std::string("cannot be read: ") + std::strerror(file.error);
+    if (file.tooLarge) return "is larger than 64 KiB";
+    text = std::move(file.text);
     if (text.empty()) return "is empty";
     // Otherwise a file cut short in its last value would read as a smaller number.
     if (text.back() != '\n') return "does not end with a newline, so it may have been cut short";
@@ -185,10 +139,6 @@ CardSimulator::~CardSimulator() {
     if (logFd_ >= 0) close(logFd_);
 }
 
-void CardSimulator::EndSequence() {
-    MakeDurable();
-}
-
 void CardSimulator::MakeDurable() {
     if (unsynced_.empty()) return;
     for (const std::string &path : {unsynced_, fs::path(unsynced_).parent_path().string()}) {
@@ -217,7 +167,9 @@ void CardSimulator::OpenLog() {
         refusal = "is the card's state file";
     } else {
         CreateParentFolder(path);
-        logFd_ = OpenRegular(path, O_WRONLY | O_CREAT | O_APPEND, refusal);
+        std::optional<mode_t> notRegular;
+        logFd_ = OpenRegularFile(path, O_WRONLY | O_CREAT | O_APPEND, notRegular);
+        if (notRegular) refusal = NotRegular(*notRegular);
         struct stat log, card;
         if (logFd_ >= 0 && !state.empty() && fstat(logFd_, &log) == 0 &&
             stat(state.c_str(), &card) == 0 && log.st_dev == card.st_dev &&
@@ -369,17 +321,18 @@ void CardSimulator::Save() {
     }
 }
 
-std::string CardSimulator::RecordsPrefixFor(const std::string &statePath) {
-    return statePath.empty() ? std::string() : ResolveLinks(statePath) + ".";
+CardSite CardSimulator::SiteFor(const std::string &statePath) {
+    if (statePath.empty()) return {};
+    const std::string resolved = ResolveLinks(statePath);
+    return {resolved + ".lock", resolved + "."};
 }
 
 std::string CardSimulator::RecordsPrefix() const {
-    return RecordsPrefixFor(options_.statePath);
+    return Site().recordsPrefix;
 }
 
 std::string CardSimulator::LockPath() const {
-    if (options_.statePath.empty()) return {};
-    return ResolveLinks(options_.statePath) + ".lock";
+    return Site().lockPath;
 }
 
 void CardSimulator::Refresh() {

@@ -52,17 +52,20 @@ public:
     // Also names a failed save, until Refresh() or the next save that works.
     std::string Problem() const override;
     // The resolved state file's path + ".lock"; empty for the in-memory card.
-    std::string LockPath() const override;
+    std::string LockPath() const;
     // Beside the state file and named after it, so each simulated card keeps its own.
-    std::string RecordsPrefix() const override;
-    // The same for a card kept in `statePath`; empty for a card kept in memory.
-    static std::string RecordsPrefixFor(const std::string &statePath);
+    std::string RecordsPrefix() const;
+    // The lock and the records of a card kept in `statePath`; empty for a card kept in
+    // memory.
+    static CardSite SiteFor(const std::string &statePath);
+    CardSite Site() const { return SiteFor(options_.statePath); }
     // Re-reads the state file, forgets an earlier save failure and removes temporary files
     // a crash left behind. Only with the lock held: another program may be mid-save (through
     // the names earlier versions used; those of ReplaceFile name their writer).
-    void Refresh() override;
-    // The register writes of the sequence reach the disk (they were only renamed into place).
-    void EndSequence() override;
+    void Refresh();
+    // The register writes since the last call reach the disk (they were only renamed into
+    // place); at the end of each register sequence.
+    void MakeDurable();
 
     // Register 0-15 as stored; 0xFF for any other index.
     uint8_t Register(int index) const;
@@ -86,7 +89,6 @@ private:
     uint8_t index_ = 0;
     uint8_t systemPort_ = 0x20; // port 0x61, an ordinary byte
     std::string malformedReason_;
-    void MakeDurable();
     std::string unsynced_;             // the state file as last replaced, not yet synced to disk
     std::string saveProblem_;          // from the last register write; cleared by Refresh()
     bool saveFailureReported_ = false; // on stderr, once until a save succeeds

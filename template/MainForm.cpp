@@ -35,7 +35,7 @@ void TMainForm::FormCreate(TObject *) {
 
 void TMainForm::ProbePortDriver() {
     if (InPortB(kDriverProbePort) != kDriverMissing) return;
-    const String problem = QString::fromStdString(CurrentPortBackend().Problem());
+    const String problem = QString::fromStdString(CurrentCardSession().Problem());
     if (!problem.isEmpty()) QTextStream(stderr) << "Settings: " << problem << Qt::endl;
     // The answer does not matter: the program starts the same way after either button.
     Application->MessageBox(QStringLiteral("ORVANTNT.SYS not detected. Please copy ORVANTNT.SYS "

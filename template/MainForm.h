@@ -158,10 +158,11 @@ private:
     bool CheckSetting(const String &text, const String &what);
     int AskOnPanel(const String &text, const String &caption, uint32_t flags,
                    const String &informative = {});
-    // The control base in BaseEdit, or a message box saying why it cannot be used.
-    std::optional<uint16_t> AllowedControlBase();
+    // The control base typed in BaseEdit; EConvertError when it is no hex number.
+    uint32_t TypedControlBase() const;
     // A message box for a sequence that did not get to the registers; false then.
-    bool ReportCardOutcome(const CardOutcome &outcome, const String &nothingDone);
+    bool ReportCardOutcome(const CardOutcome &outcome, const String &nothingDone,
+                           const String &baseText);
     // What the "Confirmation" question adds below its text: an earlier write that did not
     // finish, and what the kernel's port claims say about the control base.
     String WriteNotes(const PortConfiguration &configuration) const;

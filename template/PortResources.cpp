@@ -94,29 +94,27 @@ bool TMainForm::CheckSetting(const String &text, const String &what) {
     return false;
 }
 
-std::optional<uint16_t> TMainForm::AllowedControlBase() {
+uint32_t TMainForm::TypedControlBase() const {
     const String baseText = BaseEdit->Text();
     const std::optional<uint32_t> base = TryReadHex(baseText);
     if (!base)
         throw EConvertError(QStringLiteral("\"") + baseText +
                             QStringLiteral("\" is not a valid hexadecimal value."));
-    // A base the jumpers cannot give would send register numbers to another device.
-    const ControlBaseVerdict verdict = CheckControlBase(*base, ReadIoPortClaims(FCardPlaces.root));
-    if (verdict.allowed) return static_cast<uint16_t>(*base);
-    AskOnPanel(
-        QStringLiteral("Error: control base address ") + baseText + QStringLiteral(" is invalid."),
-        QStringLiteral("Invalid Setting"), MB_ICONWARNING, QString::fromStdString(verdict.refusal));
-    return std::nullopt;
+    return *base;
 }
 
-bool TMainForm::ReportCardOutcome(const CardOutcome &outcome, const String &nothingDone) {
+bool TMainForm::ReportCardOutcome(const CardOutcome &outcome, const String &nothingDone,
+                                  const String &baseText) {
     const String message = QString::fromStdString(outcome.message);
     switch (outcome.status) {
     case CardStatus::Done:
     case CardStatus::Differs:
         return true;
     case CardStatus::Refused:
-        AskOnPanel(message, QStringLiteral("Invalid Setting"), MB_ICONWARNING);
+        // A base the jumpers cannot give would send register numbers to another device.
+        AskOnPanel(QStringLiteral("Error: control base address ") + baseText +
+                       QStringLiteral(" is invalid."),
+                   QStringLiteral("Invalid Setting"), MB_ICONWARNING, message);
         return false;
     case CardStatus::DriverMissing:
         AskOnPanel(QStringLiteral("ORVANTNT.SYS not detected. ") + nothingDone,
@@ -139,13 +137,14 @@ void TMainForm::Button1Click(TObject *) {
                                   "| Base Address) and the card is installed."),
                    QStringLiteral("Access Warning"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
-    const std::optional<uint16_t> base = AllowedControlBase();
-    if (!base) return;
-    FConfigBase = *base;
-    const CardReading reading =
-        ReadCard(CurrentPortBackend(), FConfigBase, kPortBaseRegisterCount, FCardPlaces);
+    const uint32_t base = TypedControlBase();
+    const CardReading reading = ReadCard(CurrentCardSession(), base, kPortBaseRegisterCount);
+    // The session allowed the base: the write goes there.
+    if (reading.status != CardStatus::Refused) FConfigBase = static_cast<uint16_t>(base);
     // Showing 2A8 for every port of a card that was never read would be worse than nothing.
-    if (!ReportCardOutcome(reading, QStringLiteral("Nothing has been read from the card."))) return;
+    if (!ReportCardOutcome(reading, QStringLiteral("Nothing has been read from the card."),
+                           BaseEdit->Text()))
+        return;
     if (reading.interrupted)
         AskOnPanel(QString::fromStdString(DescribeInterruptedWrite(*reading.interrupted)),
                    QStringLiteral("Warning"), MB_ICONWARNING);
@@ -241,15 +240,15 @@ void TMainForm::Button2Click(TObject *) {
     CardWriting writing;
     {
         const WriteInProgress inProgress(FWritingRegisters, Button1, Button2);
-        writing = WriteCard(CurrentPortBackend(), FConfigBase, values, ApplicationRegisterPacing(),
-                            FCardPlaces);
+        writing = WriteCard(CurrentCardSession(), FConfigBase, values, ApplicationRegisterPacing());
     }
     if (FCloseAfterWriting) {
         // The window was closed while the registers were written; the card is complete now.
         Close();
         return;
     }
-    if (!ReportCardOutcome(writing, QStringLiteral("Nothing has been written to the card.")))
+    if (!ReportCardOutcome(writing, QStringLiteral("Nothing has been written to the card."),
+                           HexText(FConfigBase, 3)))
         return;
     ToggleCOMBaseView();
     ReportWrittenResources(writing, configuration);
@@ -319,7 +318,7 @@ void TMainForm::CheckLinuxPortsClick(TObject *) {
     const std::optional<uint32_t> base = TryReadHex(BaseEdit->Text());
     const uint16_t controlBase = base ? static_cast<uint16_t>(*base & 0xFFFF) : FConfigBase;
     const std::optional<PortConfiguration> configuration =
-        LoadWrittenConfiguration(RecordsFor(FCardPlaces, CurrentPortBackend()), controlBase);
+        LoadWrittenConfiguration(CurrentCardSession().Records(), controlBase);
     if (!configuration) {
         AskOnPanel(QStringLiteral("No port resources have been written to the card at ") +
                        QString::fromStdString(ToHex(controlBase, 3)) +

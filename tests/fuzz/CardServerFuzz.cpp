@@ -44,7 +44,8 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     GuardedCard card;
-    CardServer server(card, {"/nonexistent", "/nonexistent", 0});
+    LocalCardSession session(card, CardSite{}, {"/nonexistent", "/nonexistent", 0});
+    CardServer server(session);
     const std::string input(reinterpret_cast<const char *>(data), size);
     size_t start = 0;
     while (start <= input.size()) {

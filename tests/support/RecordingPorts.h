@@ -58,17 +58,6 @@ public:
         if (FInner) FInner->Out(port, value);
     }
     std::string Problem() const override { return FInner ? FInner->Problem() : std::string(); }
-    std::string LockPath() const override { return FInner ? FInner->LockPath() : std::string(); }
-    void Refresh() override {
-        ++Refreshes;
-        if (FInner) FInner->Refresh();
-    }
-    SequenceStart BeginSequence(uint32_t controlBase) override {
-        return FInner ? FInner->BeginSequence(controlBase) : SequenceStart();
-    }
-    void EndSequence() override {
-        if (FInner) FInner->EndSequence();
-    }
 
     // The operations of one kind, at `port` or at any.
     int Count(PortOperation::Type kind, std::optional<uint32_t> port = std::nullopt) const {
@@ -86,8 +75,6 @@ public:
     }
 
     std::vector<PortOperation> Log;
-    // Refreshes are no port operations: counted, not logged.
-    int Refreshes = 0;
     uint16_t Answer = 0xFF;
     std::function<uint32_t()> Clock;
     // Sees each write before it reaches what stands behind.

@@ -3,6 +3,7 @@
 
 #include "CardSequences.h"
 #include "CardLock.h"
+#include "CardSession.h"
 #include "CardSimulator.h"
 #include "CardTestFiles.h"
 #include "HardwarePorts.h"
@@ -79,19 +80,24 @@ protected:
     }
 
     CardSimulator::Options Stored() const { return {statePath_.string()}; }
+    // This program's session on `card`, through `ports` in front of it.
+    LocalCardSession Session(PortBackend &ports, CardSimulator &card) const {
+        return LocalCardSession(ports, card.Site(), places_, &card);
+    }
 
     // Reading and writing at `base` both stop with `status` and `message` before touching
     // a port.
-    void ExpectBothStopBeforeTheCard(RecordingPorts &ports, uint32_t base, CardStatus status,
-                                     const std::string &message) {
-        const CardReading reading = ReadCard(ports, base, kConfigRegisterCount, places_);
+    void ExpectBothStopBeforeTheCard(RecordingPorts &ports, CardSimulator &card, uint32_t base,
+                                     CardStatus status, const std::string &message) {
+        LocalCardSession session = Session(ports, card);
+        const CardReading reading = ReadCard(session, base, kConfigRegisterCount);
         EXPECT_EQ(reading.status, status);
         EXPECT_EQ(reading.message, message);
-        const CardWriting writing = WriteCard(ports, base, kValues, clock_.Pacing(), places_);
+        const CardWriting writing = WriteCard(session, base, kValues, clock_.Pacing());
         EXPECT_EQ(writing.status, status);
         EXPECT_EQ(writing.message, message);
         EXPECT_TRUE(ports.Log.empty());
-        EXPECT_EQ(ports.Refreshes, 0);
+        EXPECT_FALSE(session.OpenBase());
     }
 
     bool JournalLeft() const {
@@ -114,7 +120,8 @@ TEST_F(CardSequencesTest, ReadGivesTheRegistersAsked) {
     for (int count : {0, 8, 13, 16}) {
         SCOPED_TRACE(count);
         ports.Log.clear();
-        const CardReading reading = ReadCard(ports, kBase, count, places_);
+        LocalCardSession session = Session(ports, card);
+        const CardReading reading = ReadCard(session, kBase, count);
         ASSERT_EQ(reading.status, CardStatus::Done) << reading.message;
         EXPECT_EQ(reading.message, "");
         EXPECT_FALSE(reading.interrupted);
@@ -137,7 +144,7 @@ TEST_F(CardSequencesTest, RefusedBaseTouchesNoPort) {
         const std::string refusal = CheckControlBase(base, ReadIoPortClaims(places_.root)).refusal;
         ASSERT_NE(refusal, "");
 
-        ExpectBothStopBeforeTheCard(ports, base, CardStatus::Refused, refusal);
+        ExpectBothStopBeforeTheCard(ports, card, base, CardStatus::Refused, refusal);
         EXPECT_FALSE(fs::exists(statePath_));
         EXPECT_FALSE(FindInterruptedWrite(places_.stateFolder, static_cast<uint16_t>(base)));
     }
@@ -145,30 +152,36 @@ TEST_F(CardSequencesTest, RefusedBaseTouchesNoPort) {
 
 TEST_F(CardSequencesTest, CardLockedByAnotherProgramIsBusyAndUntouched) {
     WriteText(statePath_, StateText("present", FreshCard()));
-    const std::string before = ReadText(statePath_);
     CardSimulator card(Stored());
     RecordingPorts ports(card);
     CardLock other;
     ASSERT_EQ(other.Take(card.LockPath(), 0), CardLock::Result::Taken) << other.Error();
+    // The other program is saving the card meanwhile.
+    WriteText(statePath_, StateText("present", kValues));
+    const std::string before = ReadText(statePath_);
 
     // Not even re-read: another program may be half-way through saving it.
-    ExpectBothStopBeforeTheCard(ports, kBase, CardStatus::Busy, kCardBusyMessage);
+    ExpectBothStopBeforeTheCard(ports, card, kBase, CardStatus::Busy, kCardBusyMessage);
+    EXPECT_EQ(Registers(card), FreshCard());
     EXPECT_EQ(ReadText(statePath_), before);
     EXPECT_FALSE(JournalLeft());
 
     other.Release();
-    EXPECT_EQ(ReadCard(ports, kBase, kConfigRegisterCount, places_).status, CardStatus::Done);
+    LocalCardSession session = Session(ports, card);
+    EXPECT_EQ(ReadCard(session, kBase, kConfigRegisterCount).status, CardStatus::Done);
 }
 
 TEST_F(CardSequencesTest, LockThatCannotBeTakenFailsTouchingNoPort) {
     CardSimulator card(Stored());
     RecordingPorts ports(card);
+    LocalCardSession session = Session(ports, card);
     fs::create_directories(card.LockPath());
-    const CardWriting writing = WriteCard(ports, kBase, kValues, clock_.Pacing(), places_);
+    WriteText(statePath_, StateText("present", kValues));
+    const CardWriting writing = WriteCard(session, kBase, kValues, clock_.Pacing());
     EXPECT_EQ(writing.status, CardStatus::Failed);
     EXPECT_TRUE(Contains(writing.message, card.LockPath()));
     EXPECT_TRUE(ports.Log.empty());
-    EXPECT_EQ(ports.Refreshes, 0);
+    EXPECT_EQ(Registers(card), FreshCard()) << "re-read without the lock";
     EXPECT_FALSE(JournalLeft());
 }
 
@@ -187,11 +200,12 @@ TEST_F(CardSequencesTest, UnreachableCardIsReportedWithTheReasonAndNothingWritte
         WriteText(statePath_, c.state);
         CardSimulator card(Stored());
         RecordingPorts ports(card);
+        LocalCardSession session = Session(ports, card);
 
-        const CardReading reading = ReadCard(ports, kBase, kConfigRegisterCount, places_);
+        const CardReading reading = ReadCard(session, kBase, kConfigRegisterCount);
         EXPECT_EQ(reading.status, CardStatus::DriverMissing);
         EXPECT_TRUE(Contains(reading.message, c.reason));
-        const CardWriting writing = WriteCard(ports, kBase, kValues, clock_.Pacing(), places_);
+        const CardWriting writing = WriteCard(session, kBase, kValues, clock_.Pacing());
         EXPECT_EQ(writing.status, CardStatus::DriverMissing);
         EXPECT_TRUE(Contains(writing.message, c.reason));
 
@@ -204,6 +218,7 @@ TEST_F(CardSequencesTest, UnreachableCardIsReportedWithTheReasonAndNothingWritte
 TEST_F(CardSequencesTest, WriteKeepsAJournalWhileWritingAndLeavesNoneWhenDone) {
     CardSimulator card(Stored());
     RecordingPorts ports(card);
+    LocalCardSession session = Session(ports, card);
     // Each register goes out only once the journal records the ones before it.
     int dataWrites = 0;
     ports.OnOut = [&](uint32_t port, uint8_t) {
@@ -216,7 +231,7 @@ TEST_F(CardSequencesTest, WriteKeepsAJournalWhileWritingAndLeavesNoneWhenDone) {
         ++dataWrites;
     };
 
-    const CardWriting writing = WriteCard(ports, kBase, kValues, clock_.Pacing(), places_);
+    const CardWriting writing = WriteCard(session, kBase, kValues, clock_.Pacing());
     ASSERT_EQ(writing.status, CardStatus::Done) << writing.message;
     EXPECT_EQ(writing.message, "");
     EXPECT_TRUE(writing.differing.empty());
@@ -241,7 +256,8 @@ TEST_F(CardSequencesTest, JournalThatCannotBeKeptStopsTheWriteBeforeAnyRegister)
     places_.stateFolder = (root_ / "plain/state").string();
     CardSimulator card;
     RecordingPorts ports(card);
-    const CardWriting writing = WriteCard(ports, kBase, kValues, clock_.Pacing(), places_);
+    LocalCardSession session = Session(ports, card);
+    const CardWriting writing = WriteCard(session, kBase, kValues, clock_.Pacing());
     EXPECT_EQ(writing.status, CardStatus::Failed);
     EXPECT_TRUE(Contains(writing.message, "Nothing has been written to the card"));
     EXPECT_EQ(ports.Count(PortOperation::Out), 0);
@@ -251,6 +267,7 @@ TEST_F(CardSequencesTest, JournalThatCannotBeKeptStopsTheWriteBeforeAnyRegister)
 TEST_F(CardSequencesTest, WriteTheSimulatedCardCouldNotSaveIsNeverDone) {
     CardSimulator card(Stored());
     RecordingPorts ports(card);
+    LocalCardSession session = Session(ports, card);
     // The card's folder becomes a plain file once the write has begun; the lock file's
     // open handle keeps the lock.
     bool replaced = false;
@@ -260,7 +277,7 @@ TEST_F(CardSequencesTest, WriteTheSimulatedCardCouldNotSaveIsNeverDone) {
         WriteText(statePath_.parent_path(), "not a folder\n");
         replaced = true;
     };
-    const CardWriting writing = WriteCard(ports, kBase, kValues, clock_.Pacing(), places_);
+    const CardWriting writing = WriteCard(session, kBase, kValues, clock_.Pacing());
     EXPECT_EQ(writing.status, CardStatus::Failed);
     EXPECT_TRUE(Contains(writing.message, "Cannot save the simulated card's state"));
     EXPECT_TRUE(Contains(writing.message, "were not kept"));
@@ -274,13 +291,14 @@ TEST_F(CardSequencesTest, WriteToAReadOnlyCardFolderIsNeverDone) {
         // The state and lock files exist before the folder is closed.
         CardSimulator card(Stored());
         RecordingPorts ports(card);
-        ASSERT_EQ(WriteCard(ports, kBase, FreshCard(), clock_.Pacing(), places_).status,
-                  CardStatus::Done);
+        LocalCardSession session = Session(ports, card);
+        ASSERT_EQ(WriteCard(session, kBase, FreshCard(), clock_.Pacing()).status, CardStatus::Done);
     }
     fs::permissions(statePath_.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
     CardSimulator card(Stored());
     RecordingPorts ports(card);
-    const CardWriting writing = WriteCard(ports, kBase, kValues, clock_.Pacing(), places_);
+    LocalCardSession session = Session(ports, card);
+    const CardWriting writing = WriteCard(session, kBase, kValues, clock_.Pacing());
     EXPECT_EQ(writing.status, CardStatus::Failed);
     EXPECT_TRUE(Contains(writing.message, "Cannot save the simulated card's state"));
     EXPECT_TRUE(Contains(writing.message, std::strerror(EACCES)));
@@ -291,8 +309,9 @@ TEST_F(CardSequencesTest, RegisterTheCardDidNotKeepIsReportedAsDiffering) {
         SCOPED_TRACE(static_cast<int>(dropped));
         CardSimulator card;
         RecordingPorts ports(card);
+        LocalCardSession session = Session(ports, card);
         ports.DroppedRegister = dropped;
-        const CardWriting writing = WriteCard(ports, kBase, kValues, clock_.Pacing(), places_);
+        const CardWriting writing = WriteCard(session, kBase, kValues, clock_.Pacing());
         EXPECT_EQ(writing.status, CardStatus::Differs);
         EXPECT_EQ(writing.differing, std::vector<int>{dropped});
         EXPECT_EQ(ports.Count(PortOperation::Out, kDataPort), kConfigRegisterCount);
@@ -311,16 +330,17 @@ TEST_F(CardSequencesTest, EarlierInterruptedWriteIsReported) {
     }
     CardSimulator card;
     RecordingPorts ports(card);
+    LocalCardSession session = Session(ports, card);
 
     // A read reports it and leaves it: the card still holds the mix.
-    const CardReading reading = ReadCard(ports, kBase, kConfigRegisterCount, places_);
+    const CardReading reading = ReadCard(session, kBase, kConfigRegisterCount);
     EXPECT_EQ(reading.status, CardStatus::Done);
     ASSERT_TRUE(reading.interrupted);
     EXPECT_EQ(reading.interrupted->lastWritten, 4);
     EXPECT_TRUE(JournalLeft());
 
     // A whole write reports it and ends it.
-    const CardWriting writing = WriteCard(ports, kBase, kValues, clock_.Pacing(), places_);
+    const CardWriting writing = WriteCard(session, kBase, kValues, clock_.Pacing());
     EXPECT_EQ(writing.status, CardStatus::Done) << writing.message;
     ASSERT_TRUE(writing.interrupted);
     EXPECT_EQ(writing.interrupted->lastWritten, 4);
@@ -331,16 +351,18 @@ TEST_F(CardSequencesTest, EarlierInterruptedWriteIsReported) {
 TEST_F(CardSequencesTest, SecondProgramOnTheSameCardSeesTheFirstOnesWrite) {
     CardSimulator first(Stored());
     CardSimulator second(Stored()); // loaded before the first one writes
-    ASSERT_EQ(WriteCard(first, kBase, kValues, clock_.Pacing(), places_).status, CardStatus::Done);
+    LocalCardSession firstSession(first, places_);
+    LocalCardSession secondSession(second, places_);
+    ASSERT_EQ(WriteCard(firstSession, kBase, kValues, clock_.Pacing()).status, CardStatus::Done);
 
-    const CardReading reading = ReadCard(second, kBase, kConfigRegisterCount, places_);
+    const CardReading reading = ReadCard(secondSession, kBase, kConfigRegisterCount);
     ASSERT_EQ(reading.status, CardStatus::Done) << reading.message;
     EXPECT_EQ(reading.registers, kValues);
 
     // And back: the first one's copy is as stale by now.
     const ConfigRegisterValues fresh = FreshCard();
-    ASSERT_EQ(WriteCard(second, kBase, fresh, clock_.Pacing(), places_).status, CardStatus::Done);
-    EXPECT_EQ(ReadCard(first, kBase, kConfigRegisterCount, places_).registers, fresh);
+    ASSERT_EQ(WriteCard(secondSession, kBase, fresh, clock_.Pacing()).status, CardStatus::Done);
+    EXPECT_EQ(ReadCard(firstSession, kBase, kConfigRegisterCount).registers, fresh);
 }
 
 // A termination signal half-way through the registers ends the program only after the last.
@@ -360,7 +382,8 @@ TEST_F(CardSequencesTest, TerminationDuringAWriteWaitsForAllRegisters) {
             }
             if (ports.Count(PortOperation::Out, kDataPort) == 3) raise(SIGTERM);
         };
-        WriteCard(ports, kBase, kValues, clock_.Pacing(), places_);
+        LocalCardSession session = Session(ports, card);
+        WriteCard(session, kBase, kValues, clock_.Pacing());
         const char after = 'R';
         while (write(fds[1], &after, 1) < 0 && errno == EINTR) {
         }
@@ -402,19 +425,22 @@ TEST(CardRecordsPlace, FollowsTheCardTheBackEndReaches) {
     CardSimulator inMemory(CardSimulator::Options{});
     HardwarePorts real;
     const CardPlaces places;
-    const std::string simulated = RecordsFor(places, stored).Path("written-300.conf");
+    const LocalCardSession storedSession(stored, places);
+    const LocalCardSession realSession(real, HardwarePorts::Site(), places);
+    const std::string simulated = storedSession.Records().Path("written-300.conf");
     EXPECT_EQ(simulated, state + ".written-300.conf");
-    EXPECT_EQ(RecordsFor(places, real).Path("write-journal-300.txt"),
+    EXPECT_EQ(realSession.Records().Path("write-journal-300.txt"),
               "/var/lib/settings-card/write-journal-300.txt");
-    EXPECT_EQ(RecordsFor(places, inMemory).Path("x"), DefaultStateFolder() + "/x");
+    EXPECT_EQ(LocalCardSession(inMemory, places).Records().Path("x"), DefaultStateFolder() + "/x");
     CardPlaces own;
     own.stateFolder = (folder / "records").string();
-    EXPECT_EQ(RecordsFor(own, real).Path("x"), own.stateFolder + "/x");
+    EXPECT_EQ(LocalCardSession(real, HardwarePorts::Site(), own).Records().Path("x"),
+              own.stateFolder + "/x");
 
     // A simulated write keeps its records there, and never the real card's.
     WriteJournal journal;
     std::string error;
-    ASSERT_TRUE(journal.Begin(RecordsFor(places, stored), 0x300, ConfigRegisterValues{}, error))
+    ASSERT_TRUE(journal.Begin(storedSession.Records(), 0x300, ConfigRegisterValues{}, error))
         << error;
     EXPECT_TRUE(fs::exists(state + ".write-journal-300.txt"));
     journal.Finish();

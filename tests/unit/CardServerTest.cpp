@@ -9,7 +9,7 @@
 #include "CardSimulator.h"
 #include "CardTestFiles.h"
 #include "RecordingPorts.h"
-#include "ServedPorts.h"
+#include "ServedCardSession.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,8 @@ protected:
     // The simulated card, in a state file so that it has a lock; every port operation is
     // logged.
     RecordedCard card{CardSimulator::Options{(folder / "card.txt").string()}};
-    CardServer server{card, places};
+    LocalCardSession session{card, card.Card.Site(), places, &card.Card};
+    CardServer server{session};
 };
 
 TEST_F(CardServerTest, ServesTheProbeAndTheCardsPortsAndNothingElse) {
@@ -129,9 +130,9 @@ TEST_F(CardServerTest, OverlongRequestIsRefusedUnread) {
 TEST_F(CardServerTest, BeginHoldsTheCardsLockUntilEndOrTheClientGoes) {
     CardLock otherProgram;
     ASSERT_EQ(server.Answer("begin 300"), "ok");
-    EXPECT_EQ(otherProgram.Take(card.LockPath(), 0), CardLock::Result::Busy);
+    EXPECT_EQ(otherProgram.Take(card.Card.LockPath(), 0), CardLock::Result::Busy);
     ASSERT_EQ(server.Answer("end"), "ok");
-    EXPECT_EQ(otherProgram.Take(card.LockPath(), 0), CardLock::Result::Taken);
+    EXPECT_EQ(otherProgram.Take(card.Card.LockPath(), 0), CardLock::Result::Taken);
 
     // While another program holds it, begin waits a little and then says the card is busy.
     EXPECT_EQ(server.Answer("begin 300").rfind("error busy Another program is using", 0), 0u);
@@ -141,74 +142,74 @@ TEST_F(CardServerTest, BeginHoldsTheCardsLockUntilEndOrTheClientGoes) {
     ASSERT_EQ(server.Answer("begin 300"), "ok");
     server.ClientGone();
     EXPECT_FALSE(server.InSequence());
-    EXPECT_EQ(otherProgram.Take(card.LockPath(), 0), CardLock::Result::Taken);
+    EXPECT_EQ(otherProgram.Take(card.Card.LockPath(), 0), CardLock::Result::Taken);
 }
 
 // The GUI's side of the channel, against the settings-card this build made.
-class ServedPortsTest : public testing::Test {
+class ServedCardSessionTest : public testing::Test {
 protected:
-    ServedPortsTest() {
+    ServedCardSessionTest() {
         setenv("ORVANT_PORTIO", "sim", 1);
         setenv("ORVANT_SIM_CARD", (folder / "card.txt").c_str(), 1);
         unsetenv("ORVANT_SIM_LOG");
     }
-    ~ServedPortsTest() override {
+    ~ServedCardSessionTest() override {
         unsetenv("ORVANT_PORTIO");
         unsetenv("ORVANT_SIM_CARD");
     }
 
     TestFolder folder;
-    ServedPorts ports{SETTINGS_CARD_TOOL};
+    ServedCardSession ports{SETTINGS_CARD_TOOL};
 };
 
-TEST_F(ServedPortsTest, RoundTripsReachTheSimulatedCard) {
+TEST_F(ServedCardSessionTest, RoundTripsReachTheSimulatedCard) {
     EXPECT_EQ(ports.Child(), -1) << "started at the first port operation, not before";
     EXPECT_EQ(ports.In(0x61), 0x20);
     EXPECT_GT(ports.Child(), 0);
-    ASSERT_EQ(ports.BeginSequence(0x300).status, SequenceStart::Status::Begun);
+    ASSERT_EQ(ports.Begin(0x300).status, SessionStart::Status::Begun);
     ports.Out(0x301, 2);
     EXPECT_EQ(ports.In(0x302), 0x61);
     ports.Out(0x302, 0x7F);
-    ports.EndSequence();
+    ports.End();
     EXPECT_EQ(ports.Problem(), "");
     EXPECT_TRUE(CardSimulator(CardSimulator::Options{(folder / "card.txt").string()}).Register(2) ==
                 0x7F);
 }
 
-TEST_F(ServedPortsTest, RefusalsAreProblemsNeverAnswers) {
-    EXPECT_EQ(ports.BeginSequence(0xCF7).status, SequenceStart::Status::Refused);
-    ASSERT_EQ(ports.BeginSequence(0x300).status, SequenceStart::Status::Begun);
+TEST_F(ServedCardSessionTest, RefusalsAreProblemsNeverAnswers) {
+    EXPECT_EQ(ports.Begin(0xCF7).status, SessionStart::Status::Refused);
+    ASSERT_EQ(ports.Begin(0x300).status, SessionStart::Status::Begun);
     ports.Out(0xCF9, 0x06);
     EXPECT_NE(ports.Problem().find("port CF9 is not a port of the card at 300"), std::string::npos)
         << ports.Problem();
     EXPECT_EQ(ports.In(0x2F8), kDriverMissing);
-    ports.EndSequence();
+    ports.End();
 }
 
-TEST_F(ServedPortsTest, ChildThatDiesIsAMissingDriverWithTheReason) {
+TEST_F(ServedCardSessionTest, ChildThatDiesIsAMissingDriverWithTheReason) {
     ASSERT_EQ(ports.In(0x61), 0x20);
     kill(ports.Child(), SIGKILL);
     EXPECT_EQ(ports.In(0x61), kDriverMissing);
     EXPECT_NE(ports.Problem().find("settings-card"), std::string::npos) << ports.Problem();
     // The next sequence starts a new child.
-    EXPECT_EQ(ports.BeginSequence(0x300).status, SequenceStart::Status::Begun);
+    EXPECT_EQ(ports.Begin(0x300).status, SessionStart::Status::Begun);
     EXPECT_EQ(ports.Problem(), "");
-    ports.EndSequence();
+    ports.End();
 }
 
-TEST(ServedPortsMissingTool, IsAMissingDriverThatSaysWhereItLooked) {
-    ServedPorts ports("/nonexistent/settings-card");
+TEST(ServedCardSessionMissingTool, IsAMissingDriverThatSaysWhereItLooked) {
+    ServedCardSession ports("/nonexistent/settings-card");
     EXPECT_EQ(ports.In(0x61), kDriverMissing);
     EXPECT_NE(ports.Problem().find("/nonexistent/settings-card"), std::string::npos);
 }
 
 // The package lets only the group run the tool; a user outside it is told how to join.
-TEST(ServedPortsMissingTool, ToolTheUserMayNotRunNamesTheGroup) {
+TEST(ServedCardSessionMissingTool, ToolTheUserMayNotRunNamesTheGroup) {
     TestFolder folder;
     const fs::path tool = folder / "settings-card";
     std::ofstream(tool) << "#!/bin/sh\n";
     fs::permissions(tool, fs::perms::owner_read | fs::perms::owner_write); // no one may run it
-    ServedPorts ports(tool.string());
+    ServedCardSession ports(tool.string());
     EXPECT_EQ(ports.In(0x61), kDriverMissing);
     EXPECT_NE(ports.Problem().find("sudo adduser $USER settings-card"), std::string::npos)
         << ports.Problem();
@@ -234,14 +235,14 @@ std::optional<int> WaitForEnd(pid_t pid, std::chrono::milliseconds limit = 5s) {
 testing::AssertionResult EndedBySignal(const std::optional<int> &status, int signal) {
     if (!status)
         return testing::AssertionFailure()
-               << "still running, or reaped by ServedPorts after it ended on its own";
+               << "still running, or reaped by ServedCardSession after it ended on its own";
     if (WIFSIGNALED(*status) && WTERMSIG(*status) == signal) return testing::AssertionSuccess();
     if (WIFSIGNALED(*status))
         return testing::AssertionFailure() << "ended by signal " << WTERMSIG(*status);
     return testing::AssertionFailure() << "exit status " << WEXITSTATUS(*status);
 }
 
-// settings-card serve started as any program might start it, without ServedPorts: the
+// settings-card serve started as any program might start it, without ServedCardSession: the
 // test's end of a socket pair on its standard input and output, and every descriptor of
 // the test's that is not close-on-exec.
 class ServeChild {
@@ -317,7 +318,7 @@ private:
 
 // The serve child's environment: the simulated card with a log of every port operation,
 // and the test's machine, where the control base 300 is free.
-class ServeSignal : public ServedPortsTest, public testing::WithParamInterface<int> {
+class ServeSignal : public ServedCardSessionTest, public testing::WithParamInterface<int> {
 protected:
     ServeSignal() {
         card_test::NoCoreFiles();
@@ -371,8 +372,7 @@ TEST_P(ServeSignal, WaitsForTheEndOfTheGuisWrite) {
     ASSERT_TRUE(ports.Start()) << ports.Problem();
     const pid_t child = ports.Child();
     CardWriting writing;
-    std::thread gui(
-        [&] { writing = WriteCard(ports, 0x300, kNewValues, RealTimePacing(), places); });
+    std::thread gui([&] { writing = WriteCard(ports, 0x300, kNewValues, RealTimePacing()); });
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (DataWritesSoFar() < 5 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
@@ -436,7 +436,7 @@ std::vector<int> OpenDescriptors(pid_t pid) {
 
 // A parent that left a file, both ends of a pipe and a high-numbered copy of the file open
 // without close-on-exec, as a careless library in the GUI might.
-class InheritedDescriptors : public ServedPortsTest {
+class InheritedDescriptors : public ServedCardSessionTest {
 protected:
     InheritedDescriptors() {
         leaked_.push_back(open((folder / "secret.txt").c_str(), O_RDWR | O_CREAT, 0600));

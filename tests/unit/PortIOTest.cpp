@@ -1,4 +1,5 @@
 #include "PortIO.h"
+#include "CardSession.h"
 #include "CardSimulator.h"
 #include "HardwarePorts.h"
 #include "RecordingPorts.h"
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Each test starts with no back end installed and its own environment; both are put back.
+// Each test starts with no session installed and its own environment; both are put back.
 class PortIOTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -27,7 +28,7 @@ protected:
             saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
             unsetenv(name);
         }
-        previous_ = InstallPortBackend(nullptr);
+        previous_ = InstallCardSession(nullptr);
         folder_ = fs::temp_directory_path() /
                   ("port-io-test-" + std::to_string(getpid()) + "-" +
                    testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -35,7 +36,7 @@ protected:
         fs::create_directories(folder_);
     }
     void TearDown() override {
-        InstallPortBackend(std::move(previous_));
+        InstallCardSession(std::move(previous_));
         for (size_t i = 0; i < std::size(kVariables); ++i) {
             if (saved_[i])
                 setenv(kVariables[i], saved_[i]->c_str(), 1);
@@ -48,31 +49,34 @@ protected:
     static constexpr const char *kVariables[] = {"ORVANT_PORTIO", "ORVANT_SIM_CARD",
                                                  "ORVANT_SIM_LOG"};
     std::vector<std::optional<std::string>> saved_;
-    std::unique_ptr<PortBackend> previous_;
+    std::unique_ptr<CardSession> previous_;
     fs::path folder_;
 };
 
-TEST_F(PortIOTest, PortCallsGoToTheInstalledBackend) {
-    auto owned = std::make_unique<RecordingPorts>();
-    RecordingPorts *recording = owned.get();
-    recording->Answer = 0x5A;
-    EXPECT_EQ(InstallPortBackend(std::move(owned)), nullptr);
-    EXPECT_EQ(&CurrentPortBackend(), recording);
+TEST_F(PortIOTest, PortCallsGoToTheInstalledSession) {
+    RecordingPorts recording;
+    recording.Answer = 0x5A;
+    auto owned = std::make_unique<LocalCardSession>(recording, CardSite{}, CardPlaces{});
+    LocalCardSession *session = owned.get();
+    EXPECT_EQ(InstallCardSession(std::move(owned)), nullptr);
+    EXPECT_EQ(&CurrentCardSession(), session);
 
     OutPortB(0x301, 7);
     EXPECT_EQ(InPortB(0x302), 0x5A);
-    EXPECT_EQ(recording->Log, (std::vector<PortOperation>{{PortOperation::Out, 0x301, 7},
-                                                          {PortOperation::In, 0x302, 0x5A}}));
+    EXPECT_EQ(recording.Log, (std::vector<PortOperation>{{PortOperation::Out, 0x301, 7},
+                                                         {PortOperation::In, 0x302, 0x5A}}));
 
-    auto replaced = InstallPortBackend(std::make_unique<RecordingPorts>());
-    EXPECT_EQ(replaced.get(), recording);
+    auto replaced = InstallCardSession(nullptr);
+    EXPECT_EQ(replaced.get(), session);
 }
 
 TEST_F(PortIOTest, FirstUseInstallsWhatTheEnvironmentNames) {
     setenv("ORVANT_PORTIO", "sim", 1);
     OutPortB(0x301, 1);
     EXPECT_EQ(InPortB(0x302), 0x60) << "the in-memory simulated card";
-    EXPECT_NE(dynamic_cast<CardSimulator *>(&CurrentPortBackend()), nullptr);
+    auto *session = dynamic_cast<LocalCardSession *>(&CurrentCardSession());
+    ASSERT_NE(session, nullptr);
+    EXPECT_NE(dynamic_cast<CardSimulator *>(&session->Ports()), nullptr);
 }
 
 TEST_F(PortIOTest, SimulatorTakesItsFilesFromTheEnvironment) {
@@ -85,9 +89,11 @@ TEST_F(PortIOTest, SimulatorTakesItsFilesFromTheEnvironment) {
     setenv("ORVANT_SIM_CARD", state.c_str(), 1);
     setenv("ORVANT_SIM_LOG", log.c_str(), 1);
 
-    auto backend = CreatePortBackendFromEnvironment();
-    auto *card = dynamic_cast<CardSimulator *>(backend.get());
+    const EnvironmentPorts chosen = PortsFromEnvironment();
+    auto *card = dynamic_cast<CardSimulator *>(chosen.ports.get());
     ASSERT_NE(card, nullptr);
+    EXPECT_EQ(chosen.keptInFile, card);
+    EXPECT_EQ(chosen.site.lockPath, card->LockPath());
     EXPECT_EQ(card->Register(1), 0x42);
     card->Out(0x301, 1);
     EXPECT_TRUE(fs::file_size(log) > 0);
@@ -100,8 +106,9 @@ TEST_F(PortIOTest, HardwareIsTheDefault) {
             setenv("ORVANT_PORTIO", value, 1);
         else
             unsetenv("ORVANT_PORTIO");
-        auto backend = CreatePortBackendFromEnvironment();
-        EXPECT_NE(dynamic_cast<HardwarePorts *>(backend.get()), nullptr);
+        const EnvironmentPorts chosen = PortsFromEnvironment();
+        EXPECT_NE(dynamic_cast<HardwarePorts *>(chosen.ports.get()), nullptr);
+        EXPECT_EQ(chosen.site.lockPath, "/run/settings-card/card.lock");
     }
 }
 
@@ -110,7 +117,7 @@ TEST_F(PortIOTest, UnknownChoiceIsReportedAndActsAsMissingDriver) {
         SCOPED_TRACE(value);
         setenv("ORVANT_PORTIO", value, 1);
         testing::internal::CaptureStderr();
-        auto backend = CreatePortBackendFromEnvironment();
+        auto backend = PortsFromEnvironment().ports;
         std::string message = testing::internal::GetCapturedStderr();
         EXPECT_NE(message.find(std::string("\"") + value + "\""), std::string::npos) << message;
         std::string problem = backend->Problem();

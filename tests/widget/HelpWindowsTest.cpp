@@ -260,7 +260,7 @@ protected:
         return false;
     }
 
-    ScopedPortBackend Card{PresentCard()};
+    ScopedCardSession Card{PresentCard()};
     TMainForm *Form = nullptr;
     THelpForm *Help = nullptr;
 };

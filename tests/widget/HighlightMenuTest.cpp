@@ -74,7 +74,7 @@ protected:
         QTest::mouseClick(control->Widget(), Qt::LeftButton);
     }
 
-    ScopedPortBackend Card{PresentCard()};
+    ScopedCardSession Card{PresentCard()};
     TMainForm *Form = nullptr;
 };
 

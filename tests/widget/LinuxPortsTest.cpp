@@ -30,9 +30,10 @@ protected:
         }
         Write("sys/module/8250/parameters/nr_uarts", "4\n");
 
-        Application->CreateForm(Form);
         Places.root = Root().toStdString();
         Places.stateFolder = (Folder.path() + QStringLiteral("/state")).toStdString();
+        Card = std::make_unique<ScopedCardSession>(PresentCard(), Places);
+        Application->CreateForm(Form);
         Form->SetCardPlaces(Places);
         Form->COMBasePanel->SetVisible(true);
         Form->Show();
@@ -75,9 +76,9 @@ protected:
         return nullptr;
     }
 
-    ScopedPortBackend Card{PresentCard()};
     QTemporaryDir Folder;
     CardPlaces Places;
+    std::unique_ptr<ScopedCardSession> Card;
     TMainForm *Form = nullptr;
 };
 

@@ -57,7 +57,7 @@ TEST_P(DriverMissingTest, WarnsOnceThenStartsAsUsual) {
                 "reg1 = 60\nreg2 = 61\nreg3 = 62\nreg4 = 63\nreg5 = 64\nreg6 = 65\nreg7 = 66\n"
                 "reg8 = 67\nreg9 = 00\nreg10 = 00\nreg11 = 00\nreg12 = 00\nreg13 = 00\n");
     state.close();
-    ScopedPortBackend card(
+    ScopedCardSession card(
         std::make_unique<CardSimulator>(CardSimulator::Options{statePath.toStdString()}));
     MessageBoxLog boxes(GetParam());
 
@@ -90,7 +90,7 @@ TEST(DriverProbe, ByteReadsMatchingHalfTheMissingValueRaiseNoWarning) {
         auto simulator = std::make_unique<CardSimulator>();
         simulator->Out(0x61, systemPort);
         ASSERT_EQ(simulator->In(0x61), systemPort);
-        ScopedPortBackend card(std::move(simulator));
+        ScopedCardSession card(std::move(simulator));
         MessageBoxLog boxes;
 
         const auto form = CreateMainForm();
@@ -101,7 +101,7 @@ TEST(DriverProbe, ByteReadsMatchingHalfTheMissingValueRaiseNoWarning) {
 }
 
 TEST(MainWindow, StartsWithItsDesignedWindowAndMenus) {
-    ScopedPortBackend card(PresentCard());
+    ScopedCardSession card(PresentCard());
     const auto form = CreateMainForm();
 
     EXPECT_EQ(Application->MainForm(), form.get());
@@ -131,7 +131,7 @@ TEST(MainWindow, StartsWithItsDesignedWindowAndMenus) {
 // Laid out at 804 x 609 and maximised only later, the window would have circles under the
 // pointer at a size the user never sees; hovering one builds its popup there for good.
 TEST(MainWindow, FirstMappedAtTheMaximisedSize) {
-    ScopedPortBackend card(PresentCard());
+    ScopedCardSession card(PresentCard());
     const auto form = CreateMainForm();
     QSize firstShown;
     QSize boardWindowAtFirstShow;
@@ -164,7 +164,7 @@ TEST(MainWindow, FirstMappedAtTheMaximisedSize) {
 // Painting comes before idle: the supporter's set-up (header, help windows) runs at the
 // first idle moment after the main window's first paint, not before it.
 TEST(MainWindow, IdleWorkWaitsForTheFirstPaint) {
-    ScopedPortBackend card(PresentCard());
+    ScopedCardSession card(PresentCard());
     const auto form = CreateMainForm();
     int idles = 0;
     bool idleBeforePaint = false;
@@ -183,7 +183,7 @@ TEST(MainWindow, IdleWorkWaitsForTheFirstPaint) {
 // The information panels wait hidden; their controls get Qt widgets only when a popup
 // first shows them.
 TEST(MainWindow, HiddenPanelsHoldNoWidgetsUntilTheirPopupOpens) {
-    ScopedPortBackend card(PresentCard());
+    ScopedCardSession card(PresentCard());
     const auto form = CreateMainForm();
     form->ShowMain();
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->PaintedOnce(); }));

@@ -34,14 +34,14 @@ class PortResourcesTest : public testing::Test {
 protected:
     void SetUp() override { StartWith(std::make_unique<RecordedCard>()); }
     void StartWith(std::unique_ptr<RecordedCard> card) {
-        Card = card.get();
-        Backend = std::make_unique<ScopedPortBackend>(std::move(card));
-        Application->CreateForm(Form);
         // The kernel's port claims and the write journals come from the test's own folders.
         QDir(Folder.path()).mkpath(QStringLiteral("root/proc"));
         Places.root = (Folder.path() + QStringLiteral("/root")).toStdString();
         Places.stateFolder = (Folder.path() + QStringLiteral("/state")).toStdString();
         Places.lockWaitMs = 50;
+        Card = card.get();
+        Backend = std::make_unique<ScopedCardSession>(std::move(card), Places);
+        Application->CreateForm(Form);
         Form->SetCardPlaces(Places);
         Form->COMBasePanel->SetVisible(true);
         Form->Show();
@@ -116,7 +116,7 @@ protected:
     QTemporaryDir Folder;
     CardPlaces Places;
     RecordedCard *Card = nullptr;
-    std::unique_ptr<ScopedPortBackend> Backend;
+    std::unique_ptr<ScopedCardSession> Backend;
     TMainForm *Form = nullptr;
 };
 
@@ -377,7 +377,7 @@ TEST_F(PortResourcesTest, MissingDriverWritesNothingAndSaysSo) {
     Backend.reset();
     auto missing = std::make_unique<MissingDriverCard>();
     Card = missing.get();
-    Backend = std::make_unique<ScopedPortBackend>(std::move(missing));
+    Backend = std::make_unique<ScopedCardSession>(std::move(missing), Places);
 
     const auto boxes = ClickUse();
     EXPECT_EQ(Card->DataWrites(), 0);
@@ -497,12 +497,13 @@ TEST_F(PortResourcesTest, SecondProgramSeesTheFirstOnesWrite) {
     StartWith(CardInFile());
     CardSimulator::Options options;
     options.statePath = StatePath();
-    CardSimulator otherProgram(options);
+    CardSimulator otherCard(options);
+    LocalCardSession otherProgram(otherCard, Places);
     uint32_t tick = 0;
     const RegisterPacing fakeClock{[&tick] { return tick += 11; }, {}, {}};
     ASSERT_EQ(WriteCard(otherProgram, 0x300,
                         {0x20, 0x21, 0x7F, 0x63, 0x64, 0x65, 0x66, 0x67, 4, 3, 10, 11, 5},
-                        fakeClock, Places)
+                        fakeClock)
                   .status,
               CardStatus::Done);
 
@@ -516,7 +517,7 @@ TEST_F(PortResourcesTest, BusyCardIsReportedAndNotTouched) {
     TearDown();
     StartWith(CardInFile());
     CardLock otherProgram;
-    ASSERT_EQ(otherProgram.Take(Card->LockPath()), CardLock::Result::Taken);
+    ASSERT_EQ(otherProgram.Take(Card->Card.LockPath()), CardLock::Result::Taken);
     const auto boxes = ClickConfigure();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].Caption, "Warning");

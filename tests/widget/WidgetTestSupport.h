@@ -3,6 +3,7 @@
 // the main window with its information panels on screen.
 
 #include "Application.h"
+#include "CardSession.h"
 #include "CardSimulator.h"
 #include "Dialogs.h"
 #include "MainForm.h"
@@ -38,17 +39,31 @@ private:
     MessageBoxResponder FPrevious;
 };
 
-// Puts `backend` behind InPortB/OutPortB while it lives.
-class ScopedPortBackend {
+// Puts a session on `card` behind InPortB/OutPortB and the form's card sequences while it
+// lives; the control-base rule, the lock and the records follow `places`.
+class ScopedCardSession {
 public:
-    explicit ScopedPortBackend(std::unique_ptr<PortBackend> backend)
-        : FPrevious(InstallPortBackend(std::move(backend))) {}
-    ~ScopedPortBackend() { InstallPortBackend(std::move(FPrevious)); }
-    ScopedPortBackend(const ScopedPortBackend &) = delete;
-    ScopedPortBackend &operator=(const ScopedPortBackend &) = delete;
+    // `card` is a simulated card, or a recorder in front of a simulated card of its own.
+    template <typename Card>
+    explicit ScopedCardSession(std::unique_ptr<Card> card, CardPlaces places = {}) {
+        CardSimulator *simulator = SimulatorOf(*card);
+        Install(std::move(card), simulator, std::move(places));
+    }
+    ~ScopedCardSession() { InstallCardSession(std::move(FPrevious)); }
+    ScopedCardSession(const ScopedCardSession &) = delete;
+    ScopedCardSession &operator=(const ScopedCardSession &) = delete;
 
 private:
-    std::unique_ptr<PortBackend> FPrevious;
+    static CardSimulator *SimulatorOf(CardSimulator &card) { return &card; }
+    template <typename Recorder> static CardSimulator *SimulatorOf(Recorder &recorder) {
+        return &recorder.Card;
+    }
+    void Install(std::unique_ptr<PortBackend> ports, CardSimulator *simulator, CardPlaces places) {
+        FPrevious = InstallCardSession(std::make_unique<LocalCardSession>(
+            std::move(ports), simulator->Site(), std::move(places), simulator));
+    }
+
+    std::unique_ptr<CardSession> FPrevious;
 };
 
 // The client area of a windowed control as it paints itself, windowless children included.
@@ -76,7 +91,7 @@ inline void ClickCentre(const TControl *control) {
 }
 
 // A simulated card with the driver present, answering at 0x300.
-inline std::unique_ptr<PortBackend> PresentCard() {
+inline std::unique_ptr<CardSimulator> PresentCard() {
     return std::make_unique<CardSimulator>();
 }
 
@@ -102,6 +117,6 @@ protected:
         return pattern;
     }
 
-    ScopedPortBackend Card{PresentCard()};
+    ScopedCardSession Card{PresentCard()};
     TMainForm *Form = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "ServedPorts.h"
+#include "ServedCardSession.h"
 
 #include "HexText.h"
 
@@ -31,44 +31,36 @@ std::string HowItEnded(int status) {
     return "status " + std::to_string(status);
 }
 
-// "error busy Another program ..." -> kind "busy", rest the message.
-std::string ErrorKind(const std::string &answer, std::string &message) {
-    const std::string rest = answer.substr(answer.find(' ') + 1);
-    const size_t blank = rest.find(' ');
-    message = blank == std::string::npos ? rest : rest.substr(blank + 1);
-    return rest.substr(0, blank);
-}
-
 } // namespace
 
-ServedPorts::ServedPorts(std::string tool)
+ServedCardSession::ServedCardSession(std::string tool)
     : tool_(std::move(tool)) {}
 
-ServedPorts::~ServedPorts() {
+ServedCardSession::~ServedCardSession() {
     WaitForStart();
     Stop({});
 }
 
-void ServedPorts::StartInBackground() {
+void ServedCardSession::StartInBackground() {
     WaitForStart();
     starter_ = std::thread([this] { StartNow(); });
 }
 
-void ServedPorts::WaitForStart() const {
+void ServedCardSession::WaitForStart() const {
     if (starter_.joinable()) starter_.join();
 }
 
-bool ServedPorts::Start() const {
+bool ServedCardSession::Start() const {
     WaitForStart();
     return StartNow();
 }
 
-pid_t ServedPorts::Child() const {
+pid_t ServedCardSession::Child() const {
     WaitForStart();
     return child_;
 }
 
-bool ServedPorts::StartNow() const {
+bool ServedCardSession::StartNow() const {
     if (child_ > 0) return true;
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
@@ -102,7 +94,7 @@ bool ServedPorts::StartNow() const {
     return true;
 }
 
-void ServedPorts::Stop(const std::string &why) const {
+void ServedCardSession::Stop(const std::string &why) const {
     if (socket_ >= 0) close(socket_); // the child sees the end of its input and leaves
     socket_ = -1;
     if (child_ > 0) {
@@ -118,10 +110,10 @@ void ServedPorts::Stop(const std::string &why) const {
     child_ = -1;
 }
 
-bool ServedPorts::Ask(const std::string &request, std::string &answer, int timeoutMs) const {
+bool ServedCardSession::Ask(const ServeRequest &request, std::string &answer, int timeoutMs) const {
     WaitForStart();
     if (!StartNow()) return false;
-    const std::string line = request + "\n";
+    const std::string line = RequestLine(request) + "\n";
     if (send(socket_, line.data(), line.size(), MSG_NOSIGNAL) !=
         static_cast<ssize_t>(line.size())) {
         Stop("has ended");
@@ -155,56 +147,44 @@ bool ServedPorts::Ask(const std::string &request, std::string &answer, int timeo
     }
 }
 
-uint16_t ServedPorts::In(uint32_t port) {
+uint16_t ServedCardSession::In(uint32_t port) {
     std::string answer;
-    if (!Ask("in " + ToHex(port, 1), answer)) return kDriverMissing;
-    if (answer.rfind("ok ", 0) == 0) {
-        const unsigned long value = std::strtoul(answer.c_str() + 3, nullptr, 16);
-        return static_cast<uint16_t>(value);
-    }
-    problem_ = "settings-card refused to read port " + ToHex(port, 1) + ": " + answer.substr(6);
+    if (!Ask({ServeRequest::Verb::In, port}, answer)) return kDriverMissing;
+    if (const std::optional<uint16_t> value = ParseByteAnswer(answer)) return *value;
+    problem_ =
+        "settings-card refused to read port " + ToHex(port, 1) + ": " + ParseAnswer(answer).text;
     return kDriverMissing;
 }
 
-void ServedPorts::Out(uint32_t port, uint8_t value) {
+void ServedCardSession::Out(uint32_t port, uint8_t value) {
     std::string answer;
-    if (!Ask("out " + ToHex(port, 1) + " " + ToHex(value, 1), answer)) return;
-    if (answer != "ok")
-        problem_ =
-            "settings-card refused to write port " + ToHex(port, 1) + ": " + answer.substr(6);
+    if (!Ask({ServeRequest::Verb::Out, port, value}, answer)) return;
+    if (const ServeAnswer parsed = ParseAnswer(answer); !parsed.ok)
+        problem_ = "settings-card refused to write port " + ToHex(port, 1) + ": " + parsed.text;
 }
 
-std::string ServedPorts::Problem() const {
+std::string ServedCardSession::Problem() const {
     WaitForStart();
     if (!problem_.empty()) return problem_;
     std::string answer;
-    if (!Ask("problem", answer)) return problem_;
-    return answer.rfind("ok ", 0) == 0 ? answer.substr(3) : std::string();
+    if (!Ask({ServeRequest::Verb::Problem}, answer)) return problem_;
+    const ServeAnswer parsed = ParseAnswer(answer);
+    return parsed.ok ? parsed.text : std::string();
 }
 
-SequenceStart ServedPorts::BeginSequence(uint32_t controlBase) {
+SessionStart ServedCardSession::Begin(uint32_t controlBase) {
     WaitForStart();
-    // A new sequence starts clean: an earlier refusal or a child that ended is history.
+    // A new session starts clean: an earlier refusal or a child that ended is history.
     problem_.clear();
     std::string answer;
-    if (!Ask("begin " + ToHex(controlBase, 1), answer, kBeginTimeoutMs))
-        return {SequenceStart::Status::Failed, problem_};
-    if (answer == "ok") return {};
-    std::string message;
-    const std::string kind = ErrorKind(answer, message);
-    if (kind == "busy") return {SequenceStart::Status::Busy, message};
-    if (kind == "refused") return {SequenceStart::Status::Refused, message};
-    return {SequenceStart::Status::Failed, message};
+    if (!Ask({ServeRequest::Verb::Begin, controlBase}, answer, kBeginTimeoutMs))
+        return {SessionStart::Status::Failed, problem_};
+    return ParseBeginAnswer(answer);
 }
 
-void ServedPorts::EndSequence() {
+void ServedCardSession::End() {
     std::string answer;
-    Ask("end", answer);
-}
-
-std::string ServedPorts::RecordsPrefix() const {
-    // The child picks its back end from the environment it inherits.
-    return RecordsPrefixFromEnvironment();
+    Ask({ServeRequest::Verb::End}, answer);
 }
 
 std::string FindCardTool() {

@@ -1,32 +1,34 @@
 #pragma once
-// The card's ports as the GUI reaches them: through `settings-card serve`, a child process
-// that alone may hold raw port access. The child is started at the first port operation
-// and talks over a socket pair, one request line and one answer line per operation. A
-// refused request or a child that has gone is never mistaken for an answer from the card:
-// reads give kDriverMissing and Problem() says why.
+// The card as the GUI reaches it: a session of `settings-card serve`, a child process that
+// alone may hold raw port access and checks the control base and takes the card's lock
+// itself. The child is started at the first request and talks over a socket pair in the
+// requests of ServeProtocol.h. A refused request or a child that has gone is never
+// mistaken for an answer from the card: reads give kDriverMissing and Problem() says why.
 
-#include "PortIO.h"
+#include "CardSession.h"
+#include "ServeProtocol.h"
 
 #include <string>
 #include <sys/types.h>
 #include <thread>
 
-class ServedPorts : public PortBackend {
+class ServedCardSession : public CardSession {
 public:
     // `tool` is the settings-card program; the child inherits the environment, so
     // ORVANT_PORTIO=sim and the simulator's files reach it.
-    explicit ServedPorts(std::string tool);
-    ~ServedPorts() override;
-    ServedPorts(const ServedPorts &) = delete;
-    ServedPorts &operator=(const ServedPorts &) = delete;
+    explicit ServedCardSession(std::string tool);
+    ~ServedCardSession() override;
+    ServedCardSession(const ServedCardSession &) = delete;
+    ServedCardSession &operator=(const ServedCardSession &) = delete;
 
     uint16_t In(uint32_t port) override;
     void Out(uint32_t port, uint8_t value) override;
     std::string Problem() const override;
-    SequenceStart BeginSequence(uint32_t controlBase) override;
-    // The records of the card the child reaches, as it would name them.
-    std::string RecordsPrefix() const override;
-    void EndSequence() override;
+    SessionStart Begin(uint32_t controlBase) override;
+    void End() override;
+    // The records of the card the child reaches, as it names them: it picks its back end
+    // from the environment it inherits.
+    CardRecords Records() const override { return RecordsAt(CardSiteFromEnvironment()); }
 
     // Starts the child now instead of at the first port operation, so that its start
     // overlaps the caller's own; false (with the reason in Problem) when it cannot start.
@@ -42,7 +44,7 @@ private:
     bool StartNow() const;
     void Stop(const std::string &why) const;
     // The answer to one request, or false when the child could not answer.
-    bool Ask(const std::string &request, std::string &answer, int timeoutMs = 2000) const;
+    bool Ask(const ServeRequest &request, std::string &answer, int timeoutMs = 2000) const;
 
     std::string tool_;
     // The channel is opened and closed from const queries too (Problem asks the child).

@@ -1,0 +1,61 @@
+#include "CardSession.h"
+
+#include "CardSimulator.h"
+
+CardRecords RecordsAt(const CardSite &site) {
+    return site.recordsPrefix.empty() ? CardRecords(DefaultStateFolder())
+                                      : CardRecords::FromPrefix(site.recordsPrefix);
+}
+
+LocalCardSession::LocalCardSession(PortBackend &ports, CardSite site, CardPlaces places,
+                                   CardSimulator *keptInFile)
+    : ports_(ports)
+    , site_(std::move(site))
+    , places_(std::move(places))
+    , keptInFile_(keptInFile) {}
+
+LocalCardSession::LocalCardSession(std::unique_ptr<PortBackend> ports, CardSite site,
+                                   CardPlaces places, CardSimulator *keptInFile)
+    : owned_(std::move(ports))
+    , ports_(*owned_)
+    , site_(std::move(site))
+    , places_(std::move(places))
+    , keptInFile_(keptInFile) {}
+
+LocalCardSession::LocalCardSession(CardSimulator &card, CardPlaces places)
+    : LocalCardSession(card, card.Site(), std::move(places), &card) {}
+
+LocalCardSession::~LocalCardSession() {
+    if (base_) End();
+}
+
+SessionStart LocalCardSession::Begin(uint32_t controlBase) {
+    if (base_) return {SessionStart::Status::Failed, kSessionAlreadyOpen};
+    // A base the jumpers cannot give, or another device's, would send register numbers to
+    // some other device.
+    const bool rootsClaims = places_.ioPorts && places_.root == "/";
+    const ControlBaseVerdict verdict = CheckControlBase(
+        controlBase, rootsClaims ? *places_.ioPorts : ReadIoPortClaims(places_.root));
+    if (!verdict.allowed) return {SessionStart::Status::Refused, verdict.refusal};
+    switch (lock_.Take(site_.lockPath, places_.lockWaitMs)) {
+    case CardLock::Result::Taken:
+        break;
+    case CardLock::Result::Busy:
+        return {SessionStart::Status::Busy, kCardBusyMessage};
+    case CardLock::Result::Failed:
+        return {SessionStart::Status::Failed, lock_.Error()};
+    }
+    if (keptInFile_) keptInFile_->Refresh();
+    base_ = controlBase;
+    return {};
+}
+
+CardRecords LocalCardSession::Records() const {
+    return places_.stateFolder.empty() ? RecordsAt(site_) : CardRecords(places_.stateFolder);
+}
+
+void LocalCardSession::End() {
+    if (keptInFile_) keptInFile_->MakeDurable();
+    base_.reset();
+    lock_.Release();
+}
