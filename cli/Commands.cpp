@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "CardWorkflow.h"
 #include "LinuxPorts.h"
 #include "MessageText.h"
 #include "PortConfiguration.h"
@@ -58,13 +59,9 @@ int Failure(const CardOutcome &outcome, const CommandLine &line, const CommandCo
     return kExitDone;
 }
 
-// An open bus reads FF: with no card answering at the index and data ports every register
-// reads so, which no configuration the card can hold does.
-bool NoCardAnswers(const CardReading &reading, const CommandLine &line,
+bool NoCardAnswers(const PortsReading &reading, const CommandLine &line,
                    const CommandContext &context) {
-    if (std::any_of(reading.registers.begin(), reading.registers.end(),
-                    [](uint8_t value) { return value != 0xFF; }))
-        return false;
+    if (!reading.noCardAnswers) return false;
     Complain(context, "no card answers at control base address " + ToHex(*line.base, 3) +
                           ": every register reads FF. Check that the card's DF jumper is fitted "
                           "and that its jumpers A5 to A9 set " +
@@ -191,21 +188,19 @@ std::pair<std::optional<PortConfiguration>, int> PortsToHand(const CommandLine &
     // After the restart the DF jumper is out and the registers no longer answer: the check
     // goes by what was last written to the card from this computer.
     if (line.command == "check" || line.command == "selftest") {
-        if (std::optional<PortConfiguration> written = LoadWrittenConfiguration(
-                context.card.Records(), static_cast<uint16_t>(*line.base))) {
+        if (std::optional<PortConfiguration> written =
+                LastWrittenConfiguration(context.card, *line.base)) {
             context.out << "Checking against the port resources last written to the card at "
                         << ToHex(*line.base, 3) << ".\n";
             return {written, kExitDone};
         }
     }
-    const CardReading reading = ReadCard(context.card, *line.base, kConfigRegisterCount);
+    const PortsReading reading = ReadPortResources(context.card, *line.base, kConfigRegisterCount);
     if (const int status = Failure(reading, line, context)) return {std::nullopt, status};
     WarnOfInterruption(reading, context);
     if (NoCardAnswers(reading, line, context)) return {std::nullopt, kExitNoCard};
-    const std::string text =
-        FormatConfiguration(static_cast<uint16_t>(*line.base), reading.registers);
     const ParsedConfiguration parsed =
-        ParseConfiguration({"registers 1 to 13", SplitLines(text), true});
+        ConfigurationOnCard(static_cast<uint16_t>(*line.base), reading.registers);
     if (!parsed.configuration) {
         Complain(context, "the card at " + ToHex(*line.base, 3) +
                               " holds no whole configuration to give Linux (" +
@@ -314,7 +309,7 @@ int RunProbe(const CommandContext &context) {
 }
 
 int RunRead(const CommandLine &line, const CommandContext &context) {
-    const CardReading reading = ReadCard(context.card, *line.base, kConfigRegisterCount);
+    const PortsReading reading = ReadPortResources(context.card, *line.base, kConfigRegisterCount);
     if (const int status = Failure(reading, line, context)) return status;
     WarnOfInterruption(reading, context);
     if (NoCardAnswers(reading, line, context)) return kExitNoCard;
@@ -348,7 +343,9 @@ int RunWrite(const CommandLine &line, const CommandContext &context) {
             context.out << "  register " << (index < 10 ? " " : "") << index << " = "
                         << ToHex(values[index - 1], 2) << "   " << RegisterMeaning(index, values)
                         << "\n";
-        PrintChecks(CheckPortsBeforeWriting(*configuration, std::nullopt, ReadLinuxState(context)),
+        PrintChecks(CheckBeforeWriting(*configuration, *line.base, std::nullopt,
+                                       ReadLinuxState(context), std::nullopt)
+                        .ports,
                     context);
         context.out << "Note: --dry-run reads no port, so the card's present serial ports count "
                        "as other devices' above.\n"
@@ -365,12 +362,13 @@ int RunWrite(const CommandLine &line, const CommandContext &context) {
     if (line.yes || context.interactive) {
         const CardReading current = ReadCard(context.card, *line.base, kPortBaseRegisterCount);
         if (const int status = Failure(current, line, context)) return status;
-        // Found with the card's lock held, so never another program's write in progress.
-        if (current.interrupted)
-            context.out << "Warning: " << DescribeInterruptedWrite(*current.interrupted) << "\n";
-        PrintChecks(CheckPortsBeforeWriting(*configuration, CurrentPortBases(current.registers),
-                                            ReadLinuxState(context)),
-                    context);
+        // The control base's notes came first, from the verdict above.
+        const WriteCheck check =
+            CheckBeforeWriting(*configuration, *line.base, CurrentPortBases(current.registers),
+                               ReadLinuxState(context), current.interrupted);
+        if (check.interrupted)
+            context.out << "Warning: " << DescribeInterruptedWrite(*check.interrupted) << "\n";
+        PrintChecks(check.ports, context);
     }
     if (!Confirmed(line, context)) return kExitNotConfirmed;
 
@@ -393,7 +391,7 @@ int RunWrite(const CommandLine &line, const CommandContext &context) {
 int RunVerify(const CommandLine &line, const CommandContext &context) {
     const std::optional<PortConfiguration> configuration = LoadConfiguration(line, context);
     if (!configuration) return kExitUsage;
-    const CardReading reading = ReadCard(context.card, *line.base, kConfigRegisterCount);
+    const PortsReading reading = ReadPortResources(context.card, *line.base, kConfigRegisterCount);
     if (const int status = Failure(reading, line, context)) return status;
     WarnOfInterruption(reading, context);
     if (NoCardAnswers(reading, line, context)) return kExitNoCard;
@@ -421,16 +419,16 @@ int RunSerial(const CommandLine &line, const CommandContext &context) {
     if (!configuration) return status;
     const LinuxPortsState state = ReadLinuxState(context);
     const BaudClock clock = line.clock.value_or(BaudClock::X1);
-    const LinuxPortPlan plan = PlanLinuxPorts(*configuration, state, clock);
+    // The card's bases are named where the kernel already has a UART or another claim
+    // before anything is written.
+    const LinuxHandOff handOff = PlanLinuxHandOff(*configuration, state, clock);
+    const LinuxPortPlan &plan = handOff.plan;
+    const PortChecks &checks = handOff.checks;
     if (line.json) {
         context.out << JsonSerial(plan) << "\n";
         return kExitDone;
     }
     context.out << ClockAssumption(clock) << "\n";
-    // The card's bases are named where the kernel already has a UART or another claim
-    // before anything is written; after the restart the serial ports at the
-    // configuration's bases are the card's.
-    const PortChecks checks = CheckPortsBeforeWriting(*configuration, configuration->bases, state);
     if (line.install) {
         for (const PortConflict &conflict : checks.conflicts)
             context.out << "Warning: " << conflict.message << "\n";
@@ -478,30 +476,28 @@ int RunSerial(const CommandLine &line, const CommandContext &context) {
 int RunCheck(const CommandLine &line, const CommandContext &context) {
     const auto [configuration, status] = PortsToHand(line, context);
     if (!configuration) return status;
-    const LinuxPortsState state = ReadLinuxState(context);
     const BaudClock clock = line.clock.value_or(BaudClock::X1);
-    for (const std::string &problem : state.serial.problems)
-        context.out << "Note: " << problem << ".\n";
-    if (!state.serialConf.error.empty()) context.out << "Note: " << state.serialConf.error << ".\n";
+    const KernelPortsReport report =
+        CheckAfterRestart(*configuration, ReadLinuxState(context), clock);
+    for (const std::string &note : report.notes)
+        context.out << "Note: " << note << ".\n";
     context.out << "Assuming the card's baud clock is " << BaudClockName(clock) << " (baud_base "
                 << BaudBase(clock) << ").\n";
 
-    int waiting = 0;
-    for (const KernelPortCheck &check : CheckKernelPorts(*configuration, state, clock)) {
+    for (const KernelPortCheck &check : report.ports) {
         context.out << "port " << PortLetter(check.port) << "  base " << ToHex(check.base, 3)
                     << "  IRQ " << IrqText(check.irq) << ": " << check.message << "\n";
         if (!check.clockNote.empty()) context.out << "  Note: " << check.clockNote << "\n";
         if (check.state == KernelPortState::Ready) continue;
-        ++waiting;
         context.out << "  To do: " << check.fix << "\n";
     }
-    if (waiting == 0) {
+    if (report.notReady == 0) {
         context.out << "All eight ports are ready; settings-card selftest " << PortsArguments(line)
                     << " sends data through each.\n";
         return kExitDone;
     }
-    context.out << waiting << " of the eight ports " << (waiting == 1 ? "is" : "are")
-                << " not ready.\n";
+    context.out << report.notReady << " of the eight ports "
+                << (report.notReady == 1 ? "is" : "are") << " not ready.\n";
     return kExitNotReady;
 }
 

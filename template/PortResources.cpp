@@ -2,6 +2,7 @@
 // configuration registers, choosing bases and IRQs, and writing them back.
 
 #include "Application.h"
+#include "CardWorkflow.h"
 #include "Clock.h"
 #include "ConfigRegisters.h"
 #include "KeyCodes.h"
@@ -225,8 +226,7 @@ void TMainForm::Button2Click(TObject *) {
     PortConfiguration configuration;
     configuration.bases = bases;
     for (size_t i = 0; i < irqLists.size(); ++i)
-        configuration.irqs[i] =
-            static_cast<uint8_t>(TryReadHex(irqLists[i].first->Text()).value_or(0));
+        configuration.irqs[i] = ParseIrq(irqLists[i].first->Text().toStdString()).value_or(0);
     const ConfigRegisterValues values = ToRegisterValues(configuration);
 
     if (AskOnPanel(QStringLiteral("The setup program will now write the port resources. If they "
@@ -255,20 +255,19 @@ void TMainForm::Button2Click(TObject *) {
 }
 
 String TMainForm::WriteNotes(const PortConfiguration &configuration) const {
+    const WriteCheck check =
+        CheckBeforeWriting(configuration, FConfigBase, FCardBases,
+                           ReadLinuxPortsState(FCardPlaces.root), FInterruptedAtRead);
     QStringList notes;
-    // Other devices on the ports' ranges or IRQs, and whether the kernel makes enough ports.
-    const LinuxPortsState state = ReadLinuxPortsState(FCardPlaces.root);
-    const PortChecks checks = CheckPortsBeforeWriting(configuration, FCardBases, state);
-    for (const PortConflict &conflict : checks.conflicts)
+    for (const PortConflict &conflict : check.ports.conflicts)
         notes << QStringLiteral("Warning: ") + QString::fromStdString(conflict.message);
-    for (const std::string &note : checks.coverage)
+    for (const std::string &note : check.ports.coverage)
         notes << QString::fromStdString(note);
-    for (const std::string &note : checks.notes)
+    for (const std::string &note : check.ports.notes)
         notes << QString::fromStdString(note);
-    // As found with the card's lock held, so never another program's write in progress.
-    if (FInterruptedAtRead && FInterruptedAtRead->controlBase == FConfigBase)
-        notes << QString::fromStdString(DescribeInterruptedWrite(*FInterruptedAtRead));
-    for (const std::string &note : CheckControlBase(FConfigBase, state.claims).notes)
+    if (check.interrupted)
+        notes << QString::fromStdString(DescribeInterruptedWrite(*check.interrupted));
+    for (const std::string &note : check.controlBaseNotes)
         notes << QString::fromStdString(note);
     return notes.join(QStringLiteral("\n\n"));
 }
@@ -293,12 +292,10 @@ void TMainForm::ReportWrittenResources(const CardWriting &writing,
                               "shut down the stack, remove the DF jumper, and start back up. Your "
                               "card will then be ready for use!"),
                QStringLiteral("Success"), MB_ICONINFORMATION);
-    const LinuxPortsState state = ReadLinuxPortsState(FCardPlaces.root);
-    const LinuxPortPlan plan = PlanLinuxPorts(configuration, state, ChosenBaudClock());
-    // After the restart the serial ports at these bases are the card's own.
-    const PortChecks checks = CheckPortsBeforeWriting(configuration, configuration.bases, state);
-    ShowLinuxPorts(QStringLiteral("Linux Serial Ports"), LinuxPortsPlanText(plan, checks),
-                   SerialConfText(plan));
+    const LinuxHandOff handOff =
+        PlanLinuxHandOff(configuration, ReadLinuxPortsState(FCardPlaces.root), ChosenBaudClock());
+    ShowLinuxPorts(QStringLiteral("Linux Serial Ports"),
+                   LinuxPortsPlanText(handOff.plan, handOff.checks), SerialConfText(handOff.plan));
 }
 
 void TMainForm::ShowLinuxPorts(const String &caption, const String &text, const String &saveText,
@@ -318,7 +315,7 @@ void TMainForm::CheckLinuxPortsClick(TObject *) {
     const std::optional<uint32_t> base = TryReadHex(BaseEdit->Text());
     const uint16_t controlBase = base ? static_cast<uint16_t>(*base & 0xFFFF) : FConfigBase;
     const std::optional<PortConfiguration> configuration =
-        LoadWrittenConfiguration(CurrentCardSession().Records(), controlBase);
+        LastWrittenConfiguration(CurrentCardSession(), controlBase);
     if (!configuration) {
         AskOnPanel(QStringLiteral("No port resources have been written to the card at ") +
                        QString::fromStdString(ToHex(controlBase, 3)) +
@@ -328,13 +325,12 @@ void TMainForm::CheckLinuxPortsClick(TObject *) {
                    QStringLiteral("Check Linux Ports"), MB_ICONINFORMATION);
         return;
     }
-    const LinuxPortsState state = ReadLinuxPortsState(FCardPlaces.root);
-    std::vector<std::string> notes = state.serial.problems;
-    if (!state.serialConf.error.empty()) notes.push_back(state.serialConf.error);
     const BaudClock clock = ChosenBaudClock();
+    const KernelPortsReport report =
+        CheckAfterRestart(*configuration, ReadLinuxPortsState(FCardPlaces.root), clock);
     const SelfTestPlaces places{FCardPlaces.root, JoinRoot(FCardPlaces.root, "dev")};
     ShowLinuxPorts(QStringLiteral("Linux Serial Ports Check"),
-                   KernelPortsCheckText(CheckKernelPorts(*configuration, state, clock), notes), {},
+                   KernelPortsCheckText(report.ports, report.notes), {},
                    [configuration = *configuration, places, clock] {
                        return SelfTestText(SelfTestPorts(configuration, places, clock));
                    });
