@@ -2,16 +2,20 @@
 
 #include <cstdio>
 
+std::optional<uint8_t> HexDigit(char c) {
+    if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');
+    if (c >= 'a' && c <= 'f') return static_cast<uint8_t>(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F') return static_cast<uint8_t>(c - 'A' + 10);
+    return std::nullopt;
+}
+
 std::optional<uint32_t> ParseHex(std::string_view text) {
     if (text.empty()) return std::nullopt;
     uint64_t value = 0;
     for (char c : text) {
-        const int digit = (c >= '0' && c <= '9')   ? c - '0'
-                          : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                          : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                                   : -1;
-        if (digit < 0) return std::nullopt;
-        value = value * 16 + static_cast<uint64_t>(digit);
+        const std::optional<uint8_t> digit = HexDigit(c);
+        if (!digit) return std::nullopt;
+        value = value * 16 + *digit;
         if (value > UINT32_MAX) return std::nullopt;
     }
     return static_cast<uint32_t>(value);

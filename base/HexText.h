@@ -9,6 +9,8 @@
 #include <string_view>
 
 std::optional<uint32_t> ParseHex(std::string_view text);
+// One digit of hex text: 0 to 15, or nothing for any other character.
+std::optional<uint8_t> HexDigit(char c);
 // Upper case, no prefix, padded with zeros to at least `digits`: "2E8", "0F".
 std::string ToHex(uint32_t value, int digits);
 // As setserial and sysfs write an address: "0x3f8".

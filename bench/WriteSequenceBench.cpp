@@ -8,6 +8,7 @@
 #include "CardSimulator.h"
 #include "ConfigRegisters.h"
 #include "MainForm.h"
+#include "PortResources.h"
 #include "ServedCardSession.h"
 #include "Statistics.h"
 

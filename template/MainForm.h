@@ -190,9 +190,5 @@ private:
     bool FCloseAfterWriting = false;
 };
 
-// Register writes paced by the system clock, with the program's messages handled in
-// every wait.
-RegisterPacing ApplicationRegisterPacing();
-
 // The text without every leading '0'; a text of zeros only gives the empty text.
 String StripLeadingZeros(const String &text);

@@ -1,8 +1,9 @@
 // The port resources of the card: reading the ports' base addresses from its
 // configuration registers, choosing bases and IRQs, and writing them back.
 
+#include "PortResources.h"
+
 #include "Application.h"
-#include "CardWorkflow.h"
 #include "Clock.h"
 #include "ConfigRegisters.h"
 #include "KeyCodes.h"
@@ -255,9 +256,12 @@ void TMainForm::Button2Click(TObject *) {
 }
 
 String TMainForm::WriteNotes(const PortConfiguration &configuration) const {
-    const WriteCheck check =
-        CheckBeforeWriting(configuration, FConfigBase, FCardBases,
-                           ReadLinuxPortsState(FCardPlaces.root), FInterruptedAtRead);
+    return WriteCheckText(CheckBeforeWriting(configuration, FConfigBase, FCardBases,
+                                             ReadLinuxPortsState(FCardPlaces.root),
+                                             FInterruptedAtRead));
+}
+
+String WriteCheckText(const WriteCheck &check) {
     QStringList notes;
     for (const PortConflict &conflict : check.ports.conflicts)
         notes << QStringLiteral("Warning: ") + QString::fromStdString(conflict.message);
@@ -275,17 +279,8 @@ String TMainForm::WriteNotes(const PortConfiguration &configuration) const {
 void TMainForm::ReportWrittenResources(const CardWriting &writing,
                                        const PortConfiguration &configuration) {
     if (writing.status == CardStatus::Differs) {
-        QStringList differing;
-        for (int index : writing.differing)
-            differing << QString(QChar(PortLetter(index - 1)));
-        const bool several = differing.size() > 1;
-        AskOnPanel(QStringLiteral("The card did not keep the base address") +
-                       (several ? QStringLiteral("es written for ports ")
-                                : QStringLiteral(" written for port ")) +
-                       differing.join(QStringLiteral(", ")) +
-                       QStringLiteral(". Check the control base address and the DF jumper, then "
-                                      "configure the port resources again."),
-                   QStringLiteral("Warning"), MB_ICONWARNING);
+        AskOnPanel(DifferingPortsText(writing.differing), QStringLiteral("Warning"),
+                   MB_ICONWARNING);
         return;
     }
     AskOnPanel(QStringLiteral("The resources have been written to the card. You will now need to "
@@ -296,6 +291,19 @@ void TMainForm::ReportWrittenResources(const CardWriting &writing,
         PlanLinuxHandOff(configuration, ReadLinuxPortsState(FCardPlaces.root), ChosenBaudClock());
     ShowLinuxPorts(QStringLiteral("Linux Serial Ports"),
                    LinuxPortsPlanText(handOff.plan, handOff.checks), SerialConfText(handOff.plan));
+}
+
+String DifferingPortsText(const std::vector<int> &differing) {
+    QStringList ports;
+    for (int index : differing)
+        ports << QString(QChar(PortLetter(index - 1)));
+    const bool several = ports.size() > 1;
+    return QStringLiteral("The card did not keep the base address") +
+           (several ? QStringLiteral("es written for ports ")
+                    : QStringLiteral(" written for port ")) +
+           ports.join(QStringLiteral(", ")) +
+           QStringLiteral(". Check the control base address and the DF jumper, then configure "
+                          "the port resources again.");
 }
 
 void TMainForm::ShowLinuxPorts(const String &caption, const String &text, const String &saveText,

@@ -1,5 +1,7 @@
 #include "RtfReader.h"
 
+#include "HexText.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QFont>
@@ -182,13 +184,6 @@ char16_t FromCp1252(uint8_t byte) {
     return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : char16_t(byte);
 }
 
-std::optional<int> HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return std::nullopt;
-}
-
 bool IsLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -350,7 +345,7 @@ private:
         int value = 0;
         int digits = 0;
         while (digits < 2 && pos_ < end_) {
-            const std::optional<int> digit = HexDigit(*pos_);
+            const std::optional<uint8_t> digit = HexDigit(*pos_);
             if (!digit) break;
             value = value * 16 + *digit;
             ++digits;
