@@ -24,6 +24,11 @@ WriteCheck CheckBeforeWriting(const PortConfiguration &configuration, uint32_t c
     return check;
 }
 
+bool AlreadyHeld(const CardReading &current, const ConfigRegisterValues &values) {
+    return current.status == CardStatus::Done && !current.interrupted &&
+           current.registers == values;
+}
+
 ParsedConfiguration ConfigurationOnCard(uint16_t controlBase,
                                         const ConfigRegisterValues &registers) {
     // Through the file's own reader, so that the card is held to the rules a file is.

@@ -38,6 +38,10 @@ WriteCheck CheckBeforeWriting(const PortConfiguration &configuration, uint32_t c
                               const LinuxPortsState &state,
                               const std::optional<InterruptedWrite> &interruptedAtRead);
 
+// The card already holds `values` in all 13 registers (read into `current`) and no earlier
+// write to it is unfinished: writing them again would change nothing.
+bool AlreadyHeld(const CardReading &current, const ConfigRegisterValues &values);
+
 // The configuration the card's registers hold, as a file of it would give it; the error
 // says what keeps it from being a whole configuration.
 ParsedConfiguration ConfigurationOnCard(uint16_t controlBase,

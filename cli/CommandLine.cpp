@@ -104,6 +104,8 @@ private:
             line.yes = true;
         } else if (word == "--dry-run") {
             line.dryRun = true;
+        } else if (word == "--force") {
+            line.force = true;
         } else if (word == "--install") {
             line.install = true;
         } else if (word == "--sim") {
@@ -159,8 +161,8 @@ private:
         if (line.json && command != "read" && command != "serial")
             return Fail("--json goes with read and serial only");
         if (line.json && line.configOutput) return Fail("choose --json or --config, not both");
-        if ((line.yes || line.dryRun) && command != "write")
-            return Fail("--yes and --dry-run go with write only");
+        if ((line.yes || line.dryRun || line.force) && command != "write")
+            return Fail("--yes, --dry-run and --force go with write only");
         if (line.install && command != "serial") return Fail("--install goes with serial only");
         if (line.install && line.json) return Fail("choose --json or --install, not both");
         if (!line.configFile.empty() && command != "write" && command != "verify" &&
@@ -208,6 +210,8 @@ Commands:
                                  on a 10 ms grid and read the bases back
        [--yes]                   write without asking (needed without a terminal)
        [--dry-run]               print the 13 register writes and touch no port
+       [--force]                 write even when the card already holds the ports
+                                 (without it such a write changes nothing and says so)
   verify --base BASE --config FILE
                                  compare the card with a configuration file
   serial --base BASE | --config FILE | A=300:4 ...

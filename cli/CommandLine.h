@@ -35,6 +35,7 @@ struct CommandLine {
     std::optional<BaudClock> clock;       // serial/check/selftest --clock x1|x8
     bool yes = false;
     bool dryRun = false;
+    bool force = false; // write: even when the card already holds the configuration
     bool simulate = false;
     std::string simulatorState; // --sim=FILE
     std::string root;           // --root=DIR, with the simulator only: stands for SETTINGS_SYSROOT

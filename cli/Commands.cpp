@@ -353,19 +353,29 @@ int RunWrite(const CommandLine &line, const CommandContext &context) {
         return kExitDone;
     }
 
+    // The card's present registers tell whether the write would change anything, and its
+    // bases tell its own serial ports from other devices'. Without a way to go on there is
+    // no point in reading them: no port is touched then.
+    std::optional<CardReading> current;
+    if (line.yes || context.interactive) {
+        current = ReadCard(context.card, *line.base, kConfigRegisterCount);
+        if (const int status = Failure(*current, line, context)) return status;
+        if (!line.force && AlreadyHeld(*current, values)) {
+            context.out << "The card at " << ToHex(*line.base, 3)
+                        << " already holds these resources: nothing was written, and no "
+                           "restart is needed (--force writes them anyway).\n";
+            return kExitDone;
+        }
+    }
     context.out << "To be written to the card at " << ToHex(*line.base, 3) << " ("
                 << Ports(*line.base) << "):\n";
     for (int port = 0; port < kPortCount; ++port)
         context.out << "  " << PortLine(port, values) << "\n";
-    // The card's present bases tell its own serial ports from other devices'. Without a
-    // way to go on there is no point in reading them: no port is touched then.
-    if (line.yes || context.interactive) {
-        const CardReading current = ReadCard(context.card, *line.base, kPortBaseRegisterCount);
-        if (const int status = Failure(current, line, context)) return status;
+    if (current) {
         // The control base's notes came first, from the verdict above.
         const WriteCheck check =
-            CheckBeforeWriting(*configuration, *line.base, CurrentPortBases(current.registers),
-                               ReadLinuxState(context), current.interrupted);
+            CheckBeforeWriting(*configuration, *line.base, CurrentPortBases(current->registers),
+                               ReadLinuxState(context), current->interrupted);
         if (check.interrupted)
             context.out << "Warning: " << DescribeInterruptedWrite(*check.interrupted) << "\n";
         PrintChecks(check.ports, context);

@@ -462,7 +462,7 @@ std::vector<QuietLine> QuietLines() {
     return {
         {"no_command", {}, 2, "", "no command given. Try settings-card --help."},
         {"unknown_command", {"erase", "--base", "300"}, 2, "", "unknown command \"erase\""},
-        {"unknown_option", Join(read, {"--force"}), 2, "", "unknown option --force"},
+        {"unknown_option", Join(read, {"--forceful"}), 2, "", "unknown option --forceful"},
         {"unknown_option_with_value", Join(read, {"--speed=9600"}), 2, "",
          "unknown option --speed."},
         {"missing_base", {"read"}, 2, "", "read needs the control base address, e.g. --base 300"},
@@ -503,7 +503,9 @@ std::vector<QuietLine> QuietLines() {
          "--json goes with read and serial only"},
         {"json_and_config", Join(read, {"--json", "--config"}), 2, "",
          "choose --json or --config, not both"},
-        {"yes_with_read", Join(read, {"--yes"}), 2, "", "--yes and --dry-run go with write only"},
+        {"yes_with_read", Join(read, {"--yes"}), 2, "",
+         "--yes, --dry-run and --force go with write only"},
+        {"force_with_read", Join(read, {"--force"}), 2, "", "go with write only"},
         {"write_without_ports", write, 2, "", "write needs either --config FILE or the ports"},
         {"verify_without_file",
          {"verify", "--base", "300"},
@@ -708,10 +710,20 @@ TEST_F(SettingsCard, WriteThenConfigFileRoundTrip) {
     WriteText(file, read.out);
     const std::string stateBefore = ReadText(state_);
 
+    // The card already holds the file: nothing is written, unless --force says so.
+    fs::remove(log_);
+    const Outcome unchanged =
+        Run(Join({"write", "--base", "300", "--yes", "--config", file.string()}, Sim()));
+    ASSERT_EQ(unchanged.status, 0) << unchanged;
+    EXPECT_EQ(unchanged.out, "The card at 300 already holds these resources: nothing was "
+                             "written, and no restart is needed (--force writes them anyway).\n");
+    EXPECT_TRUE(RegisterWrites(PortLog(log_)).empty()) << ReadText(log_);
+
     fs::remove(log_);
     const Outcome rewritten =
-        Run(Join({"write", "--base", "300", "--yes", "--config", file.string()}, Sim()));
+        Run(Join({"write", "--base", "300", "--yes", "--force", "--config", file.string()}, Sim()));
     ASSERT_EQ(rewritten.status, 0) << rewritten;
+    EXPECT_NE(rewritten.out.find("Written and verified"), std::string::npos) << rewritten;
     EXPECT_EQ(ReadText(state_), stateBefore);
     EXPECT_EQ(RegisterWrites(PortLog(log_)), Sequence(kExampleRegisters)) << ReadText(log_);
 

@@ -6,6 +6,7 @@
 #include "CardSession.h"
 #include "CardSimulator.h"
 #include "CardTestFiles.h"
+#include "CardWorkflow.h"
 #include "HardwarePorts.h"
 #include "PortConfiguration.h"
 #include "RecordingPorts.h"
@@ -445,6 +446,36 @@ TEST(CardRecordsPlace, FollowsTheCardTheBackEndReaches) {
     EXPECT_TRUE(fs::exists(state + ".write-journal-300.txt"));
     journal.Finish();
     EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{});
+}
+
+// A write that would change nothing is told apart from one that would: the card must hold
+// every register, and no unfinished write may be pending (writing again clears it).
+TEST(CardWorkflow, AlreadyHeldOnlyWhenEveryRegisterMatchesAndNothingIsPending) {
+    CardReading current;
+    current.registers = kValues;
+    EXPECT_TRUE(AlreadyHeld(current, kValues));
+
+    ConfigRegisterValues otherIrq = kValues;
+    otherIrq[12] = 0x0B; // register 13, the IRQ of E to H
+    EXPECT_FALSE(AlreadyHeld(current, otherIrq));
+
+    CardReading pending = current;
+    pending.interrupted = InterruptedWrite{0x300, 5, kValues, "journal"};
+    EXPECT_FALSE(AlreadyHeld(pending, kValues));
+
+    CardReading busy = current;
+    busy.status = CardStatus::Busy;
+    EXPECT_FALSE(AlreadyHeld(busy, kValues));
+}
+
+TEST_F(CardSequencesTest, ReadOfAnOpenBusSaysNoCardAnswers) {
+    // The simulated card answers at 300 only; 340 is free on the test's machine.
+    CardSimulator card;
+    LocalCardSession session(card, places_);
+    EXPECT_FALSE(ReadPortResources(session, kBase, kConfigRegisterCount).noCardAnswers);
+    const PortsReading nobody = ReadPortResources(session, 0x340, kConfigRegisterCount);
+    EXPECT_EQ(nobody.status, CardStatus::Done);
+    EXPECT_TRUE(nobody.noCardAnswers);
 }
 
 } // namespace
