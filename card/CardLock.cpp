@@ -15,7 +15,8 @@ namespace {
 constexpr auto kRetryInterval = std::chrono::milliseconds(10);
 }
 
-CardLock::Result CardLock::Take(const std::string &path, int waitMs) {
+CardLock::Result CardLock::Take(const std::string &path, int waitMs,
+                                const std::function<bool(int waitedMs)> &stillWaiting) {
     Release();
     error_.clear();
     if (path.empty()) return Result::Taken;
@@ -23,7 +24,8 @@ CardLock::Result CardLock::Take(const std::string &path, int waitMs) {
     // A simulated card's folder may not exist before its first write.
     std::error_code ignored; // opening reports what went wrong
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::milliseconds(waitMs);
     for (;;) {
         if (!Open(path)) return Result::Failed;
         for (;;) {
@@ -34,9 +36,15 @@ CardLock::Result CardLock::Take(const std::string &path, int waitMs) {
                 Release();
                 return Result::Failed;
             }
-            if (std::chrono::steady_clock::now() >= deadline) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= deadline) {
                 Release();
                 return Result::Busy;
+            }
+            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - start);
+            if (stillWaiting && !stillWaiting(static_cast<int>(waited.count()))) {
+                Release();
+                return Result::Cancelled;
             }
             std::this_thread::sleep_for(kRetryInterval);
         }

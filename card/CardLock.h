@@ -4,6 +4,7 @@
 // interleave their index and data writes. The lock goes with the open file, so a program
 // that dies releases it.
 
+#include <functional>
 #include <string>
 
 inline constexpr char kCardBusyMessage[] = "Another program is using the card's configuration "
@@ -12,16 +13,18 @@ inline constexpr int kCardLockWaitMs = 2000;
 
 class CardLock {
 public:
-    enum class Result { Taken, Busy, Failed };
+    enum class Result { Taken, Busy, Failed, Cancelled };
 
     CardLock() = default;
     ~CardLock() { Release(); }
     CardLock(const CardLock &) = delete;
     CardLock &operator=(const CardLock &) = delete;
 
-    // Waits up to waitMs for a program that holds it. An empty path has nothing to share
-    // and is always taken. Failed leaves the reason in Error().
-    Result Take(const std::string &path, int waitMs = kCardLockWaitMs);
+    // Waits up to waitMs for a program that holds it, asking `stillWaiting` (with the time
+    // waited) between two tries; Cancelled when it says no. An empty path has nothing to
+    // share and is always taken. Failed leaves the reason in Error().
+    Result Take(const std::string &path, int waitMs = kCardLockWaitMs,
+                const std::function<bool(int waitedMs)> &stillWaiting = {});
     void Release();
     const std::string &Error() const { return error_; }
 

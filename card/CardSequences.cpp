@@ -28,6 +28,8 @@ public:
             return {CardStatus::Refused, start.message, std::nullopt};
         case SessionStart::Status::Failed:
             return {CardStatus::Failed, start.message, std::nullopt};
+        case SessionStart::Status::Cancelled:
+            return {CardStatus::Cancelled, start.message, std::nullopt};
         }
         if (card_.In(kDriverProbePort) == kDriverMissing)
             return {CardStatus::DriverMissing, card_.Problem(), std::nullopt};

@@ -19,6 +19,7 @@ enum class CardStatus {
     DriverMissing, // the ports cannot be reached; message says why
     Failed,        // anything else that kept the sequence from being done
     Differs,       // written, but the read-back differs
+    Cancelled,     // the user gave up waiting for another program; nothing was done
 };
 
 struct CardOutcome {

@@ -37,9 +37,11 @@ SessionStart LocalCardSession::Begin(uint32_t controlBase) {
     const ControlBaseVerdict verdict = CheckControlBase(
         controlBase, rootsClaims ? *places_.ioPorts : ReadIoPortClaims(places_.root));
     if (!verdict.allowed) return {SessionStart::Status::Refused, verdict.refusal};
-    switch (lock_.Take(site_.lockPath, places_.lockWaitMs)) {
+    switch (lock_.Take(site_.lockPath, places_.lockWaitMs, waiting_)) {
     case CardLock::Result::Taken:
         break;
+    case CardLock::Result::Cancelled:
+        return {SessionStart::Status::Cancelled, {}};
     case CardLock::Result::Busy:
         return {SessionStart::Status::Busy, kCardBusyMessage};
     case CardLock::Result::Failed:

@@ -13,6 +13,7 @@
 #include "WriteJournal.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,7 +35,8 @@ struct CardPlaces {
 };
 
 struct SessionStart {
-    enum class Status { Begun, Busy, Refused, Failed };
+    // Cancelled: the wait for another program was given up (CardSession::SetWaiting).
+    enum class Status { Begun, Busy, Refused, Failed, Cancelled };
     Status status = Status::Begun;
     std::string message; // why not, for the user
 };
@@ -49,6 +51,15 @@ public:
     // Where the records of writes to this card are kept, shared by every program that
     // reaches it.
     virtual CardRecords Records() const = 0;
+
+    // Called again and again, with the time waited so far, while Begin waits for another
+    // program to finish with the card; false gives up the wait. A program with windows
+    // keeps them painting here. Empty: Begin just waits.
+    using Waiting = std::function<bool(int waitedMs)>;
+    void SetWaiting(Waiting waiting) { waiting_ = std::move(waiting); }
+
+protected:
+    Waiting waiting_;
 };
 
 // The records at `site`, or DefaultStateFolder() for a card nothing else reaches.

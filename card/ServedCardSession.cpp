@@ -2,6 +2,7 @@
 
 #include "HexText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -24,6 +25,8 @@ namespace {
 // Waiting for the card's lock takes up to 2 s; a child that answers nothing longer than
 // this is taken for hung.
 constexpr int kBeginTimeoutMs = 5000;
+// How often someone waiting for begin's answer hears of it.
+constexpr int kWaitingSliceMs = 20;
 
 std::string HowItEnded(int status) {
     if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
@@ -110,7 +113,8 @@ void ServedCardSession::Stop(const std::string &why) const {
     child_ = -1;
 }
 
-bool ServedCardSession::Ask(const ServeRequest &request, std::string &answer, int timeoutMs) const {
+bool ServedCardSession::Ask(const ServeRequest &request, std::string &answer, int timeoutMs,
+                            const Waiting &waiting) const {
     WaitForStart();
     if (!StartNow()) return false;
     const std::string line = RequestLine(request) + "\n";
@@ -119,7 +123,8 @@ bool ServedCardSession::Ask(const ServeRequest &request, std::string &answer, in
         Stop("has ended");
         return false;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         const size_t newline = received_.find('\n');
         if (newline != std::string::npos) {
@@ -130,8 +135,20 @@ bool ServedCardSession::Ask(const ServeRequest &request, std::string &answer, in
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         pollfd ready{socket_, POLLIN, 0};
-        const int polled = left.count() > 0 ? poll(&ready, 1, static_cast<int>(left.count())) : 0;
+        // With someone waiting, in slices, so that they can keep their windows painting.
+        const int slice = waiting ? std::min<int>(static_cast<int>(left.count()), kWaitingSliceMs)
+                                  : static_cast<int>(left.count());
+        const int polled = left.count() > 0 ? poll(&ready, 1, slice) : 0;
         if (polled < 0 && errno == EINTR) continue;
+        if (polled == 0 && waiting && left.count() > 0) {
+            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start);
+            if (waiting(static_cast<int>(waited.count()))) continue;
+            // The child waits for the card's lock; it holds nothing yet.
+            Stop("was stopped while it waited for the card");
+            cancelled_ = true;
+            return false;
+        }
         if (polled <= 0) {
             Stop("did not answer");
             return false;
@@ -177,8 +194,12 @@ SessionStart ServedCardSession::Begin(uint32_t controlBase) {
     // A new session starts clean: an earlier refusal or a child that ended is history.
     problem_.clear();
     std::string answer;
-    if (!Ask({ServeRequest::Verb::Begin, controlBase}, answer, kBeginTimeoutMs))
-        return {SessionStart::Status::Failed, problem_};
+    cancelled_ = false;
+    if (!Ask({ServeRequest::Verb::Begin, controlBase}, answer, kBeginTimeoutMs, waiting_)) {
+        if (!cancelled_) return {SessionStart::Status::Failed, problem_};
+        problem_.clear();
+        return {SessionStart::Status::Cancelled, {}};
+    }
     return ParseBeginAnswer(answer);
 }
 

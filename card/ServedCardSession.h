@@ -44,7 +44,8 @@ private:
     bool StartNow() const;
     void Stop(const std::string &why) const;
     // The answer to one request, or false when the child could not answer.
-    bool Ask(const ServeRequest &request, std::string &answer, int timeoutMs = 2000) const;
+    bool Ask(const ServeRequest &request, std::string &answer, int timeoutMs = 2000,
+             const Waiting &waiting = {}) const;
 
     std::string tool_;
     // The channel is opened and closed from const queries too (Problem asks the child).
@@ -52,6 +53,7 @@ private:
     mutable int socket_ = -1;
     mutable std::string received_;
     mutable std::string problem_;
+    mutable bool cancelled_ = false; // the last Ask was given up by its waiting
     mutable std::thread starter_;
 };
 

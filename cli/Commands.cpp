@@ -55,6 +55,9 @@ int Failure(const CardOutcome &outcome, const CommandLine &line, const CommandCo
     case CardStatus::Failed:
         Complain(context, outcome.message);
         return kExitUnreachable;
+    case CardStatus::Cancelled: // the tool never gives up a wait of its own
+        Complain(context, "the wait for the card was given up.");
+        return kExitBusy;
     }
     return kExitDone;
 }

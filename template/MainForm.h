@@ -131,8 +131,9 @@ public:
     void DFJumperAClick(TObject *Sender);
     void DFComboChange(TObject *Sender);
 
-    // Whether Button2Click is writing the card's registers right now.
-    bool WritingRegisters() const { return FWritingRegisters; }
+    // Whether Button1Click or Button2Click is using the card's registers right now (reading,
+    // writing, or waiting for another program to finish with them).
+    bool UsingCard() const { return FUsingCard; }
     // Where the card core looks for the kernel's port claims and the write journals;
     // tests give folders of their own.
     void SetCardPlaces(const CardPlaces &places) { FCardPlaces = places; }
@@ -186,8 +187,8 @@ private:
     // The unfinished write the card's records told of at the last read.
     std::optional<InterruptedWrite> FInterruptedAtRead;
     TLinuxPortsForm *FLinuxPortsForm = nullptr;
-    bool FWritingRegisters = false;
-    bool FCloseAfterWriting = false;
+    bool FUsingCard = false;
+    bool FCloseWhenCardDone = false;
 };
 
 // The text without every leading '0'; a text of zeros only gives the empty text.

@@ -11,33 +11,89 @@
 #include "MainForm.h"
 #include "PortConfiguration.h"
 #include "SysUtils.h"
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QProgressDialog>
 #include <QStringList>
 #include <QWidget>
 #include <algorithm>
 
 namespace {
 
-// Keeps both buttons off while the registers are written, whatever way the write ends.
-class WriteInProgress {
+// Keeps both buttons off while the registers are read or written, whatever way that ends.
+class CardInUse {
 public:
-    WriteInProgress(bool &flag, TButton *first, TButton *second)
+    CardInUse(bool &flag, TButton *first, TButton *second)
         : FFlag(flag)
         , FButtons{first, second} {
         FFlag = true;
         for (TButton *button : FButtons)
             button->SetEnabled(false);
     }
-    ~WriteInProgress() {
+    ~CardInUse() {
         for (TButton *button : FButtons)
             button->SetEnabled(true);
         FFlag = false;
     }
-    WriteInProgress(const WriteInProgress &) = delete;
-    WriteInProgress &operator=(const WriteInProgress &) = delete;
+    CardInUse(const CardInUse &) = delete;
+    CardInUse &operator=(const CardInUse &) = delete;
 
 private:
     bool &FFlag;
     std::array<TButton *, 2> FButtons;
+};
+
+// While a sequence waits for another program to finish with the card: the windows keep
+// painting, a busy cursor shows, and after a moment a box says why, with Cancel. Closing
+// the main window gives the wait up too.
+class CardWaitIndicator {
+public:
+    CardWaitIndicator(CardSession &card, QWidget *window, const bool &closeRequested)
+        : FCard(card)
+        , FWindow(window)
+        , FCloseRequested(closeRequested) {
+        FCard.SetWaiting([this](int waitedMs) { return StillWaiting(waitedMs); });
+    }
+    ~CardWaitIndicator() {
+        FCard.SetWaiting({});
+        delete FBox;
+        if (FCursorShown) QGuiApplication::restoreOverrideCursor();
+    }
+    CardWaitIndicator(const CardWaitIndicator &) = delete;
+    CardWaitIndicator &operator=(const CardWaitIndicator &) = delete;
+
+private:
+    // A lock that comes at once shows nothing.
+    static constexpr int kCursorAfterMs = 100;
+    static constexpr int kBoxAfterMs = 500;
+
+    bool StillWaiting(int waitedMs) {
+        if (waitedMs >= kCursorAfterMs && !FCursorShown) {
+            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+            FCursorShown = true;
+        }
+        if (waitedMs >= kBoxAfterMs && !FBox) {
+            FBox = new QProgressDialog(
+                QStringLiteral("Another program is using the card's configuration registers. "
+                               "Waiting until it has finished..."),
+                QStringLiteral("Cancel"), 0, 0, FWindow);
+            FBox->setWindowTitle(QStringLiteral("Waiting for the Card"));
+            // Nothing else may start a sequence meanwhile: only the box takes input.
+            FBox->setWindowModality(Qt::ApplicationModal);
+            FBox->setMinimumDuration(0);
+            FBox->show();
+        }
+        // Before the box shows, input would reach windows that could start another sequence.
+        QCoreApplication::processEvents(FBox ? QEventLoop::AllEvents
+                                             : QEventLoop::ExcludeUserInputEvents);
+        return !FCloseRequested && !(FBox && FBox->wasCanceled());
+    }
+
+    CardSession &FCard;
+    QWidget *FWindow;
+    const bool &FCloseRequested;
+    QProgressDialog *FBox = nullptr;
+    bool FCursorShown = false;
 };
 } // namespace
 
@@ -126,12 +182,14 @@ bool TMainForm::ReportCardOutcome(const CardOutcome &outcome, const String &noth
     case CardStatus::Failed:
         AskOnPanel(message, QStringLiteral("Warning"), MB_ICONWARNING);
         return false;
+    case CardStatus::Cancelled: // the user's own choice: nothing to tell
+        return false;
     }
     return false;
 }
 
 void TMainForm::Button1Click(TObject *) {
-    if (FWritingRegisters) return;
+    if (FUsingCard) return;
     // The spinner changes below need the links even when the focus never entered the panel.
     LinkBaseEditsToSpinners();
     if (AskOnPanel(QStringLiteral("The setup program will now try to access the card. Only "
@@ -140,7 +198,17 @@ void TMainForm::Button1Click(TObject *) {
                    QStringLiteral("Access Warning"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     const uint32_t base = TypedControlBase();
-    const CardReading reading = ReadCard(CurrentCardSession(), base, kPortBaseRegisterCount);
+    CardReading reading;
+    {
+        const CardInUse inUse(FUsingCard, Button1, Button2);
+        const CardWaitIndicator waiting(CurrentCardSession(), COMBasePanel->Widget()->window(),
+                                        FCloseWhenCardDone);
+        reading = ReadCard(CurrentCardSession(), base, kPortBaseRegisterCount);
+    }
+    if (FCloseWhenCardDone) {
+        Close();
+        return;
+    }
     // The session allowed the base: the write goes there.
     if (reading.status != CardStatus::Refused) FConfigBase = static_cast<uint16_t>(base);
     // Showing 2A8 for every port of a card that was never read would be worse than nothing.
@@ -196,7 +264,7 @@ void TMainForm::BaseEditKeyDown(TObject *Sender, uint16_t &Key, TShiftState) {
 }
 
 void TMainForm::Button2Click(TObject *) {
-    if (FWritingRegisters) return;
+    if (FUsingCard) return;
     const auto edits = PortBaseEdits();
     for (size_t i = 0; i < edits.size(); ++i)
         if (!CheckSetting(edits[i]->Text(),
@@ -240,10 +308,12 @@ void TMainForm::Button2Click(TObject *) {
 
     CardWriting writing;
     {
-        const WriteInProgress inProgress(FWritingRegisters, Button1, Button2);
+        const CardInUse inUse(FUsingCard, Button1, Button2);
+        const CardWaitIndicator waiting(CurrentCardSession(), COMBasePanel->Widget()->window(),
+                                        FCloseWhenCardDone);
         writing = WriteCard(CurrentCardSession(), FConfigBase, values, ApplicationRegisterPacing());
     }
-    if (FCloseAfterWriting) {
+    if (FCloseWhenCardDone) {
         // The window was closed while the registers were written; the card is complete now.
         Close();
         return;
@@ -345,9 +415,10 @@ void TMainForm::CheckLinuxPortsClick(TObject *) {
 }
 
 void TMainForm::FormCloseQuery(TObject *, bool &CanClose) {
-    // Never leave the card half-written: the window closes once the writes are done.
-    if (FWritingRegisters) {
-        FCloseAfterWriting = true;
+    // Never leave the card half-written: the window closes once the sequence is done. A
+    // wait for another program to finish with the card is given up.
+    if (FUsingCard) {
+        FCloseWhenCardDone = true;
         CanClose = false;
     }
 }

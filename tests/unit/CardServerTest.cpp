@@ -197,6 +197,26 @@ TEST_F(ServedCardSessionTest, ChildThatDiesIsAMissingDriverWithTheReason) {
     ports.End();
 }
 
+// While another program holds the card, begin's wait is heard of again and again and may be
+// given up; the child, which held nothing yet, is stopped and the next begin starts anew.
+TEST_F(ServedCardSessionTest, WaitForTheCardCanBeGivenUp) {
+    ASSERT_EQ(ports.In(0x61), 0x20);
+    CardLock otherProgram;
+    ASSERT_EQ(otherProgram.Take((folder / "card.txt.lock").string(), 0), CardLock::Result::Taken);
+    int calls = 0;
+    ports.SetWaiting([&calls](int waitedMs) {
+        ++calls;
+        return waitedMs < 100;
+    });
+    EXPECT_EQ(ports.Begin(0x300).status, SessionStart::Status::Cancelled);
+    EXPECT_GT(calls, 1);
+    EXPECT_EQ(ports.Problem(), "");
+
+    otherProgram.Release();
+    EXPECT_EQ(ports.Begin(0x300).status, SessionStart::Status::Begun);
+    ports.End();
+}
+
 TEST(ServedCardSessionMissingTool, IsAMissingDriverThatSaysWhereItLooked) {
     ServedCardSession ports("/nonexistent/settings-card");
     EXPECT_EQ(ports.In(0x61), kDriverMissing);

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -33,12 +35,12 @@ const ConfigRegisterValues kBlankCard{0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66,
 class PortResourcesTest : public testing::Test {
 protected:
     void SetUp() override { StartWith(std::make_unique<RecordedCard>()); }
-    void StartWith(std::unique_ptr<RecordedCard> card) {
+    void StartWith(std::unique_ptr<RecordedCard> card, int lockWaitMs = 50) {
         // The kernel's port claims and the write journals come from the test's own folders.
         QDir(Folder.path()).mkpath(QStringLiteral("root/proc"));
         Places.root = (Folder.path() + QStringLiteral("/root")).toStdString();
         Places.stateFolder = (Folder.path() + QStringLiteral("/state")).toStdString();
-        Places.lockWaitMs = 50;
+        Places.lockWaitMs = lockWaitMs;
         Card = card.get();
         Backend = std::make_unique<ScopedCardSession>(std::move(card), Places);
         Application->CreateForm(Form);
@@ -524,6 +526,71 @@ TEST_F(PortResourcesTest, BusyCardIsReportedAndNotTouched) {
     EXPECT_EQ(boxes[1].Text, kCardBusyMessage);
     EXPECT_TRUE(Card->Log.empty());
     EXPECT_FALSE(InGridView());
+}
+
+// The box that says the card is busy, while it shows.
+QProgressDialog *WaitBox() {
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QProgressDialog *>(window); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+// Counts the paints of one widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override {
+        Paints += event->type() == QEvent::Paint;
+        return false;
+    }
+    int Paints = 0;
+};
+
+// While another program holds the card, Configure waits with the windows alive: they
+// repaint, a busy cursor shows, then a box that says why; its Cancel, the other program
+// finishing, or the main window closing ends the wait.
+TEST_F(PortResourcesTest, WaitForABusyCardKeepsTheWindowsAlive) {
+    enum class End { Cancel, OtherProgramDone, WindowClosed };
+    for (const End end : {End::Cancel, End::OtherProgramDone, End::WindowClosed}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        TearDown();
+        StartWith(CardInFile(), 10000);
+        CardLock otherProgram;
+        ASSERT_EQ(otherProgram.Take(Card->Card.LockPath()), CardLock::Result::Taken);
+        PaintCounter paints(Form->Widget());
+        QTimer::singleShot(100, [this] { Form->Widget()->update(); });
+        bool busyCursor = false;
+        QString boxText;
+        int paintsWhileWaiting = 0;
+        QTimer::singleShot(800, [&] {
+            busyCursor = QGuiApplication::overrideCursor() &&
+                         QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
+            paintsWhileWaiting = paints.Paints;
+            if (QProgressDialog *box = WaitBox()) {
+                boxText = box->labelText();
+                if (end == End::Cancel) box->cancel();
+            }
+            if (end == End::OtherProgramDone) otherProgram.Release();
+            if (end == End::WindowClosed) Form->Close();
+        });
+        const auto boxes = ClickConfigure();
+
+        EXPECT_TRUE(busyCursor);
+        EXPECT_GT(paintsWhileWaiting, 0);
+        EXPECT_TRUE(boxText.contains("Another program is using the card")) << boxText.toStdString();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(WaitBox(), nullptr);
+        ASSERT_EQ(boxes.size(), 1u) << "no word after the access question but the card's own";
+        if (end == End::OtherProgramDone) {
+            EXPECT_TRUE(InGridView());
+            EXPECT_EQ(Card->Count(PortOperation::In, 0x302), 8);
+        } else {
+            EXPECT_FALSE(InGridView());
+            EXPECT_TRUE(Card->Log.empty());
+        }
+        EXPECT_EQ(Form->Visible(), end != End::WindowClosed);
+    }
 }
 
 TEST_F(PortResourcesTest, InterruptedWriteIsNamedAtConfigureAndInTheConfirmation) {
