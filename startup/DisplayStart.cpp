@@ -81,8 +81,8 @@ DisplayChoice ChooseDisplay(const DisplayEnvironment &environment) {
 }
 
 std::optional<int> PrepareDisplay(int argc, char **argv) {
-    // Desktops match the windows to the launcher by this name (Wayland's app id, X11's
-    // _KDE_NET_WM_DESKTOP_FILE).
+    // A Wayland desktop matches the windows to the launcher by this name, their app id; an
+    // X11 one by their class, "Settings", which the launcher names as StartupWMClass.
     QGuiApplication::setDesktopFileName(QStringLiteral(SETTINGS_APP_ID));
     const DisplayEnvironment environment = ReadDisplayEnvironment(argc, argv);
     switch (ChooseDisplay(environment)) {
