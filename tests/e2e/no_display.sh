@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Without a display, Settings says so in one line that names settings-card and its manual
 # page, and exits with status 1 instead of aborting in Qt: with no X server named, with the
-# xcb platform asked for, and with an X server named that is not there. The offscreen
-# platform needs no display and still starts.
+# xcb platform asked for, with an X server named that is not there, and in a Wayland
+# session with neither XWayland nor a compositor, after its note on the popups. The
+# offscreen platform needs no display and still starts.
 # Usage: no_display.sh <Settings executable> [output folder]
 set -euo pipefail
 settings="${1:?usage: no_display.sh <Settings executable> [output folder]}"
@@ -48,6 +49,16 @@ run 20 DISPLAY=":$number"
 [ "$status" -eq 1 ] || fail "DISPLAY=:$number (no server): exit status $status, not 1: $(cat "$work/stderr")"
 tail -n 1 "$work/stderr" | grep -qF "$hint" ||
     fail "DISPLAY=:$number (no server): the last line is not the word: $(cat "$work/stderr")"
+
+# A Wayland session without XWayland: a note on the popups, then Wayland, whose compositor
+# is not there either (an empty run-time folder), so the same word ends it.
+mkdir -m 0700 "$work/runtime"
+run 20 WAYLAND_DISPLAY=wayland-settings-test XDG_SESSION_TYPE=wayland XDG_RUNTIME_DIR="$work/runtime"
+[ "$status" -eq 1 ] || fail "Wayland without a compositor: exit status $status, not 1: $(cat "$work/stderr")"
+head -n 1 "$work/stderr" | grep -qF "Settings: note: without XWayland" ||
+    fail "Wayland without XWayland: no note first: $(cat "$work/stderr")"
+tail -n 1 "$work/stderr" | grep -qF "$hint" ||
+    fail "Wayland without a compositor: the last line is not the word: $(cat "$work/stderr")"
 
 # The offscreen platform, on the command line: no display needed, the program runs until
 # it is stopped.
