@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Capabilities.h"
+#include "DisplayStart.h"
 #include "MainForm.h"
 #include "ServedCardSession.h"
 
@@ -19,6 +20,8 @@ int main(int argc, char *argv[]) {
             std::printf("Settings %s\n", SETTINGS_VERSION);
             return 0;
         }
+    // Without a display, a plain word and status 1 instead of Qt's abort.
+    if (const std::optional<int> status = PrepareDisplay(argc, argv)) return *status;
     // Qt loads plug-ins a user can name: with a capability, their code would hold it too.
     if (const unsigned long long effective = EffectiveCapabilities())
         std::fprintf(stderr,

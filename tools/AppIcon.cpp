@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <numeric>
 #include <string_view>
 
 namespace AppIcon {
@@ -82,39 +80,6 @@ QImage Image() {
             image.setPixel(x, y, i < 0 ? 0u : Palette[static_cast<size_t>(i)]);
         }
     return image;
-}
-
-QImage Image(int size) {
-    const QImage source = Image();
-    if (size % Size == 0)
-        return source.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    const int common = std::lcm(Size, size);
-    return source.scaled(common, common, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-        .scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-std::string Svg() {
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" "
-                      "viewBox=\"0 0 32 32\" shape-rendering=\"crispEdges\">\n";
-    char line[96];
-    for (int y = 0; y < Size; ++y)
-        for (int x = 0; x < Size;) {
-            const int index = IndexAt(x, y);
-            int end = x + 1;
-            while (end < Size && IndexAt(end, y) == index)
-                ++end;
-            if (index >= 0) {
-                const QRgb c = Palette[static_cast<size_t>(index)];
-                std::snprintf(line, sizeof line,
-                              "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" "
-                              "fill=\"#%02x%02x%02x\"/>\n",
-                              x, y, end - x, qRed(c), qGreen(c), qBlue(c));
-                svg += line;
-            }
-            x = end;
-        }
-    return svg + "</svg>\n";
 }
 
 std::vector<uint8_t> IcoFile() {

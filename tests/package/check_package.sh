@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The Debian package, checked the way a technician gets it: lintian passes it; its launcher
-# and AppStream metadata validate; apt installs it; the tool belongs to root and the group
-# settings-card with mode 0750 and holds cap_sys_rawio+p, and Settings holds nothing; a
-# member of the group reads the simulated card with the installed tool, which starts with
-# CAP_SYS_RAWIO permitted, and sees the installed Settings' main window under X; a user
-# outside the group cannot start the tool; purging removes the group and the tool's owner
-# and mode record, and leaves the member's files. On failure the logs and a screenshot are
-# left in the output folder.
+# and AppStream metadata validate, and they and the icons at every size go by one
+# application id, under a launcher name of the program's own; apt installs it; the tool
+# belongs to root and the group settings-card with mode 0750 and holds cap_sys_rawio+p, and
+# Settings holds nothing; a member of the group reads the simulated card with the installed
+# tool, which starts with CAP_SYS_RAWIO permitted, and sees the installed Settings' main
+# window under X, of the window class the launcher names; a user outside the group cannot
+# start the tool; purging removes the group and the tool's owner and mode record, and
+# leaves the member's files. On failure the logs and a screenshot are left in the output
+# folder.
 # Usage: check_package.sh <package.deb> [output folder]
 set -euo pipefail
 deb="$(realpath "${1:?usage: check_package.sh <package.deb> [output folder]}")"
@@ -20,7 +22,7 @@ skip() {
 }
 [ "$(id -u)" -eq 0 ] || skip "installing the package needs root"
 command -v apt-get >/dev/null || skip "apt-get is not here to install the package"
-for command in lintian desktop-file-validate appstreamcli getcap setpriv useradd adduser; do
+for command in lintian desktop-file-validate appstreamcli identify getcap setpriv useradd adduser; do
     command -v "$command" >/dev/null || skip "$command is not installed (scripts/setup --test)"
 done
 package="$(dpkg-deb --field "$deb" Package)"
@@ -52,6 +54,26 @@ done
 for metainfo in "$work"/contents/usr/share/metainfo/*.xml; do
     appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate $(basename "$metainfo")"
 done
+
+# One application id for the metadata, the launcher and its icons; a launcher name that is
+# not the desktop's own settings application's.
+metainfo="$(ls "$work"/contents/usr/share/metainfo/*.metainfo.xml)"
+app_id="$(sed -n 's:^ *<id>\(.*\)</id>$:\1:p' "$metainfo")"
+[ "$metainfo" = "$work/contents/usr/share/metainfo/$app_id.metainfo.xml" ] ||
+    fail "the metadata $(basename "$metainfo") is not named after its id \"$app_id\""
+launcher="$work/contents/usr/share/applications/$app_id.desktop"
+[ -f "$launcher" ] || fail "no launcher $app_id.desktop"
+grep -qx "Name=Serial Card Settings" "$launcher" || fail "the launcher's name: $(grep '^Name=' "$launcher")"
+grep -qx "Icon=$app_id" "$launcher" || fail "the launcher's icon: $(grep '^Icon=' "$launcher")"
+icons="$work/contents/usr/share/icons/hicolor"
+[ -f "$icons/scalable/apps/$app_id.svg" ] || fail "no scalable icon $app_id.svg"
+for size in 16 32 48 64 128 256; do
+    png="$icons/${size}x${size}/apps/$app_id.png"
+    [ "$(identify -format '%wx%h' "$png" 2>&1)" = "${size}x${size}" ] ||
+        fail "the ${size}x${size} icon: $(identify "$png" 2>&1)"
+done
+others="$(find "$icons" -type f ! -name "$app_id.png" ! -name "$app_id.svg")"
+[ -z "$others" ] || fail "icons under another name: $others"
 
 # Installed as the README says.
 DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb" >"$work/apt.log" 2>&1 ||
@@ -124,8 +146,12 @@ wait_for 10 test -s "$work/user-bus" || fail "the member's session bus did not s
     "$gui" >"$work/settings.log" 2>&1 &
 settings_pid=$!
 pids+=("$settings_pid")
-find_main() { xdotool search --onlyvisible --name '^Setup$' >/dev/null 2>&1; }
+find_main() { main="$(xdotool search --onlyvisible --name '^Setup$' 2>/dev/null | head -n 1)"; [ -n "$main" ]; }
 wait_for 30 find_main || fail "the installed Settings showed no window titled \"Setup\""
+# X11 desktops find the launcher of a window by its class.
+window_class="$(sed -n 's/^StartupWMClass=//p' "$launcher")"
+xprop -id "$main" WM_CLASS | grep -qF "\"$window_class\"" ||
+    fail "the main window's $(xprop -id "$main" WM_CLASS) is not the launcher's StartupWMClass \"$window_class\""
 xdotool search --onlyvisible --name '^Warning$' >/dev/null 2>&1 &&
     fail "the installed Settings came up with a \"Warning\""
 kill "$settings_pid" "$user_bus_pid"
