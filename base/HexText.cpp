@@ -21,6 +21,12 @@ std::optional<uint32_t> ParseHex(std::string_view text) {
     return static_cast<uint32_t>(value);
 }
 
+std::optional<uint32_t> ParseHexAddress(std::string_view text) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        text.remove_prefix(2);
+    return ParseHex(text);
+}
+
 std::string ToHex(uint32_t value, int digits) {
     char text[16];
     std::snprintf(text, sizeof text, "%0*X", digits, value);

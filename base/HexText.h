@@ -9,6 +9,9 @@
 #include <string_view>
 
 std::optional<uint32_t> ParseHex(std::string_view text);
+// An address as people and the kernel's tools write it: hex text, with or without a
+// leading "0x" or "0X" ("300", "0x300").
+std::optional<uint32_t> ParseHexAddress(std::string_view text);
 // One digit of hex text: 0 to 15, or nothing for any other character.
 std::optional<uint8_t> HexDigit(char c);
 // Upper case, no prefix, padded with zeros to at least `digits`: "2E8", "0F".

@@ -62,7 +62,7 @@ std::optional<std::string> ApplyItem(std::string_view item, const std::string &w
     const int port = key[0] - 'A';
     const size_t colon = value.find(':');
     const std::string_view baseText = Trim(value.substr(0, colon));
-    const std::optional<uint32_t> base = ParseHex(baseText);
+    const std::optional<uint32_t> base = ParseHexAddress(baseText);
     if (!base || !IsPortBase(*base))
         return "the base address of port " + key + " must be a hex multiple of 8 from " +
                ToHex(kLowestPortBase, 3) + " to " + ToHex(kHighestPortBase, 3) + ", not " +

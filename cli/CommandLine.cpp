@@ -94,7 +94,7 @@ private:
         CommandLine &line = result_.line;
         if (word == "--help" || word == "-h") {
             line.help = true;
-        } else if (word == "--version") {
+        } else if (word == "--version" || word == "-V") {
             line.version = true;
         } else if (word == "--report-caps") {
             line.reportCaps = true;
@@ -128,10 +128,10 @@ private:
         } else if (Is(word, "--base")) {
             if (!Once("--base")) return;
             if (auto value = Value("--base", word)) {
-                line.base = ParseHex(*value);
+                line.base = ParseHexAddress(*value);
                 if (!line.base)
-                    Fail("--base takes the control base address in hexadecimal without a prefix, "
-                         "such as 300, not " +
+                    Fail("--base takes the control base address in hexadecimal, such as 300 or "
+                         "0x300, not " +
                          Quoted(*value));
             }
         } else if (word == "--config" && line.command == "read") {
@@ -248,8 +248,9 @@ Commands:
                                  input and output, one line each
 
   BASE is the control base address set with the card's jumpers A5 to A9, in
-  hexadecimal (100 to 3E0 in steps of 20). Port bases are hexadecimal from 100 to 3F8
-  in steps of 8; IRQs are 2, 3, 4, 5, 6, 7, A, B, C or F.
+  hexadecimal with or without 0x (100 to 3E0 in steps of 20). Port bases are
+  hexadecimal from 100 to 3F8 in steps of 8, also with or without 0x; IRQs are 2, 3,
+  4, 5, 6, 7, A, B, C or F.
 
 Configuration file: one line per port, '#' starts a comment:
   A = 300:4        base and IRQ of ports A to D
@@ -266,7 +267,7 @@ Options:
   --report-caps    print this process's capability sets: as it starts, with raw port
                    access raised, and lowered again
   --help           show this text
-  --version        show the version
+  --version, -V    show the version
 
 Environment:
   SETTINGS_SYSROOT=DIR   read /proc, /sys and /etc under DIR instead of / (a machine

@@ -47,9 +47,7 @@ std::string_view Trim(std::string_view text) {
 
 // Hex with or without 0x; false unless the whole text is a number no larger than max.
 bool ParseHex(std::string_view text, uint32_t max, uint32_t &value) {
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        text.remove_prefix(2);
-    const std::optional<uint32_t> parsed = ::ParseHex(text);
+    const std::optional<uint32_t> parsed = ParseHexAddress(text);
     if (!parsed || *parsed > max) return false;
     value = *parsed;
     return true;

@@ -467,12 +467,8 @@ std::vector<QuietLine> QuietLines() {
          "unknown option --speed."},
         {"missing_base", {"read"}, 2, "", "read needs the control base address, e.g. --base 300"},
         {"base_without_value", {"read", "--base"}, 2, "", "--base needs a value"},
-        {"base_with_prefix",
-         {"read", "--base", "0x300"},
-         2,
-         "",
-         "in hexadecimal without a prefix, such as 300, not \"0x300\""},
-        {"base_not_hex", {"read", "--base", "xyz"}, 2, "", "not \"xyz\""},
+        {"base_not_hex", {"read", "--base", "xyz"}, 2, "", "such as 300 or 0x300, not \"xyz\""},
+        {"base_prefix_alone", {"read", "--base", "0x"}, 2, "", "not \"0x\""},
         {"stray_word", Join(read, {"A=300:4"}), 2, "", "unexpected argument \"A=300:4\""},
         // What the user typed is repeated without its control characters.
         {"option_with_an_escape", Join(read, {"--\x1B]0;owned\x07"}), 2, "",
@@ -558,11 +554,23 @@ std::vector<QuietLine> QuietLines() {
         {"help", {"--help"}, 0, "Usage: settings-card COMMAND [OPTIONS]", ""},
         {"help_for_a_command", {"write", "-h"}, 0, "Exit status:", ""},
         {"version", {"--version"}, 0, "settings-card ", ""},
+        {"version_short", {"-V"}, 0, "settings-card ", ""},
     };
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, QuietCommandLine, testing::ValuesIn(QuietLines()),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Addresses as the tool's own check output and serial.conf write them, with 0x.
+TEST_F(SettingsCard, AddressesMayCarryTheirPrefix) {
+    const Outcome plain = Run(Join(Join({"write", "--base", "300", "--dry-run"}, kExample), Sim()));
+    std::vector<std::string> prefixed = {"write", "--base", "0x300", "--dry-run"};
+    for (std::string word : kExample)
+        prefixed.push_back(word.size() > 2 && word[1] == '=' ? word.insert(2, "0x") : word);
+    const Outcome outcome = Run(Join(prefixed, Sim()));
+    ASSERT_EQ(outcome.status, 0) << outcome;
+    EXPECT_EQ(outcome.out, plain.out);
+}
 
 TEST_F(SettingsCard, DryRunListsTheThirteenWritesInOrder) {
     const Outcome outcome =

@@ -211,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
     Items, BadConfigurationItem,
     testing::Values(
         BadItem{"BaseNotHex", "A", "A=30G:4", true, "port A must be a hex"},
-        BadItem{"BaseWithPrefix", "A", "A=0x300:4", true, "\"0x300\""},
+        BadItem{"BasePrefixAlone", "A", "A=0x:4", true, "\"0x\""},
+        BadItem{"BasePrefixTwice", "A", "A=0x0x300:4", true, "\"0x0x300\""},
         BadItem{"BaseBelow100", "B", "B=0FF:3", true, "\"0FF\""},
         BadItem{"BaseNotMultipleOf8", "C", "C=3F9:A", true, "\"3F9\""},
         BadItem{"BaseAbove3F8", "D", "D=400:B", true, "\"400\""},
