@@ -299,8 +299,8 @@ registers are written.
 Exit status:
   0  done: read, written and verified, the card matches the file, the serial ports
      are ready (check), or /etc/serial.conf holds the lines (serial --install)
-  1  the card does not hold what was written, differs from the file, or holds no
-     whole configuration to give Linux (serial, check)
+  1  the card differs from the file (verify), or holds no whole configuration to
+     give Linux (serial, check)
   2  the command line or the configuration file is wrong
   3  the control base address may not be used; no port was touched
   4  the card's ports cannot be reached, or the card did not keep the write

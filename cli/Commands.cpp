@@ -361,8 +361,12 @@ int RunWrite(const CommandLine &line, const CommandContext &context) {
     // no point in reading them: no port is touched then.
     std::optional<CardReading> current;
     if (line.yes || context.interactive) {
-        current = ReadCard(context.card, *line.base, kConfigRegisterCount);
-        if (const int status = Failure(*current, line, context)) return status;
+        const PortsReading reading =
+            ReadPortResources(context.card, *line.base, kConfigRegisterCount);
+        if (const int status = Failure(reading, line, context)) return status;
+        // Writing into an open bus would only report afterwards that nothing was kept.
+        if (NoCardAnswers(reading, line, context)) return kExitNoCard;
+        current = reading;
         if (!line.force && AlreadyHeld(*current, values)) {
             context.out << "The card at " << ToHex(*line.base, 3)
                         << " already holds these resources: nothing was written, and no "
@@ -394,7 +398,7 @@ int RunWrite(const CommandLine &line, const CommandContext &context) {
         Complain(context, "the card did not keep the base address written for port(s) " + ports +
                               ". Check the control base address and the DF jumper, then write "
                               "again.");
-        return kExitDiffers;
+        return kExitUnreachable;
     }
     context.out << "Written and verified: registers 1 to 13 written, the bases of ports A to H "
                    "read back as written. Remove the DF jumper and restart the machine.\n";

@@ -833,14 +833,14 @@ TEST_F(SettingsCard, NoCardAnswersAtAnotherControlBase) {
     EXPECT_FALSE(fs::exists(state_)) << "nothing was written";
 }
 
-// Jumpers at 300, the tool told 320: the writes go nowhere and the read-back says so.
-TEST_F(SettingsCard, WriteTheCardDoesNotKeepExitsOne) {
+// Jumpers at 300, the tool told 320: the registers read before the write show that no
+// card answers there, and nothing is written.
+TEST_F(SettingsCard, WriteWhereNoCardAnswersWritesNothing) {
     const Outcome outcome = Run(Join(Join({"write", "--base", "320", "--yes"}, kExample), Sim()));
-    EXPECT_EQ(outcome.status, 1) << outcome;
-    EXPECT_NE(outcome.err.find("did not keep the base address written for port(s) A, B, C, D, "
-                               "E, F, G, H"),
-              std::string::npos)
+    EXPECT_EQ(outcome.status, 11) << outcome;
+    EXPECT_NE(outcome.err.find("no card answers at control base address 320"), std::string::npos)
         << outcome;
+    EXPECT_TRUE(RegisterWrites(PortLog(log_)).empty()) << ReadText(log_);
     EXPECT_EQ(outcome.out.find("Written and verified"), std::string::npos) << outcome;
     EXPECT_FALSE(fs::exists(state_));
     EXPECT_FALSE(fs::exists(Journal("320")));
