@@ -138,11 +138,13 @@ bool Confirmed(const CommandLine &line, const CommandContext &context) {
                           "Nothing was written.");
         return false;
     }
-    context.out << "Write these resources to the card? [y/N] " << std::flush;
+    // On standard error, like every word that is not a result: the listing above may be
+    // piped.
+    context.err << "Write these resources to the card? [y/N] " << std::flush;
     std::string answer;
     std::getline(context.in, answer);
     if (answer == "y" || answer == "Y" || answer == "yes" || answer == "YES") return true;
-    context.out << "Nothing was written.\n";
+    context.err << "Nothing was written.\n";
     return false;
 }
 
@@ -161,11 +163,11 @@ RegisterPacing SleepingPacing() {
 
 void PrintChecks(const PortChecks &checks, const CommandContext &context) {
     for (const PortConflict &conflict : checks.conflicts)
-        context.out << "Warning: " << conflict.message << "\n";
+        context.err << "Warning: " << conflict.message << "\n";
     for (const std::string &note : checks.coverage)
-        context.out << "Note: " << note << "\n";
+        context.err << "Note: " << note << "\n";
     for (const std::string &note : checks.notes)
-        context.out << "Note: " << note << "\n";
+        context.err << "Note: " << note << "\n";
 }
 
 // How the user gave the ports, to repeat in the commands the advice names.
@@ -273,12 +275,12 @@ int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
         context.out << ".\n";
     }
     if (merge.removedHeader)
-        context.out << "Note: the first line \"" << *merge.removedHeader
+        context.err << "Note: the first line \"" << *merge.removedHeader
                     << "\" is left out: Debian's setserial package deletes an /etc/serial.conf "
                        "that begins with it when the package is installed. The file is read "
                        "the same without it.\n";
     for (const std::string &type : merge.droppedTypes)
-        context.out << "Note: " << Quoted(type)
+        context.err << "Note: " << Quoted(type)
                     << " is left out of a card port's line: the kernel finds the chip's type "
                        "itself (autoconfig), and a forced type shows a UART where none "
                        "answers.\n";
@@ -338,7 +340,7 @@ int RunWrite(const CommandLine &line, const CommandContext &context) {
     const ConfigRegisterValues values = ToRegisterValues(*configuration);
 
     for (const std::string &note : verdict.notes)
-        context.out << "Note: " << note << "\n";
+        context.err << "Note: " << note << "\n";
     if (line.dryRun) {
         context.out << "Would write to the card at " << ToHex(*line.base, 3) << " ("
                     << Ports(*line.base) << "), 10 ms apart:\n";
@@ -350,9 +352,9 @@ int RunWrite(const CommandLine &line, const CommandContext &context) {
                                        ReadLinuxState(context), std::nullopt)
                         .ports,
                     context);
-        context.out << "Note: --dry-run reads no port, so the card's present serial ports count "
-                       "as other devices' above.\n"
-                       "Nothing was written (--dry-run).\n";
+        context.err << "Note: --dry-run reads no port, so the card's present serial ports count "
+                       "as other devices' above.\n";
+        context.out << "Nothing was written (--dry-run).\n";
         return kExitDone;
     }
 
@@ -384,7 +386,7 @@ int RunWrite(const CommandLine &line, const CommandContext &context) {
             CheckBeforeWriting(*configuration, *line.base, CurrentPortBases(current->registers),
                                ReadLinuxState(context), current->interrupted);
         if (check.interrupted)
-            context.out << "Warning: " << DescribeInterruptedWrite(*check.interrupted) << "\n";
+            context.err << "Warning: " << DescribeInterruptedWrite(*check.interrupted) << "\n";
         PrintChecks(check.ports, context);
     }
     if (!Confirmed(line, context)) return kExitNotConfirmed;
@@ -448,9 +450,9 @@ int RunSerial(const CommandLine &line, const CommandContext &context) {
     context.out << ClockAssumption(clock) << "\n";
     if (line.install) {
         for (const PortConflict &conflict : checks.conflicts)
-            context.out << "Warning: " << conflict.message << "\n";
+            context.err << "Warning: " << conflict.message << "\n";
         for (const std::string &note : checks.coverage)
-            context.out << "Note: " << note << "\n";
+            context.err << "Note: " << note << "\n";
         return InstallSerialConf(line, plan, state, context);
     }
 
@@ -466,13 +468,13 @@ int RunSerial(const CommandLine &line, const CommandContext &context) {
     for (const SerialConfEntry &entry : plan.entries)
         context.out << "  " << SerialConfLine(entry) << "\n";
     for (const PortConflict &conflict : checks.conflicts)
-        context.out << "Warning: " << conflict.message << "\n";
+        context.err << "Warning: " << conflict.message << "\n";
     for (const std::string &note : checks.coverage)
-        context.out << "Note: " << note << "\n";
+        context.err << "Note: " << note << "\n";
     for (const std::string &note : plan.notes)
-        context.out << "Note: " << note << "\n";
+        context.err << "Note: " << note << "\n";
     if (!state.serialConf.error.empty())
-        context.out << "Note: the devices /etc/serial.conf names could not be read ("
+        context.err << "Note: the devices /etc/serial.conf names could not be read ("
                     << state.serialConf.error << ").\n";
     context.out << "Steps:\n";
     int step = 0;
@@ -497,7 +499,7 @@ int RunCheck(const CommandLine &line, const CommandContext &context) {
     const KernelPortsReport report =
         CheckAfterRestart(*configuration, ReadLinuxState(context), clock);
     for (const std::string &note : report.notes)
-        context.out << "Note: " << note << ".\n";
+        context.err << "Note: " << note << ".\n";
     context.out << "Assuming the card's baud clock is " << BaudClockName(clock) << " (baud_base "
                 << BaudBase(clock) << ").\n";
 

@@ -1,6 +1,7 @@
 #pragma once
-// The commands of settings-card. Each prints what the user asked for on `out`, problems
-// on `err`, and returns the exit status.
+// The commands of settings-card. Each prints what the user asked for on `out`, and notes,
+// warnings, errors and its question on `err`, so that a script can take the results
+// alone; it returns the exit status.
 
 #include "CardSequences.h"
 #include "CommandLine.h"

@@ -674,7 +674,7 @@ TEST_P(AllowedControlBase, WritesWithANote) {
     if (allowed.ioPorts) WriteText(root_ / "proc/ioports", *allowed.ioPorts);
     const Outcome outcome = Run(Join(Join({"write", "--base", "300", "--yes"}, kExample), Sim()));
     EXPECT_EQ(outcome.status, 0) << outcome;
-    EXPECT_NE(outcome.out.find("Note: " + allowed.note), std::string::npos) << outcome;
+    EXPECT_NE(outcome.err.find("Note: " + allowed.note), std::string::npos) << outcome;
     EXPECT_EQ(StateRegisters(state_), kExampleRegisters);
 }
 
@@ -1060,7 +1060,7 @@ TEST_F(SettingsCard, KilledWriteIsReportedUntilAWriteCompletes) {
 
     const Outcome rewrite = Run(Join(Join({"write", "--base", "300", "--yes"}, kExample), Sim()));
     EXPECT_EQ(rewrite.status, 0) << rewrite;
-    EXPECT_NE(rewrite.out.find("Warning: The last write to the card at 300 stopped after"),
+    EXPECT_NE(rewrite.err.find("Warning: The last write to the card at 300 stopped after"),
               std::string::npos)
         << rewrite;
     EXPECT_FALSE(fs::exists(Journal()));
@@ -1384,7 +1384,7 @@ TEST_F(SettingsCard, SerialInstallShowsTheFilesLinesWithoutControlCharacters) {
               {"  - /dev/ttyS4 uart \\x1B[2J port 0x300 irq 3 \\x1B]0;owned\\x07 low_latency\n",
                "  + /dev/ttyS4 port 0x300 irq 4 baud_base 115200 \\x1B]0;owned\\x07 low_latency "
                "autoconfig\n"});
-    if (root) Positions(outcome.out, {"Note: \"uart \\x1B[2J\" is left out of a card port's line"});
+    if (root) Positions(outcome.err, {"Note: \"uart \\x1B[2J\" is left out of a card port's line"});
     EXPECT_TRUE(NoRawControls(outcome.out + outcome.err));
 }
 
@@ -1418,11 +1418,11 @@ TEST_F(SettingsCard, SerialInstallAsRootMergesAndKeepsTheOldFile) {
               std::string::npos)
         << conf;
     EXPECT_EQ(ReadText(root_ / "etc/serial.conf.bak"), kOtherDevices);
+    Positions(outcome.err,
+              {"Note: the first line \"###AUTOSAVE###\" is left out: Debian's setserial package "
+               "deletes an /etc/serial.conf that begins with it when the package is installed."});
     Positions(outcome.out,
-              {"  - ###AUTOSAVE###\n",
-               "Note: the first line \"###AUTOSAVE###\" is left out: Debian's setserial package "
-               "deletes an /etc/serial.conf that begins with it when the package is installed.",
-               "Still needed: install Debian's setserial package",
+              {"  - ###AUTOSAVE###\n", "Still needed: install Debian's setserial package",
                "Still needed: The kernel makes only 4 serial ports now, and the card's ports need "
                "13: add 8250.nr_uarts=13"});
 
@@ -1497,13 +1497,14 @@ TEST_F(SettingsCard, WriteWarnsOfOtherDevicesBeforeWriting) {
     words[7] = "H=378";
     const Outcome outcome = Run(Join(Join({"write", "--base", "300", "--yes"}, words), Sim()));
     ASSERT_EQ(outcome.status, 0) << outcome;
-    const std::vector<size_t> order = Positions(
-        outcome.out, {"To be written to the card at 300",
-                      "Warning: Port H at 378-37F overlaps the range 378-37A that the kernel "
-                      "gives to \"parport0\".",
-                      "Written and verified"});
+    const std::vector<size_t> order =
+        Positions(outcome.out, {"To be written to the card at 300", "Written and verified"});
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << outcome;
-    EXPECT_EQ(outcome.out.find("Warning: Port A"), std::string::npos) << outcome;
+    // Warnings are diagnostics: on standard error, the results alone on standard output.
+    Positions(outcome.err, {"Warning: Port H at 378-37F overlaps the range 378-37A that the "
+                            "kernel gives to \"parport0\"."});
+    EXPECT_EQ(outcome.err.find("Warning: Port A"), std::string::npos) << outcome;
+    EXPECT_EQ(outcome.out.find("Warning:"), std::string::npos) << outcome;
 }
 
 // Whether the running machine's /proc/ioports gives 301 or 302 to a driver other than a
@@ -1540,7 +1541,7 @@ TEST_F(SettingsCard, SysrootCountsForTheControlBaseOnlyWithTheSimulator) {
     EXPECT_EQ(real.status, 0) << real;
     EXPECT_EQ(real.err.find("may not be used"), std::string::npos) << real;
     // The warnings before a write still come from SETTINGS_SYSROOT.
-    EXPECT_NE(real.out.find("gives to \"made-up\""), std::string::npos) << real;
+    EXPECT_NE(real.err.find("gives to \"made-up\""), std::string::npos) << real;
 }
 
 // Without a UART behind them the device files open but hold no terminal: each port says
