@@ -11,6 +11,7 @@ namespace {
 constexpr uint8_t kIrqs[] = {2, 3, 4, 5, 6, 7, 10, 11, 12, 15};
 constexpr int kSharedIrq = 4; // E to H
 constexpr std::string_view kSharedIrqKey = "EFGH";
+constexpr std::string_view kControlBaseKey = "BASE";
 
 std::string_view Trim(std::string_view text) {
     const char *blanks = " \t\r\f\v\n";
@@ -26,14 +27,6 @@ std::string Upper(std::string_view text) {
     return result;
 }
 
-// A configuration being assembled item by item, remembering where each part came from.
-struct PartialConfiguration {
-    std::array<std::optional<uint16_t>, kPortCount> bases;
-    std::array<std::optional<uint8_t>, kIrqCount> irqs;
-    std::array<std::string, kPortCount> baseWhere;
-    std::array<std::string, kIrqCount> irqWhere;
-};
-
 // Applies one "KEY = VALUE" item; the reason when it cannot be taken.
 std::optional<std::string> ApplyItem(std::string_view item, const std::string &where,
                                      PartialConfiguration &partial) {
@@ -42,6 +35,19 @@ std::optional<std::string> ApplyItem(std::string_view item, const std::string &w
         return "expected PORT=BASE[:IRQ] or EFGH=IRQ, found " + Quoted(item);
     const std::string key = Upper(Trim(item.substr(0, equals)));
     const std::string_view value = Trim(item.substr(equals + 1));
+
+    if (key == kControlBaseKey) {
+        const std::optional<uint32_t> base = ParseHexAddress(value);
+        if (!base || *base > 0xFFFF)
+            return "the control base address must be hexadecimal, such as 300, not " +
+                   Quoted(value);
+        if (partial.controlBase)
+            return "the control base address is given twice (first " + partial.controlBaseWhere +
+                   ")";
+        partial.controlBase = base;
+        partial.controlBaseWhere = where;
+        return std::nullopt;
+    }
 
     if (key == kSharedIrqKey) {
         const std::optional<uint8_t> irq = ParseIrq(value);
@@ -149,10 +155,67 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
+namespace {
+
+// The whole configuration from what was given, the ports left out taken from `onCard`.
+ParsedConfiguration Completed(ParsedConfiguration parsed, const std::string &name,
+                              const std::optional<ConfigRegisterValues> &onCard) {
+    const PartialConfiguration &given = parsed.given;
+    PortConfiguration configuration;
+    for (int port = 0; port < kPortCount; ++port) {
+        if (given.bases[port]) {
+            configuration.bases[port] = *given.bases[port];
+            continue;
+        }
+        const uint32_t held = onCard ? (*onCard)[port] * kPortBaseStep : 0;
+        if (!onCard || !IsPortBase(held)) {
+            parsed.error =
+                name + ": no base address for port " + PortLetter(port) +
+                (onCard ? ", and the card's register " + std::to_string(port + 1) + " holds " +
+                              ToHex((*onCard)[port], 2) + ", which is no base"
+                        : std::string()) +
+                ".";
+            return parsed;
+        }
+        configuration.bases[port] = static_cast<uint16_t>(held);
+    }
+    for (int irq = 0; irq < kIrqCount; ++irq) {
+        if (given.irqs[irq]) {
+            configuration.irqs[irq] = *given.irqs[irq];
+            continue;
+        }
+        const uint8_t held = onCard ? (*onCard)[kPortCount + irq] : 0;
+        if (!onCard || !IsIrq(held)) {
+            const std::string hint = irq == kSharedIrq
+                                         ? " (give it as EFGH=IRQ)"
+                                         : " (give it after the base, as " +
+                                               std::string(1, PortLetter(irq)) + "=BASE:IRQ)";
+            parsed.error =
+                name + ": no IRQ for " + IrqOwner(irq) +
+                (onCard ? ", and the card's register " + std::to_string(kPortCount + irq + 1) +
+                              " holds " + ToHex(held, 2) + ", which is no IRQ"
+                        : hint) +
+                ".";
+            return parsed;
+        }
+        configuration.irqs[irq] = held;
+    }
+    if (std::optional<std::string> shared = SharedBaseError(configuration.bases)) {
+        parsed.error = name + ": " + *shared + ".";
+        return parsed;
+    }
+    parsed.configuration = configuration;
+    parsed.error.clear();
+    return parsed;
+}
+
+} // namespace
+
 ParsedConfiguration ParseConfiguration(const ConfigurationSource &source) {
     // A file's name may come from the command line.
     const std::string name = Printable(source.name);
-    PartialConfiguration partial;
+    ParsedConfiguration parsed;
+    parsed.name = name;
     for (size_t i = 0; i < source.items.size(); ++i) {
         std::string_view item = source.items[i];
         if (source.numberedLines) item = item.substr(0, item.find('#'));
@@ -160,31 +223,24 @@ ParsedConfiguration ParseConfiguration(const ConfigurationSource &source) {
         if (item.empty()) continue;
         const std::string where = source.numberedLines ? name + " line " + std::to_string(i + 1)
                                                        : Quoted(source.items[i]);
-        if (std::optional<std::string> error = ApplyItem(item, where, partial))
-            return {std::nullopt, (source.numberedLines ? name + ":" + std::to_string(i + 1)
-                                                        : "In " + where + " on " + name) +
-                                      ": " + *error + "."};
-    }
-
-    PortConfiguration configuration;
-    for (int port = 0; port < kPortCount; ++port) {
-        if (!partial.bases[port])
-            return {std::nullopt, name + ": no base address for port " + PortLetter(port) + "."};
-        configuration.bases[port] = *partial.bases[port];
-    }
-    for (int irq = 0; irq < kIrqCount; ++irq) {
-        if (!partial.irqs[irq]) {
-            const std::string hint = irq == kSharedIrq
-                                         ? " (give it as EFGH=IRQ)"
-                                         : " (give it after the base, as " +
-                                               std::string(1, PortLetter(irq)) + "=BASE:IRQ)";
-            return {std::nullopt, name + ": no IRQ for " + IrqOwner(irq) + hint + "."};
+        if (std::optional<std::string> error = ApplyItem(item, where, parsed.given)) {
+            parsed.error = (source.numberedLines ? name + ":" + std::to_string(i + 1)
+                                                 : "In " + where + " on " + name) +
+                           ": " + *error + ".";
+            return parsed;
         }
-        configuration.irqs[irq] = *partial.irqs[irq];
     }
-    if (std::optional<std::string> shared = SharedBaseError(configuration.bases))
-        return {std::nullopt, name + ": " + *shared + "."};
-    return {configuration, {}};
+    parsed = Completed(std::move(parsed), name, std::nullopt);
+    parsed.incomplete = !parsed.configuration && !parsed.given.Complete();
+    return parsed;
+}
+
+ParsedConfiguration CompleteFromCard(const ParsedConfiguration &parsed,
+                                     const ConfigRegisterValues &onCard) {
+    if (parsed.configuration || !parsed.incomplete) return parsed;
+    ParsedConfiguration completed = Completed(parsed, parsed.name, onCard);
+    completed.incomplete = false;
+    return completed;
 }
 
 std::string FormatConfiguration(uint16_t controlBase, const ConfigRegisterValues &registers) {

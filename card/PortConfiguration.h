@@ -50,6 +50,7 @@ std::optional<std::string> SharedBaseError(const std::array<uint16_t, kPortCount
 ConfigRegisterValues ToRegisterValues(const PortConfiguration &configuration);
 
 // The configuration file and the command line's PORT=BASE[:IRQ] words share one syntax:
+//     BASE = 300     the card's control base address (optional)
 //     A = 300:4      base and IRQ of port A (A to D)
 //     E = 320        base of port E (E to H)
 //     EFGH = 5       the IRQ ports E to H share
@@ -59,11 +60,36 @@ struct ConfigurationSource {
     std::vector<std::string> items; // one line or word each
     bool numberedLines = true;      // errors say "line N" (file) or quote the word (arguments)
 };
+// What a source gives, item by item, remembering where each part came from.
+struct PartialConfiguration {
+    std::array<std::optional<uint16_t>, kPortCount> bases;
+    std::array<std::optional<uint8_t>, kIrqCount> irqs;
+    std::array<std::string, kPortCount> baseWhere;
+    std::array<std::string, kIrqCount> irqWhere;
+    // BASE = 300: the control base address the ports are for.
+    std::optional<uint32_t> controlBase;
+    std::string controlBaseWhere;
+    bool Complete() const {
+        for (const auto &base : bases)
+            if (!base) return false;
+        for (const auto &irq : irqs)
+            if (!irq) return false;
+        return true;
+    }
+};
 struct ParsedConfiguration {
-    std::optional<PortConfiguration> configuration;
+    std::optional<PortConfiguration> configuration; // when every port is there
     std::string error; // names the file and line, or the word, and what is wrong
+    PartialConfiguration given;
+    // Well formed, but some ports are left out: CompleteFromCard may fill them in.
+    bool incomplete = false;
+    std::string name; // of the source, fit for messages
 };
 ParsedConfiguration ParseConfiguration(const ConfigurationSource &source);
+// An incomplete configuration with the ports it leaves out as the card's registers hold
+// them; an error names a port the card holds no valid value for.
+ParsedConfiguration CompleteFromCard(const ParsedConfiguration &parsed,
+                                     const ConfigRegisterValues &onCard);
 // Splits a file's text into lines for ParseConfiguration; the last line may lack '\n'.
 std::vector<std::string> SplitLines(std::string_view text);
 

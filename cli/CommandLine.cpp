@@ -154,7 +154,10 @@ private:
         // serial, check and selftest read the configuration from the card only when it is
         // not given.
         const bool fromCard = HandsPortsToLinux(command) && !ports;
-        if (command != "probe" && command != "serve" && !line.base &&
+        // A configuration file may carry the control base instead.
+        const bool baseInFile =
+            !line.configFile.empty() && (command == "write" || command == "verify");
+        if (command != "probe" && command != "serve" && !line.base && !baseInFile &&
             (command == "read" || command == "write" || command == "verify" || fromCard))
             return Fail(command + " needs the control base address, e.g. --base 300" +
                         (fromCard ? " (or the ports, as --config FILE or A=300:4 ...)" : ""));
@@ -176,6 +179,9 @@ private:
             return Fail("give the ports either as --config FILE or as A=300:4 ..., not both");
         if (command == "verify" && line.configFile.empty())
             return Fail("verify needs the file to compare with, as --config FILE");
+        if (command == "write" && line.configFile == "-" && !line.yes && !line.dryRun)
+            return Fail("--config - reads the ports from standard input, where write cannot ask "
+                        "first: add --yes");
         if (!line.root.empty() && !line.simulate)
             return Fail("--root is for trying the tool with the simulated card (--sim) only");
     }
@@ -253,10 +259,14 @@ Commands:
   4, 5, 6, 7, A, B, C or F.
 
 Configuration file: one line per port, '#' starts a comment:
+  BASE = 300       the control base address, when --base does not give it
   A = 300:4        base and IRQ of ports A to D
   E = 320          base of ports E to H
   EFGH = 5         the IRQ that ports E to H share
-'read --config' prints such a file; writing it back changes nothing.
+'read --config' prints such a file; writing it back changes nothing. '--config -'
+reads it from standard input (write then needs --yes). A write may give some ports
+only, in the file or as words: the others keep what the card holds, read first, and
+the whole configuration is shown before it is written.
 
 Options:
   --sim[=FILE]     use the simulated card instead of the real one (the same as

@@ -77,22 +77,60 @@ void WarnOfInterruption(const CardOutcome &outcome, const CommandContext &contex
         Complain(context, "warning: " + DescribeInterruptedWrite(*outcome.interrupted));
 }
 
-std::optional<PortConfiguration> LoadConfiguration(const CommandLine &line,
-                                                   const CommandContext &context) {
+// The configuration file named "-": standard input, as much as a file may hold.
+bool ReadStandardInput(std::istream &in, std::string &text, std::string &error) {
+    char buffer[4096];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+        if (text.size() > kSmallFileLimit) {
+            error =
+                "standard input holds more than " + std::to_string(kSmallFileLimit / 1024) + " KiB";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The ports as --config (a file, or "-" for standard input) or the words give them, some
+// perhaps left out; nothing, with the reason told, when they cannot be read. The control
+// base comes from the command line, or else from the file's BASE = line; a command that
+// `needsBase` goes no further without one.
+std::optional<ParsedConfiguration>
+ReadConfiguration(CommandLine &line, const CommandContext &context, bool needsBase = true) {
     ConfigurationSource source;
     if (line.configFile.empty()) {
         source = {"the command line", line.assignments, false};
     } else {
+        const bool standardInput = line.configFile == "-";
         std::string text, error;
-        if (!ReadSmallFile(line.configFile, text, error)) {
+        if (!(standardInput ? ReadStandardInput(context.in, text, error)
+                            : ReadSmallFile(line.configFile, text, error))) {
             Complain(context, "cannot read the configuration file: " + error + ".");
             return std::nullopt;
         }
-        source = {line.configFile, SplitLines(text), true};
+        source = {standardInput ? "standard input" : line.configFile, SplitLines(text), true};
     }
     ParsedConfiguration parsed = ParseConfiguration(source);
-    if (!parsed.configuration) Complain(context, parsed.error);
-    return parsed.configuration;
+    if (!parsed.configuration && !parsed.incomplete) {
+        Complain(context, parsed.error);
+        return std::nullopt;
+    }
+    if (!line.base) line.base = parsed.given.controlBase;
+    if (!line.base && needsBase) {
+        Complain(context, line.command +
+                              " needs the control base address: --base BASE, or BASE = BASE in "
+                              "the configuration file");
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+// The same, every port given.
+std::optional<PortConfiguration> LoadConfiguration(CommandLine &line, const CommandContext &context,
+                                                   bool needsBase = true) {
+    const std::optional<ParsedConfiguration> parsed = ReadConfiguration(line, context, needsBase);
+    if (parsed && !parsed->configuration) Complain(context, parsed->error);
+    return parsed ? parsed->configuration : std::nullopt;
 }
 
 std::string PortLine(int port, const ConfigRegisterValues &registers) {
@@ -187,7 +225,9 @@ std::string PortsArguments(const CommandLine &line) {
 std::pair<std::optional<PortConfiguration>, int> PortsToHand(const CommandLine &line,
                                                              const CommandContext &context) {
     if (!line.configFile.empty() || !line.assignments.empty()) {
-        std::optional<PortConfiguration> configuration = LoadConfiguration(line, context);
+        // The ports alone are what Linux is handed: no control base is needed.
+        CommandLine given = line;
+        std::optional<PortConfiguration> configuration = LoadConfiguration(given, context, false);
         return {configuration, configuration ? kExitDone : kExitUsage};
     }
     // After the restart the DF jumper is out and the registers no longer answer: the check
@@ -329,18 +369,32 @@ int RunRead(const CommandLine &line, const CommandContext &context) {
     return kExitDone;
 }
 
-int RunWrite(const CommandLine &line, const CommandContext &context) {
-    const std::optional<PortConfiguration> configuration = LoadConfiguration(line, context);
-    if (!configuration) return kExitUsage;
+int RunWrite(const CommandLine &given, const CommandContext &context) {
+    CommandLine line = given;
+    std::optional<ParsedConfiguration> parsed = ReadConfiguration(line, context);
+    if (!parsed) return kExitUsage;
     // Asked before the session's own check, which comes only with the write: the notes
     // come first, and a dry run touches no port.
     const ControlBaseVerdict verdict =
         CheckControlBase(*line.base, IoPorts(context.places.root, context));
     if (!verdict.allowed) return Refused(verdict.refusal, line, context);
-    const ConfigRegisterValues values = ToRegisterValues(*configuration);
-
     for (const std::string &note : verdict.notes)
         context.err << "Note: " << note << "\n";
+    // Ports left out keep what the card holds, which only a read can tell.
+    if (parsed->incomplete && (line.dryRun || !(line.yes || context.interactive))) {
+        if (line.dryRun) {
+            Complain(context, parsed->error.substr(0, parsed->error.size() - 1) +
+                                  ": the ports left out keep what the card holds, which --dry-run "
+                                  "does not read. Give every port, or leave --dry-run out.");
+            return kExitUsage;
+        }
+        Confirmed(line, context); // says why it cannot ask
+        return kExitNotConfirmed;
+    }
+    std::optional<PortConfiguration> configuration = parsed->configuration;
+    ConfigRegisterValues values =
+        configuration ? ToRegisterValues(*configuration) : ConfigRegisterValues{};
+
     if (line.dryRun) {
         context.out << "Would write to the card at " << ToHex(*line.base, 3) << " ("
                     << Ports(*line.base) << "), 10 ms apart:\n";
@@ -369,6 +423,15 @@ int RunWrite(const CommandLine &line, const CommandContext &context) {
         // Writing into an open bus would only report afterwards that nothing was kept.
         if (NoCardAnswers(reading, line, context)) return kExitNoCard;
         current = reading;
+        if (parsed->incomplete) {
+            parsed = CompleteFromCard(*parsed, current->registers);
+            if (!parsed->configuration) {
+                Complain(context, parsed->error);
+                return kExitDiffers;
+            }
+            configuration = parsed->configuration;
+            values = ToRegisterValues(*configuration);
+        }
         if (!line.force && AlreadyHeld(*current, values)) {
             context.out << "The card at " << ToHex(*line.base, 3)
                         << " already holds these resources: nothing was written, and no "
@@ -407,7 +470,8 @@ int RunWrite(const CommandLine &line, const CommandContext &context) {
     return kExitDone;
 }
 
-int RunVerify(const CommandLine &line, const CommandContext &context) {
+int RunVerify(const CommandLine &given, const CommandContext &context) {
+    CommandLine line = given;
     const std::optional<PortConfiguration> configuration = LoadConfiguration(line, context);
     if (!configuration) return kExitUsage;
     const PortsReading reading = ReadPortResources(context.card, *line.base, kConfigRegisterCount);

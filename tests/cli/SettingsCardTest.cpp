@@ -489,8 +489,14 @@ std::vector<QuietLine> QuietLines() {
          "the IRQ of ports E to H " + irqRule + "\"0\""},
         {"irq_after_a_shared_port", example("E=320", "E=320:5"), 2, "",
          "In \"E=320:5\" on the command line: ports E to H share one IRQ: give it as EFGH=5"},
-        {"missing_port", example("H=338", ""), 2, "", "no base address for port H"},
-        {"missing_irq", example("A=300:4", "A=300"), 2, "", "no IRQ for port A"},
+        // Ports left out keep what the card holds, which a dry run does not read.
+        {"missing_port_dry_run", Join({"write", "--base", "300", "--dry-run"}, {"A=300:4"}), 2, "",
+         "no base address for port B: the ports left out keep what the card holds"},
+        {"config_from_input_unasked",
+         {"write", "--base", "300", "--config", "-"},
+         2,
+         "",
+         "--config - reads the ports from standard input, where write cannot ask first"},
         {"port_given_twice", Join(example("", ""), {"B=340:3"}), 2, "", "port B is given twice"},
         {"unknown_port", Join(example("", ""), {"J=340"}), 2, "", "unknown port \"J\""},
         {"two_ports_one_base", example("C=310:A", "C=308:A"), 2, "",
@@ -783,6 +789,45 @@ TEST_F(SettingsCard, ReadAsJson) {
     EXPECT_TRUE(outcome.out.ends_with("\"}]}\n")) << outcome;
 }
 
+// A fleet's change of one port: the ports left out keep what the card holds, the write
+// shows all of them, and a file on standard input may carry the control base.
+TEST_F(SettingsCard, WriteOfSomePortsKeepsTheOthers) {
+    ASSERT_EQ(Run(Join(Join({"write", "--base", "300", "--yes"}, kExample), Sim())).status, 0);
+
+    const Outcome one = Run(Join({"write", "--base", "0x300", "--yes", "C=310:5"}, Sim()));
+    ASSERT_EQ(one.status, 0) << one;
+    for (const char *shown : {"  port A  base 300  IRQ 4\n", "  port C  base 310  IRQ 5\n",
+                              "  port H  base 338  IRQ 5\n", "Written and verified"})
+        EXPECT_NE(one.out.find(shown), std::string::npos) << shown << one;
+    Registers expected = kExampleRegisters;
+    expected[10] = 5; // register 11, the IRQ of port C
+    EXPECT_EQ(StateRegisters(state_), expected);
+
+    // The command line's base wins over the file's.
+    const fs::path input = folder_ / "input.conf";
+    WriteText(input, "base = 320   # another card's\nEFGH = 7\n");
+    const Outcome given =
+        Run(Join({"write", "--base", "300", "--yes", "--config", "-"}, Sim()), input);
+    ASSERT_EQ(given.status, 0) << given;
+    expected[12] = 7;
+    EXPECT_EQ(StateRegisters(state_), expected);
+
+    WriteText(input, "BASE = 0x300\nA = 308:4\nB = 300:3\n");
+    const Outcome fromFile = Run(Join({"write", "--yes", "--config", "-"}, Sim()), input);
+    ASSERT_EQ(fromFile.status, 0) << fromFile;
+    expected[0] = 0x61;
+    expected[1] = 0x60;
+    EXPECT_EQ(StateRegisters(state_), expected);
+
+    WriteText(input, "A = 308:4\n");
+    const Outcome noBase = Run(Join({"write", "--yes", "--config", "-"}, Sim()), input);
+    EXPECT_EQ(noBase.status, 2) << noBase;
+    EXPECT_NE(noBase.err.find("write needs the control base address: --base BASE, or BASE = "
+                              "BASE in the configuration file"),
+              std::string::npos)
+        << noBase;
+}
+
 // A fresh card has no IRQs: its configuration file must be edited before it can go back.
 TEST_F(SettingsCard, ConfigFileOfAFreshCardCannotBeWrittenBackUnedited) {
     const Outcome read = Run(Join({"read", "--base", "300", "--config"}, Sim()));
@@ -793,10 +838,13 @@ TEST_F(SettingsCard, ConfigFileOfAFreshCardCannotBeWrittenBackUnedited) {
     fs::remove(log_);
     const Outcome written =
         Run(Join({"write", "--base", "300", "--yes", "--config", file.string()}, Sim()));
-    EXPECT_EQ(written.status, 2) << written;
-    EXPECT_NE(written.err.find(file.string() + ": no IRQ for port A"), std::string::npos)
+    // Left out, A's IRQ would keep what the card holds: none.
+    EXPECT_EQ(written.status, 1) << written;
+    EXPECT_NE(written.err.find(file.string() + ": no IRQ for port A, and the card's register 9 "
+                                               "holds 00, which is no IRQ."),
+              std::string::npos)
         << written;
-    EXPECT_TRUE(PortLog(log_).empty()) << ReadText(log_);
+    EXPECT_TRUE(RegisterWrites(PortLog(log_)).empty()) << ReadText(log_);
     EXPECT_FALSE(fs::exists(state_));
 }
 
@@ -904,9 +952,9 @@ INSTANTIATE_TEST_SUITE_P(
             [](const fs::path &file) { WriteText(file, std::string(kGoodFile) + "A=340:5\n"); },
             "{file}:11: port A is given twice (first {file} line 2)"},
         BadConfig{
-            "shared_irq_missing",
-            [](const fs::path &file) { WriteText(file, Replaced(kGoodFile, "EFGH = 5\n", "")); },
-            "{file}: no IRQ for ports E, F, G, & H (give it as EFGH=IRQ)"},
+            "control_base_not_hex",
+            [](const fs::path &file) { WriteText(file, std::string("base = 3G0\n") + kGoodFile); },
+            "{file}:1: the control base address must be hexadecimal"},
         BadConfig{"larger_than_64_KiB",
                   [](const fs::path &file) {
                       WriteText(file, kGoodFile + std::string(65 * 1024, '#') + "\n");
