@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "AuditLog.h"
 #include "CardWorkflow.h"
 #include "LinuxPorts.h"
 #include "MessageText.h"
@@ -289,6 +290,10 @@ int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
     }
     if (context.administrator) RemoveInterruptedInstall(file);
     const SerialConfMerge merge = MergeSerialConf(file.text, plan.entries);
+    const auto audit = [&](const std::string &result) {
+        SendAuditLine(
+            SerialConfAuditLine(AuditUser(), file.path, merge.removed, merge.added, result));
+    };
     if (!merge.changed) {
         context.out << path << " already holds the card's lines; nothing to change.\n";
     } else {
@@ -308,8 +313,10 @@ int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
         std::string error;
         if (!ReplaceSerialConf(file, merge.text, error)) {
             Complain(context, error + ". Nothing was changed.");
+            audit("failed: " + error);
             return kExitNotInstalled;
         }
+        audit("written");
         context.out << "Wrote " << path;
         if (file.exists) context.out << "; the old file is " << path << kSerialConfBackupSuffix;
         context.out << ".\n";
@@ -416,17 +423,30 @@ int RunWrite(const CommandLine &given, const CommandContext &context) {
     // bases tell its own serial ports from other devices'. Without a way to go on there is
     // no point in reading them: no port is touched then.
     std::optional<CardReading> current;
+    // Every write that reaches the card leaves a line in the system log, however it ends.
+    const auto audit = [&](const std::string &result) {
+        SendAuditLine(WriteAuditLine(AuditUser(), *line.base,
+                                     current ? std::optional(current->registers) : std::nullopt,
+                                     values, result));
+    };
     if (line.yes || context.interactive) {
         const PortsReading reading =
             ReadPortResources(context.card, *line.base, kConfigRegisterCount);
-        if (const int status = Failure(reading, line, context)) return status;
-        // Writing into an open bus would only report afterwards that nothing was kept.
-        if (NoCardAnswers(reading, line, context)) return kExitNoCard;
+        if (const int status = Failure(reading, line, context)) {
+            audit("not written, the card could not be read: " + reading.message);
+            return status;
+        }
         current = reading;
+        // Writing into an open bus would only report afterwards that nothing was kept.
+        if (NoCardAnswers(reading, line, context)) {
+            audit("not written, no card answers");
+            return kExitNoCard;
+        }
         if (parsed->incomplete) {
             parsed = CompleteFromCard(*parsed, current->registers);
             if (!parsed->configuration) {
                 Complain(context, parsed->error);
+                audit("not written, the ports left out have no value on the card");
                 return kExitDiffers;
             }
             configuration = parsed->configuration;
@@ -436,6 +456,7 @@ int RunWrite(const CommandLine &given, const CommandContext &context) {
             context.out << "The card at " << ToHex(*line.base, 3)
                         << " already holds these resources: nothing was written, and no "
                            "restart is needed (--force writes them anyway).\n";
+            audit("unchanged, nothing written");
             return kExitDone;
         }
     }
@@ -452,19 +473,27 @@ int RunWrite(const CommandLine &given, const CommandContext &context) {
             context.err << "Warning: " << DescribeInterruptedWrite(*check.interrupted) << "\n";
         PrintChecks(check.ports, context);
     }
-    if (!Confirmed(line, context)) return kExitNotConfirmed;
+    if (!Confirmed(line, context)) {
+        if (current) audit("not confirmed, nothing written");
+        return kExitNotConfirmed;
+    }
 
     const CardWriting writing = WriteCard(context.card, *line.base, values, SleepingPacing());
-    if (const int status = Failure(writing, line, context)) return status;
+    if (const int status = Failure(writing, line, context)) {
+        audit("failed: " + writing.message);
+        return status;
+    }
     if (writing.status == CardStatus::Differs) {
         std::string ports;
         for (int index : writing.differing)
             ports += std::string(ports.empty() ? "" : ", ") + PortLetter(index - 1);
+        audit("written, but the card did not keep the bases of port(s) " + ports);
         Complain(context, "the card did not keep the base address written for port(s) " + ports +
                               ". Check the control base address and the DF jumper, then write "
                               "again.");
         return kExitUnreachable;
     }
+    audit("written and verified");
     context.out << "Written and verified: registers 1 to 13 written, the bases of ports A to H "
                    "read back as written. Remove the DF jumper and restart the machine.\n";
     return kExitDone;
