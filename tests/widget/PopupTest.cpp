@@ -10,6 +10,8 @@
 #include "WidgetTestSupport.h"
 
 #include <QCoreApplication>
+#include <QWindow>
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -211,6 +213,35 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"RaisedToMinimumHeight", 300, 1, 20, 300, 99}),
     [](const testing::TestParamInfo<LayoutCase> &info) { return std::string(info.param.name); });
 
+// The title bar has room for the whole caption: a long one widens the popup, whose
+// controls follow and which cannot be made narrower again; a short one changes nothing.
+TEST(PopupBuild, IsWideEnoughForItsWholeTitle) {
+    struct Case {
+        const char *name;
+        const char *title;
+        bool widened;
+    };
+    for (const Case &c : {Case{"short", "Spot", false},
+                          Case{"long", "Control Base Address and Port Disable", true}}) {
+        SCOPED_TRACE(c.name);
+        HighlightBoard board;
+        TRadioPanel *panel = board.AddPanel(QStringLiteral("Panel"), 320, 30, 185, 145);
+        TBoardHighlight *circle = board.AddCircle(
+            QStringLiteral("Circle"), QString::fromLatin1(c.title), htSettings, kCircle, panel);
+        board.ShowAndPaint();
+        circle->ShowPopup();
+        const TPopupForm *popup = circle->Popup();
+        ASSERT_NE(popup, nullptr);
+
+        EXPECT_GE(popup->Width(), popup->CaptionWidth());
+        EXPECT_EQ(popup->Width() > 194, c.widened);
+        EXPECT_EQ(popup->MinWidth(), popup->Width());
+        const auto *done = PopupChild<TButton>(popup, "DoneButton");
+        ASSERT_NE(done, nullptr);
+        EXPECT_EQ(done->Left() + done->Width(), popup->ClientWidth() - 6);
+    }
+}
+
 TEST(PopupBuild, TakesItsCaptionWithoutAmpersandsAndItsKindAsTag) {
     struct Case {
         const char *name;
@@ -236,7 +267,11 @@ TEST(PopupBuild, TakesItsCaptionWithoutAmpersandsAndItsKindAsTag) {
         EXPECT_EQ(popup->Highlight(), circle);
         EXPECT_EQ(popup->BorderStyle(), fbsSizeToolWin);
         EXPECT_EQ(popup->FormStyle(), fsStayOnTop);
-        EXPECT_TRUE(popup->Widget()->windowFlags() & Qt::WindowStaysOnTopHint);
+        // Above the circle's window as its transient, not above every program.
+        EXPECT_FALSE(popup->Widget()->windowFlags() & Qt::WindowStaysOnTopHint);
+        ASSERT_NE(popup->Widget()->windowHandle(), nullptr);
+        EXPECT_EQ(popup->Widget()->windowHandle()->transientParent(),
+                  board.Host->Widget()->windowHandle());
         EXPECT_EQ(popup->PopupStatus, PopupChild<TStatusBar>(popup, "PopupStatus"));
         ASSERT_EQ(popup->PopupStatus->PanelCount(), 1);
         EXPECT_EQ(popup->PopupStatus->Panels(0).Bevel, pbNone);
