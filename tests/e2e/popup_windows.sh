@@ -62,6 +62,7 @@ iconic() { xprop -id "$1" WM_STATE | grep -q 'window state: Iconic'; }
 
 # The window's frame as the window manager drew it: fx, fy, fw, fh, and the title bar's
 # height inside it (ft).
+fx=0 fy=0 fw=0 fh=0 ft=0
 frame_geometry() {
     local info extents l r t b
     info="$(xwininfo -id "$1")" || return 1
@@ -73,6 +74,10 @@ frame_geometry() {
     fw=$(($(sed -n 's/^ *Width: *//p' <<<"$info") + l + r))
     fh=$(($(sed -n 's/^ *Height: *//p' <<<"$info") + t + b))
     ft=$t
+}
+on_screen() {
+    frame_geometry "$1" &&
+        ((fx >= 0 && fy >= 0 && fx + fw <= screen_width && fy + fh <= screen_height))
 }
 title_bar() { frame_geometry "$1" && import -silent -window root -crop "${fw}x${ft}+$fx+$fy" +repage "$2"; }
 
@@ -123,8 +128,8 @@ for entry in "${popups[@]}"; do
     wait_for 10 appeared "$title" || fail "the menu entry opened no \"$title\" popup"
     popup="$found"
 
-    wait_for 10 frame_geometry "$popup" || fail "\"$title\" has no frame"
-    ((fx >= 0 && fy >= 0 && fx + fw <= screen_width && fy + fh <= screen_height)) ||
+    # Fitted once the window manager has framed it.
+    wait_for 10 on_screen "$popup" ||
         fail "\"$title\" spans ($fx, $fy) to ($((fx + fw)), $((fy + fh))), off the ${size} screen"
     xprop -id "$popup" WM_TRANSIENT_FOR | grep -q "# $(hex "$main")\$" ||
         fail "\"$title\" is not transient for the main window: $(xprop -id "$popup" WM_TRANSIENT_FOR)"
