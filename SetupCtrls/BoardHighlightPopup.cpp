@@ -158,13 +158,20 @@ void TBoardHighlight::BuildPopup() {
     else
         popup->SetBounds(popup->Left(), popup->Top(), kBarePopupWidth, kBarePopupHeight);
     popup->SetCaption(FPopupCaption);
-    const int width = std::max({kBarePopupWidth, popup->Width(), popup->CaptionWidth()});
+    const int panelWidth = std::max(kBarePopupWidth, popup->Width());
+    const int width = std::max(panelWidth, popup->CaptionWidth());
     const int height = std::max(kMinPopupHeight, popup->Height());
     popup->SetBounds(popup->Left(), popup->Top(), width, height);
     popup->SetMinSize(width, height);
     popup->Tag = FHighlightKind;
     popup->Position = poDesigned;
-    const TPoint place = PopupPlace(designed);
+    TPoint place = PopupPlace(designed);
+    // Widened for its title, a popup that opens left of the picture grows to the left, so
+    // it covers no more of the picture and its circles.
+    const TBoardImage *board = BoardParent();
+    if (panel && board &&
+        designed.X + panel->Width() / 2 < board->DesignedLeft() + board->Width() / 2)
+        place.X -= width - panelWidth;
     popup->OnClose = Method(this, &TBoardHighlight::PopupClosed);
 
     TButton *done = AddPopupControls(popup, memoHeight);

@@ -26,6 +26,7 @@ readonly popups=(
 # Where the pointer waits: the end of the menu bar, which opens nothing when hovered.
 readonly rest_x=$((screen_width - 4)) rest_y=30
 
+# shellcheck source=SCRIPTDIR/x_session.sh
 source "$(dirname "$0")/x_session.sh"
 
 write_card "$work/card.txt" present

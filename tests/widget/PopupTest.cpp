@@ -214,20 +214,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LayoutCase> &info) { return std::string(info.param.name); });
 
 // The title bar has room for the whole caption: a long one widens the popup, whose
-// controls follow and which cannot be made narrower again; a short one changes nothing.
-TEST(PopupBuild, IsWideEnoughForItsWholeTitle) {
+// controls follow and which cannot be made narrower again; a short one changes nothing. A
+// widened popup grows away from the picture, so it covers no more of it.
+TEST(PopupBuild, IsWideEnoughForItsWholeTitleAndGrowsAwayFromThePicture) {
+    // The picture spans 300 to 500; its designed centre is at 400.
+    constexpr int kPictureLeft = 300;
+    const QString longTitle = QStringLiteral("Control Base Address");
     struct Case {
         const char *name;
-        const char *title;
+        QString title;
+        int panelLeft;
         bool widened;
+        bool keepsRightEdge;
     };
-    for (const Case &c : {Case{"short", "Spot", false},
-                          Case{"long", "Control Base Address and Port Disable", true}}) {
+    const Case cases[] = {
+        {"short title", QStringLiteral("Spot"), 480, false, false},
+        {"long title, right of the picture", longTitle, 480, true, false},
+        {"long title, left of the picture", longTitle, 150, true, true},
+    };
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         HighlightBoard board;
-        TRadioPanel *panel = board.AddPanel(QStringLiteral("Panel"), 320, 30, 185, 145);
-        TBoardHighlight *circle = board.AddCircle(
-            QStringLiteral("Circle"), QString::fromLatin1(c.title), htSettings, kCircle, panel);
+        board.Host->SetClientSize(kPictureLeft + 400, HighlightBoard::kHostHeight);
+        board.Board->SetBounds(kPictureLeft, HighlightBoard::kBoardTop, HighlightBoard::kBoardSize,
+                               HighlightBoard::kBoardSize);
+        TRadioPanel *panel = board.AddPanel(QStringLiteral("Panel"), c.panelLeft, 30, 185, 145);
+        TBoardHighlight *circle =
+            board.AddCircle(QStringLiteral("Circle"), c.title, htSettings, kCircle, panel);
         board.ShowAndPaint();
         circle->ShowPopup();
         const TPopupForm *popup = circle->Popup();
@@ -239,6 +252,11 @@ TEST(PopupBuild, IsWideEnoughForItsWholeTitle) {
         const auto *done = PopupChild<TButton>(popup, "DoneButton");
         ASSERT_NE(done, nullptr);
         EXPECT_EQ(done->Left() + done->Width(), popup->ClientWidth() - 6);
+        // Where a popup of the panel's width would stand.
+        if (c.keepsRightEdge)
+            EXPECT_EQ(popup->Left() + popup->Width(), c.panelLeft + 194);
+        else
+            EXPECT_EQ(popup->Left(), c.panelLeft);
     }
 }
 
