@@ -9,7 +9,6 @@
 #include "Memo.h"
 #include "PopupForm.h"
 #include "RadioPanel.h"
-#include "Screen.h"
 #include "StatusBar.h"
 #include <algorithm>
 
@@ -30,19 +29,6 @@ constexpr int kBelowPictureGap = 38;
 // above the bottom of the client area, above the status bar.
 constexpr int kPopupMargin = 6;
 constexpr int kButtonsAboveBottom = 44;
-
-// A popup's place moved onto the screen, preferring the left and top edges.
-TPoint KeptOnScreen(TPoint place, int width, int height) {
-    if (place.X < 0)
-        place.X = 0;
-    else if (place.X + width > Screen.Width())
-        place.X = Screen.Width() - width;
-    if (place.Y < 0)
-        place.Y = 0;
-    else if (place.Y + height > Screen.Height())
-        place.Y = Screen.Height() - height;
-    return place;
-}
 } // namespace
 
 void TBoardHighlight::WndProc(TMessage &message) {
@@ -159,6 +145,8 @@ void TBoardHighlight::BuildPopup() {
     popup->AttachTo(this);
     popup->SetBorderStyle(fbsSizeToolWin);
     popup->SetFormStyle(fsStayOnTop);
+    // Above the window the circle is on, and minimised with it.
+    popup->SetPopupParent(GetParentForm(this));
     FPinned = false;
 
     TRadioPanel *panel = FLinkedPanel;
@@ -170,18 +158,25 @@ void TBoardHighlight::BuildPopup() {
     else
         popup->SetBounds(popup->Left(), popup->Top(), kBarePopupWidth, kBarePopupHeight);
     popup->SetCaption(FPopupCaption);
-    const int width = std::max(kBarePopupWidth, popup->Width());
+    const int panelWidth = std::max(kBarePopupWidth, popup->Width());
+    const int width = std::max(panelWidth, popup->CaptionWidth());
     const int height = std::max(kMinPopupHeight, popup->Height());
     popup->SetBounds(popup->Left(), popup->Top(), width, height);
     popup->SetMinSize(width, height);
     popup->Tag = FHighlightKind;
     popup->Position = poDesigned;
-    const TPoint place = PopupPlace(designed);
+    TPoint place = PopupPlace(designed);
+    // Widened for its title, a popup that opens left of the picture grows to the left, so
+    // it covers no more of the picture and its circles.
+    const TBoardImage *board = BoardParent();
+    if (panel && board &&
+        designed.X + panel->Width() / 2 < board->DesignedLeft() + board->Width() / 2)
+        place.X -= width - panelWidth;
     popup->OnClose = Method(this, &TBoardHighlight::PopupClosed);
 
     TButton *done = AddPopupControls(popup, memoHeight);
-    const TPoint onScreen = KeptOnScreen(place, width, height);
-    popup->SetBounds(onScreen.X, onScreen.Y, width, height);
+    popup->SetBounds(place.X, place.Y, width, height);
+    popup->MakeFullyVisible();
 
     popup->Show();
     if (panel)

@@ -22,6 +22,12 @@ TWinControl *ControlOf(QObject *object) {
                   : nullptr;
 }
 
+// The widget a windowless control is drawn on: its parent's client area, which on a form
+// lies below the menu bar.
+QWidget *DrawnOn(const TControl *control) {
+    return control && control->Parent() ? control->Parent()->ClientWidget() : nullptr;
+}
+
 std::vector<TControl *> WindowlessChildren(const TWinControl *parent) {
     std::vector<TControl *> children;
     for (int i = 0; i < parent->ControlCount(); ++i)
@@ -32,18 +38,21 @@ std::vector<TControl *> WindowlessChildren(const TWinControl *parent) {
 
 class WindowlessAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    WindowlessAccessible(TControl *control, QWidget *host)
-        : FControl(control)
-        , FHost(host) {}
+    explicit WindowlessAccessible(TControl *control)
+        : FControl(control) {}
     void Invalidate() { FControl = nullptr; }
 
-    bool isValid() const override { return FControl && FHost; }
+    bool isValid() const override { return DrawnOn(FControl) != nullptr; }
     QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return FHost ? FHost->window()->windowHandle() : nullptr; }
+    QWindow *window() const override {
+        const QWidget *host = DrawnOn(FControl);
+        return host ? host->window()->windowHandle() : nullptr;
+    }
     QAccessibleInterface *focusChild() const override { return nullptr; }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QAccessibleInterface *parent() const override {
-        return FHost ? QAccessible::queryAccessibleInterface(FHost) : nullptr;
+        QWidget *host = DrawnOn(FControl);
+        return host ? QAccessible::queryAccessibleInterface(host) : nullptr;
     }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
@@ -60,8 +69,9 @@ public:
     void setText(QAccessible::Text, const QString &) override {}
 
     QRect rect() const override {
-        if (!FControl || !FHost) return {};
-        return QRect(FHost->mapToGlobal(QPoint(FControl->Left(), FControl->Top())),
+        const QWidget *host = DrawnOn(FControl);
+        if (!host) return {};
+        return QRect(host->mapToGlobal(QPoint(FControl->Left(), FControl->Top())),
                      QSize(FControl->Width(), FControl->Height()));
     }
 
@@ -113,7 +123,6 @@ public:
 
 private:
     TControl *FControl;
-    QWidget *FHost;
 };
 
 std::unordered_map<const TControl *, QAccessible::Id> &Registered() {
@@ -123,11 +132,11 @@ std::unordered_map<const TControl *, QAccessible::Id> &Registered() {
 
 // The interface of a windowless control, made on first request and kept until the
 // control goes away.
-QAccessibleInterface *InterfaceFor(TControl *control, QWidget *host) {
+QAccessibleInterface *InterfaceFor(TControl *control) {
     auto &ids = Registered();
     if (auto it = ids.find(control); it != ids.end())
         return QAccessible::accessibleInterface(it->second);
-    auto *iface = new WindowlessAccessible(control, host);
+    auto *iface = new WindowlessAccessible(control);
     ids[control] = QAccessible::registerAccessibleInterface(iface);
     return iface;
 }
@@ -141,7 +150,7 @@ std::vector<std::pair<TControl *, TControl *>> &LabelLinks() {
 QAccessibleInterface *InterfaceOf(TControl *control) {
     if (auto *windowed = dynamic_cast<TWinControl *>(control))
         return QAccessible::queryAccessibleInterface(windowed->Widget());
-    return control->Parent() ? InterfaceFor(control, control->Parent()->ClientWidget()) : nullptr;
+    return control->Parent() ? InterfaceFor(control) : nullptr;
 }
 
 // The labels naming `control`, and the control it names if it is a label.
@@ -177,7 +186,7 @@ public:
     QAccessibleInterface *child(int index) const override {
         const auto windowless = Windowless();
         if (index >= 0 && index < static_cast<int>(windowless.size()))
-            return InterfaceFor(windowless[index], widget());
+            return InterfaceFor(windowless[index]);
         return QAccessibleWidget::child(index - static_cast<int>(windowless.size()));
     }
 
@@ -192,11 +201,10 @@ public:
     }
 
     QAccessibleInterface *childAt(int x, int y) const override {
-        TWinControl *control = ControlOf(widget());
-        if (control && !control->Destroying()) {
+        if (TWinControl *control = Painter()) {
             const QPoint local = widget()->mapFromGlobal(QPoint(x, y));
             if (TControl *c = control->ControlAtPos(local.x(), local.y(), true))
-                return InterfaceFor(c, widget());
+                return InterfaceFor(c);
         }
         return QAccessibleWidget::childAt(x, y);
     }
@@ -206,10 +214,16 @@ public:
     }
 
 private:
-    std::vector<TControl *> Windowless() const {
+    // The control whose windowless children this widget draws, or null: a form's window
+    // leaves them to its client area.
+    TWinControl *Painter() const {
         TWinControl *control = ControlOf(widget());
-        if (!control || control->Destroying()) return {};
-        return WindowlessChildren(control);
+        return control && !control->Destroying() && control->ClientWidget() == widget() ? control
+                                                                                        : nullptr;
+    }
+    std::vector<TControl *> Windowless() const {
+        const TWinControl *control = Painter();
+        return control ? WindowlessChildren(control) : std::vector<TControl *>();
     }
 };
 

@@ -7,6 +7,7 @@
 #include "KeyCodes.h"
 #include "MainMenu.h"
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenuBar>
@@ -16,6 +17,11 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
+
+namespace {
+// Between two buttons of a title bar, and between a button and the bar's edge.
+constexpr int kCaptionButtonGap = 4;
+} // namespace
 
 FrameMetrics FrameMetricsFor(TFormBorderStyle style) {
     // The classic desktop's metrics at 96 dpi: a 3-pixel fixed or 4-pixel sizing border,
@@ -186,6 +192,46 @@ void TForm::ApplyGeometry() {
     window->move(Left(), Top());
 }
 
+void TForm::MakeFullyVisible() {
+    const QWidget *window = Widget();
+    const QWindow *handle = window->windowHandle();
+    FitOnScreen(QPoint(Left(), Top()),
+                window->isVisible() && handle ? handle->frameMargins() : QMargins());
+}
+
+void TForm::FitOnScreen(QPoint place, const QMargins &frame) {
+    const QScreen *screen = Widget()->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    FFitWhenFramed = frame.isNull();
+    const QRect outer(place,
+                      FFitWhenFramed ? QSize(Width(), Height()) : Widget()->size().grownBy(frame));
+    if (outer.left() < area.left())
+        place.setX(area.left());
+    else if (outer.right() > area.right())
+        place.setX(area.right() + 1 - outer.width());
+    if (outer.top() < area.top())
+        place.setY(area.top());
+    else if (outer.bottom() > area.bottom())
+        place.setY(area.bottom() + 1 - outer.height());
+    FPlaceToFit = place;
+    if (place != QPoint(Left(), Top())) SetBounds(place.x(), place.y(), Width(), Height());
+}
+
+int TForm::CaptionWidth() const {
+    if (FBorderStyle == fbsNone) return 0;
+    // Title bars draw the caption in the desktop's font made bold, clear of the window's icon
+    // and of up to three buttons, each about as wide as the caption is high; centred, it
+    // needs that room on both sides.
+    QFont font = QGuiApplication::font();
+    font.setBold(true);
+    const FrameMetrics frame = FrameMetricsFor(FBorderStyle);
+    const int button = frame.Top - frame.Left + kCaptionButtonGap;
+    return QFontMetrics(font).horizontalAdvance(Caption()) + 2 * 3 * button + frame.Left +
+           frame.Right;
+}
+
 void TForm::WindowResized() {
     // The window manager moved or resized the window (maximising, the user's drag).
     QWidget *window = Widget();
@@ -200,6 +246,10 @@ void TForm::WindowResized() {
     FSyncingFromWindow = true;
     SetBounds(position.x(), position.y(), width, height);
     FSyncingFromWindow = false;
+    // The window manager reports the frame where the window was asked to go; a report from
+    // elsewhere comes while it is still placing the window, or after someone moved it.
+    if (FFitWhenFramed && handle && !handle->frameMargins().isNull() && position == FPlaceToFit)
+        FitOnScreen(FPlaceToFit, handle->frameMargins());
 }
 
 void TForm::CaptionChanged() {
@@ -231,11 +281,37 @@ void TForm::ApplyWindowFlags() {
     if (FBorderStyle == fbsToolWindow || FBorderStyle == fbsSizeToolWin) flags = Qt::Tool;
     if (FBorderStyle == fbsNone) flags |= Qt::FramelessWindowHint;
     if (FBorderStyle == fbsDialog) flags = Qt::Dialog;
-    if (FFormStyle == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+    // A window with a popup parent is kept above it as its transient.
+    if (FFormStyle == fsStayOnTop && !FPopupParent) flags |= Qt::WindowStaysOnTopHint;
     QWidget *window = Widget();
     const bool wasVisible = window->isVisible();
     window->setWindowFlags(flags);
-    if (wasVisible) window->show();
+    if (wasVisible) {
+        ApplyPopupParent();
+        window->show();
+    }
+}
+
+void TForm::SetPopupParent(TForm *parent) {
+    FPopupParent = parent && parent != this ? parent->Widget() : nullptr;
+    ApplyWindowFlags();
+}
+
+// Given before every showing: new window flags make Qt forget a window's transient parent.
+void TForm::ApplyPopupParent() {
+    QWidget *window = Widget();
+    if (FPopupParent) {
+        window->winId();
+        FPopupParent->winId();
+    }
+    if (QWindow *handle = window->windowHandle())
+        handle->setTransientParent(FPopupParent ? FPopupParent->windowHandle() : nullptr);
+}
+
+TForm *GetParentForm(TControl *control) {
+    while (control && control->Parent())
+        control = control->Parent();
+    return dynamic_cast<TForm *>(control);
 }
 
 void TForm::SetWindowState(TWindowState state) {
@@ -321,6 +397,7 @@ void TForm::VisibleChanged() {
         // (or hovered) at a size the user never sees while the window manager catches up.
         if (FWindowState == wsMaximized && !window->isVisible()) FillAvailableArea();
         ApplyGeometry();
+        ApplyPopupParent();
         if (FWindowState == wsMaximized)
             window->showMaximized();
         else

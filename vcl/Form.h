@@ -5,10 +5,13 @@
 // and on the offscreen platform.
 
 #include "WinControl.h"
+#include <QPoint>
+#include <QPointer>
 
 class TButton;
 class TGraphic;
 class TMainMenu;
+class QMargins;
 class QMenuBar;
 
 enum TPosition : uint8_t { poDesigned, poDefault, poScreenCenter, poMainFormCenter };
@@ -27,6 +30,10 @@ struct FrameMetrics {
 FrameMetrics FrameMetricsFor(TFormBorderStyle style);
 inline constexpr int kMenuBarHeight = 20;
 
+class TForm;
+// The form a control sits on, or null.
+TForm *GetParentForm(TControl *control);
+
 class TForm : public TWinControl {
 public:
     explicit TForm(TComponent *AOwner);
@@ -42,8 +49,13 @@ public:
 
     TFormBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TFormBorderStyle style);
+    // fsStayOnTop keeps the form above every window, or above its popup parent only.
     TFormStyle FormStyle() const { return FFormStyle; }
     void SetFormStyle(TFormStyle style);
+    // The window this one belongs to (null: none): the window manager keeps it above that
+    // window, not above other programs, and minimises and restores it with that window.
+    // Qt makes only tool windows and dialogs transient for another window.
+    void SetPopupParent(TForm *parent);
     TPosition Position = poDesigned;
     TWindowState WindowState() const { return FWindowState; }
     void SetWindowState(TWindowState state);
@@ -52,6 +64,14 @@ public:
     int MinWidth() const { return FMinWidth; }
     int MinHeight() const { return FMinHeight; }
     void SetMinSize(int minWidth, int minHeight);
+
+    // Moves the window onto the screen's available area, its frame and title bar included:
+    // an edge past the left or top comes back to it, otherwise one past the right or bottom.
+    // The frame is the one the window manager reports, or the frame table's until it does;
+    // a form fitted before that is fitted once more when its frame is first reported.
+    void MakeFullyVisible();
+    // The outer width at which the title bar shows the whole caption.
+    int CaptionWidth() const;
 
     // Switching automatic sizing on fits the client area to the visible children once.
     bool AutoSize() const { return FAutoSize; }
@@ -105,6 +125,10 @@ private:
     void MenuDestroyed();
     int MenuHeight() const { return FMenu ? kMenuBarHeight : 0; }
     void ApplyWindowFlags();
+    void ApplyPopupParent();
+    // Moves the frame's top-left corner from `place` as far as the screen needs; without
+    // the window manager's frame, the frame table's counts.
+    void FitOnScreen(QPoint place, const QMargins &frame);
     void ApplyGeometry();
     // The screen's available area as the form's outer bounds, as a maximised window has.
     void FillAvailableArea();
@@ -115,11 +139,15 @@ private:
 
     QWidget *FClient = nullptr;
     TMainMenu *FMenu = nullptr;
+    // The popup parent's window; cleared if that window is destroyed first.
+    QPointer<QWidget> FPopupParent;
     TFormBorderStyle FBorderStyle = fbsSizeable;
     TFormStyle FFormStyle = fsNormal;
     TWindowState FWindowState = wsNormal;
     bool FSyncingFromWindow = false;
     bool FShownOnce = false;
+    bool FFitWhenFramed = false;
+    QPoint FPlaceToFit;
     bool FAutoSize = false;
     int FMinWidth = 0;
     int FMinHeight = 0;

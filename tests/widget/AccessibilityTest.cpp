@@ -2,11 +2,19 @@
 // names for every control while the component names stay the widgets' object names, the
 // windowless labels and jumpers as children of their panel, a jumper pressed through its
 // action, a list that keeps its name once something is chosen, and each label reported as
-// the label of the control beside it.
+// the label of the control beside it; and windowless controls reported where they are
+// drawn, below a menu bar or not.
 
 #include "WidgetTestSupport.h"
 
+#include "ExtCtrls.h"
+#include "Form.h"
+#include "GraphicControl.h"
+#include "MainMenu.h"
+#include "MenuItem.h"
+
 #include <QAccessible>
+#include <QImage>
 #include <QWidget>
 
 namespace {
@@ -214,6 +222,92 @@ TEST_F(PanelAccessibilityTest, DisabledJumperIsShownDisabledAndCannotBePressed) 
     copy->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 
     EXPECT_FALSE(Form->DFJumperB->Closed());
+}
+
+// ---- Bounds where the control is drawn ----
+
+// A windowless spot in a colour nothing else draws, so a capture shows where it lies.
+constexpr TColor kSpotColour = 0xFF00FF;
+class Spot : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+    TAccessibleRole AccessibleRole() const override { return TAccessibleRole::Graphic; }
+
+protected:
+    void Paint() override {
+        Canvas().Brush.Color = kSpotColour;
+        Canvas().FillRect(Rect(0, 0, Width(), Height()));
+    }
+};
+
+// Where the window's pixels show the spot, on the screen.
+QRect DrawnOnScreen(const TForm &form) {
+    const QImage image = form.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb spot = ToQColor(kSpotColour).rgb();
+    QRect drawn;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == spot) drawn |= QRect(x, y, 1, 1);
+    return drawn.translated(form.Widget()->mapToGlobal(QPoint(0, 0)));
+}
+
+// Every interface named `name` below `iface`, as a screen reader walks down from the window.
+void CollectNamed(QAccessibleInterface *iface, const QString &name,
+                  std::vector<QAccessibleInterface *> &found) {
+    if (iface->text(QAccessible::Name) == name) found.push_back(iface);
+    for (int i = 0; i < iface->childCount(); ++i)
+        if (QAccessibleInterface *child = iface->child(i)) CollectNamed(child, name, found);
+}
+
+// A screen reader finds a windowless control once, by walking down from the window or by
+// asking what lies under a point, and is told the bounds it is drawn at.
+TEST(WindowlessBounds, AreWhereTheControlIsDrawnBelowAMenuBarOrNot) {
+    struct Case {
+        const char *name;
+        bool menuBar;
+        bool onPanel;
+    };
+    for (const Case &c : {Case{"on the form", false, false}, Case{"below a menu bar", true, false},
+                          Case{"on a panel below a menu bar", true, true}}) {
+        SCOPED_TRACE(c.name);
+        TForm form(nullptr);
+        form.SetBounds(40, 30, 320, 240);
+        if (c.menuBar) {
+            auto *menu = new TMainMenu(&form);
+            auto *item = new TMenuItem(menu);
+            item->SetCaption(QStringLiteral("&File"));
+            menu->Items()->Add(item);
+            form.SetMenu(menu);
+        }
+        TWinControl *host = &form;
+        if (c.onPanel) {
+            auto *panel = new TPanel(&form);
+            panel->SetBounds(20, 15, 220, 150);
+            panel->SetParent(&form);
+            host = panel;
+        }
+        auto *spot = new Spot(&form);
+        spot->SetAccessibleName(QStringLiteral("Spot"));
+        spot->SetBounds(30, 25, 40, 20);
+        spot->SetParent(host);
+        form.Show();
+        QCoreApplication::processEvents();
+        const QRect drawn = DrawnOnScreen(form);
+        ASSERT_EQ(drawn.size(), QSize(40, 20));
+
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(form.Widget());
+        ASSERT_NE(window, nullptr);
+        std::vector<QAccessibleInterface *> found;
+        CollectNamed(window, QStringLiteral("Spot"), found);
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(found.size(), 1u) << "listed once";
+        EXPECT_EQ(found[0]->rect(), drawn);
+
+        QAccessibleInterface *hit = window;
+        while (QAccessibleInterface *child = hit->childAt(drawn.center().x(), drawn.center().y()))
+            hit = child;
+        EXPECT_EQ(hit, found[0]) << "found by its drawn place";
+    }
 }
 
 } // namespace

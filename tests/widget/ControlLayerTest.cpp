@@ -10,8 +10,11 @@
 #include "MenuItem.h"
 #include "SysUtils.h"
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <optional>
 #include <string>
 #include <vector>
@@ -583,6 +586,47 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) +
                (std::get<1>(info.param) ? "WithMenu" : "");
     });
+
+// ---- Fitting on the screen ----
+
+// A window on screen is fitted with the frame the platform reports, which here is not the
+// frame table's: it ends flush with the edge it crossed, or stays where it fits.
+TEST(FullyVisible, AShownWindowIsFittedWithItsReportedFrame) {
+    TForm form(nullptr);
+    form.SetBorderStyle(fbsSizeToolWin);
+    form.SetClientSize(200, 100);
+    form.Show();
+    QCoreApplication::processEvents();
+    if (form.Widget()->windowHandle()->frameMargins().isNull())
+        GTEST_SKIP() << "the platform reports no frame";
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char *name;
+        QPoint place;
+        QPoint fitted; // of the frame's top-left corner; (-1, -1): flush bottom right
+    };
+    const Case cases[] = {
+        {"fits", {40, 30}, {40, 30}},
+        {"past the top left", {-30, -12}, area.topLeft()},
+        {"past the bottom right", {area.right() - 50, area.bottom() - 20}, {-1, -1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        form.SetBounds(c.place.x(), c.place.y(), form.Width(), form.Height());
+        QCoreApplication::processEvents();
+
+        form.MakeFullyVisible();
+        QCoreApplication::processEvents();
+
+        const QRect frame = form.Widget()->frameGeometry();
+        EXPECT_TRUE(area.contains(frame)) << frame.x() << ", " << frame.y();
+        if (c.fitted == QPoint(-1, -1))
+            EXPECT_EQ(frame.bottomRight(), area.bottomRight());
+        else
+            EXPECT_EQ(frame.topLeft(), c.fitted);
+        EXPECT_EQ(QPoint(form.Left(), form.Top()), frame.topLeft());
+    }
+}
 
 // ---- Closing ----
 

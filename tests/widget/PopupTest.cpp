@@ -10,6 +10,8 @@
 #include "WidgetTestSupport.h"
 
 #include <QCoreApplication>
+#include <QWindow>
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -211,6 +213,53 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"RaisedToMinimumHeight", 300, 1, 20, 300, 99}),
     [](const testing::TestParamInfo<LayoutCase> &info) { return std::string(info.param.name); });
 
+// The title bar has room for the whole caption: a long one widens the popup, whose
+// controls follow and which cannot be made narrower again; a short one changes nothing. A
+// widened popup grows away from the picture, so it covers no more of it.
+TEST(PopupBuild, IsWideEnoughForItsWholeTitleAndGrowsAwayFromThePicture) {
+    // The picture spans 300 to 500; its designed centre is at 400.
+    constexpr int kPictureLeft = 300;
+    const QString longTitle = QStringLiteral("Control Base Address");
+    struct Case {
+        const char *name;
+        QString title;
+        int panelLeft;
+        bool widened;
+        bool keepsRightEdge;
+    };
+    const Case cases[] = {
+        {"short title", QStringLiteral("Spot"), 480, false, false},
+        {"long title, right of the picture", longTitle, 480, true, false},
+        {"long title, left of the picture", longTitle, 150, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HighlightBoard board;
+        board.Host->SetClientSize(kPictureLeft + 400, HighlightBoard::kHostHeight);
+        board.Board->SetBounds(kPictureLeft, HighlightBoard::kBoardTop, HighlightBoard::kBoardSize,
+                               HighlightBoard::kBoardSize);
+        TRadioPanel *panel = board.AddPanel(QStringLiteral("Panel"), c.panelLeft, 30, 185, 145);
+        TBoardHighlight *circle =
+            board.AddCircle(QStringLiteral("Circle"), c.title, htSettings, kCircle, panel);
+        board.ShowAndPaint();
+        circle->ShowPopup();
+        const TPopupForm *popup = circle->Popup();
+        ASSERT_NE(popup, nullptr);
+
+        EXPECT_GE(popup->Width(), popup->CaptionWidth());
+        EXPECT_EQ(popup->Width() > 194, c.widened);
+        EXPECT_EQ(popup->MinWidth(), popup->Width());
+        const auto *done = PopupChild<TButton>(popup, "DoneButton");
+        ASSERT_NE(done, nullptr);
+        EXPECT_EQ(done->Left() + done->Width(), popup->ClientWidth() - 6);
+        // Where a popup of the panel's width would stand.
+        if (c.keepsRightEdge)
+            EXPECT_EQ(popup->Left() + popup->Width(), c.panelLeft + 194);
+        else
+            EXPECT_EQ(popup->Left(), c.panelLeft);
+    }
+}
+
 TEST(PopupBuild, TakesItsCaptionWithoutAmpersandsAndItsKindAsTag) {
     struct Case {
         const char *name;
@@ -236,7 +285,11 @@ TEST(PopupBuild, TakesItsCaptionWithoutAmpersandsAndItsKindAsTag) {
         EXPECT_EQ(popup->Highlight(), circle);
         EXPECT_EQ(popup->BorderStyle(), fbsSizeToolWin);
         EXPECT_EQ(popup->FormStyle(), fsStayOnTop);
-        EXPECT_TRUE(popup->Widget()->windowFlags() & Qt::WindowStaysOnTopHint);
+        // Above the circle's window as its transient, not above every program.
+        EXPECT_FALSE(popup->Widget()->windowFlags() & Qt::WindowStaysOnTopHint);
+        ASSERT_NE(popup->Widget()->windowHandle(), nullptr);
+        EXPECT_EQ(popup->Widget()->windowHandle()->transientParent(),
+                  board.Host->Widget()->windowHandle());
         EXPECT_EQ(popup->PopupStatus, PopupChild<TStatusBar>(popup, "PopupStatus"));
         ASSERT_EQ(popup->PopupStatus->PanelCount(), 1);
         EXPECT_EQ(popup->PopupStatus->Panels(0).Bevel, pbNone);
