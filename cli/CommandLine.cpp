@@ -161,8 +161,7 @@ private:
             (command == "read" || command == "write" || command == "verify" || fromCard))
             return Fail(command + " needs the control base address, e.g. --base 300" +
                         (fromCard ? " (or the ports, as --config FILE or A=300:4 ...)" : ""));
-        if (line.json && command != "read" && command != "serial")
-            return Fail("--json goes with read and serial only");
+        if (line.json && command == "serve") return Fail("--json does not go with serve");
         if (line.json && line.configOutput) return Fail("choose --json or --config, not both");
         if ((line.yes || line.dryRun || line.force) && command != "write")
             return Fail("--yes, --dry-run and --force go with write only");
@@ -209,7 +208,7 @@ Commands:
   probe                          say whether the card's ports can be reached, and if
                                  not, why
   read --base BASE               read the ports' base addresses and IRQs
-       [--json | --config]       as JSON, or as a configuration file to edit
+       [--config]                as a configuration file to edit
   write --base BASE --config FILE
   write --base BASE A=300:4 B=308:3 C=310:A D=318:B E=320 F=328 G=330 H=338 EFGH=5
                                  check, show and confirm, then write the 13 registers
@@ -229,7 +228,6 @@ Commands:
                                  given
        [--clock x1|x8]           the card's baud clock (its X8 jumper), for each
                                  line's baud_base: X1 115200 (the default), X8 921600
-       [--json]                  the same as JSON
        [--install]               as root: merge the lines into /etc/serial.conf (lines
                                  of the same devices replaced, keeping options of the
                                  user's own, everything else kept, the old file kept
@@ -269,6 +267,8 @@ only, in the file or as words: the others keep what the card holds, read first, 
 the whole configuration is shown before it is written.
 
 Options:
+  --json           print one JSON object on standard output instead of the text, for
+                   every command but serve (the schema is in settings-card(8))
   --sim[=FILE]     use the simulated card instead of the real one (the same as
                    ORVANT_PORTIO=sim, with ORVANT_SIM_CARD=FILE); without FILE the
                    simulator uses ORVANT_SIM_CARD, or a card kept in memory

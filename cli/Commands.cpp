@@ -2,6 +2,7 @@
 
 #include "AuditLog.h"
 #include "CardWorkflow.h"
+#include "JsonReport.h"
 #include "LinuxPorts.h"
 #include "MessageText.h"
 #include "PortConfiguration.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <thread>
@@ -21,6 +23,7 @@ namespace {
 
 void Complain(const CommandContext &context, const std::string &text) {
     context.err << "settings-card: " << text << "\n";
+    if (context.json) context.json->errors.push_back(JsonString(text));
 }
 
 // /proc/ioports under `root`, as root read it at start-up where that is this machine's.
@@ -145,17 +148,40 @@ std::string PortLine(int port, const ConfigRegisterValues &registers) {
     return line;
 }
 
-std::string JsonPorts(uint32_t controlBase, const ConfigRegisterValues &registers) {
-    std::string json = "{\"control_base\": \"" + ToHex(controlBase, 3) + "\", \"ports\": [";
+void Report(const CommandContext &context, std::string_view key, std::string json) {
+    if (context.json) context.json->object.Set(key, std::move(json));
+}
+
+// One port of the JSON output: where it is and what became of it.
+std::string PortJson(int port, std::optional<uint32_t> base, std::optional<uint32_t> irq,
+                     const std::string &status, const std::string &more = {}) {
+    return "{\"port\": " + JsonString(std::string(1, PortLetter(port))) +
+           ", \"base\": " + JsonAddress(base) + ", \"irq\": " + JsonNumber(irq) +
+           ", \"status\": " + JsonString(status) + more + "}";
+}
+
+// The ports as registers 1 to 13 give them; `status` says what each is to the command.
+std::string DeviceJson(const std::optional<int> &device) {
+    return ", \"device\": " + (device ? JsonString(SerialDevicePath(*device)) : "null");
+}
+
+std::string RegistersJson(const ConfigRegisterValues &registers,
+                          const std::function<std::string(int port)> &status) {
+    std::vector<std::string> ports;
     for (int port = 0; port < kPortCount; ++port) {
         const uint32_t base = registers[port] * kPortBaseStep;
-        const std::string irq = IrqText(registers[kPortCount + std::min(port, kIrqCount - 1)]);
-        json += std::string(port ? ", " : "") + "{\"port\": \"" + PortLetter(port) +
-                "\", \"base\": \"" + ToHex(base, 3) +
-                "\", \"valid_base\": " + (IsPortBase(base) ? "true" : "false") +
-                ", \"irq\": " + (irq.empty() ? "null" : "\"" + irq + "\"") + "}";
+        const uint8_t irq = registers[kPortCount + std::min(port, kIrqCount - 1)];
+        ports.push_back(PortJson(port, IsPortBase(base) ? std::optional(base) : std::nullopt,
+                                 IsIrq(irq) ? std::optional<uint32_t>(irq) : std::nullopt,
+                                 status(port)));
     }
-    return json + "]}";
+    return JsonArray(ports);
+}
+
+// Whether a port's base and IRQ registers hold what `other` holds for it.
+bool SamePort(const ConfigRegisterValues &one, const ConfigRegisterValues &other, int port) {
+    const int irq = kPortCount + std::min(port, kIrqCount - 1);
+    return one[port] == other[port] && one[irq] == other[irq];
 }
 
 std::string Ports(uint32_t controlBase) {
@@ -259,25 +285,27 @@ std::pair<std::optional<PortConfiguration>, int> PortsToHand(const CommandLine &
     return {parsed.configuration, kExitDone};
 }
 
-std::string JsonSerial(const LinuxPortPlan &plan) {
-    std::string json = "{\"ports\": [";
+void ReportSerial(const LinuxPortPlan &plan, const CommandContext &context) {
+    std::vector<std::string> ports, lines;
     for (int port = 0; port < kPortCount; ++port) {
         const SerialConfEntry &entry = plan.entries[port];
-        const std::string base = HexAddress(entry.port);
-        json += std::string(port ? ", " : "") + "{\"port\": \"" + PortLetter(port) +
-                "\", \"device\": \"" + SerialDevicePath(entry.device) + "\", \"base\": \"" + base +
-                "\", \"irq\": " + std::to_string(entry.irq) +
-                ", \"baud_base\": " + std::to_string(entry.baudBase) + "}";
+        ports.push_back(PortJson(port, entry.port, entry.irq, "planned",
+                                 ", \"device\": " + JsonString(SerialDevicePath(entry.device)) +
+                                     ", \"baud_base\": " + JsonNumber(entry.baudBase)));
+        lines.push_back(JsonString(SerialConfLine(entry)));
     }
-    json += "], \"serial_conf\": [";
-    for (int port = 0; port < kPortCount; ++port)
-        json += std::string(port ? ", " : "") + "\"" + SerialConfLine(plan.entries[port]) + "\"";
-    json += "], \"clock\": \"" + BaudClockName(plan.clock) + "\", \"nr_uarts\": " +
-            (plan.uartCount ? std::to_string(*plan.uartCount) : std::string("null")) +
-            ", \"nr_uarts_needed\": " + std::to_string(plan.uartsNeeded) +
-            ", \"kernel_parameter\": " +
-            (plan.kernelStepNeeded ? "\"" + plan.kernelParameter + "\"" : std::string("null"));
-    return json + "}";
+    Report(context, "ports", JsonArray(ports));
+    Report(context, "serial_conf", JsonArray(lines));
+    Report(context, "clock", JsonString(BaudClockName(plan.clock)));
+    Report(context, "nr_uarts",
+           JsonNumber(plan.uartCount ? std::optional<long long>(*plan.uartCount) : std::nullopt));
+    Report(context, "nr_uarts_needed", JsonNumber(plan.uartsNeeded));
+    Report(context, "kernel_parameter",
+           plan.kernelStepNeeded ? JsonString(plan.kernelParameter) : "null");
+    std::vector<std::string> steps;
+    for (const std::string &step : plan.steps)
+        steps.push_back(JsonString(step));
+    Report(context, "steps", JsonArray(steps));
 }
 
 int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
@@ -351,6 +379,7 @@ std::string ClockArgument(const CommandLine &line) {
 
 int RunProbe(const CommandContext &context) {
     const uint16_t value = context.card.In(kDriverProbePort);
+    Report(context, "reachable", JsonBool(value != kDriverMissing));
     if (value == kDriverMissing) {
         Complain(context, "the card's ports cannot be reached. " + context.card.Problem());
         return kExitUnreachable;
@@ -365,9 +394,12 @@ int RunRead(const CommandLine &line, const CommandContext &context) {
     if (const int status = Failure(reading, line, context)) return status;
     WarnOfInterruption(reading, context);
     if (NoCardAnswers(reading, line, context)) return kExitNoCard;
-    if (line.json) {
-        context.out << JsonPorts(*line.base, reading.registers) << "\n";
-    } else if (line.configOutput) {
+    Report(context, "ports", RegistersJson(reading.registers, [&](int port) {
+               const uint32_t base = reading.registers[port] * kPortBaseStep;
+               const uint8_t irq = reading.registers[kPortCount + std::min(port, kIrqCount - 1)];
+               return !IsPortBase(base) ? "no_base" : !IsIrq(irq) ? "no_irq" : "ok";
+           }));
+    if (line.configOutput) {
         context.out << FormatConfiguration(static_cast<uint16_t>(*line.base), reading.registers);
     } else {
         for (int port = 0; port < kPortCount; ++port)
@@ -380,6 +412,7 @@ int RunWrite(const CommandLine &given, const CommandContext &context) {
     CommandLine line = given;
     std::optional<ParsedConfiguration> parsed = ReadConfiguration(line, context);
     if (!parsed) return kExitUsage;
+    Report(context, "control_base", JsonAddress(line.base));
     // Asked before the session's own check, which comes only with the write: the notes
     // come first, and a dry run touches no port.
     const ControlBaseVerdict verdict =
@@ -416,6 +449,10 @@ int RunWrite(const CommandLine &given, const CommandContext &context) {
         context.err << "Note: --dry-run reads no port, so the card's present serial ports count "
                        "as other devices' above.\n";
         context.out << "Nothing was written (--dry-run).\n";
+        Report(context, "result", JsonString("dry run, nothing written"));
+        Report(context, "changed", JsonBool(false));
+        Report(context, "ports",
+               RegistersJson(values, [](int) { return std::string("to_write"); }));
         return kExitDone;
     }
 
@@ -428,6 +465,13 @@ int RunWrite(const CommandLine &given, const CommandContext &context) {
         SendAuditLine(WriteAuditLine(AuditUser(), *line.base,
                                      current ? std::optional(current->registers) : std::nullopt,
                                      values, result));
+        // What a script needs: whether the card changed, and each port as it was meant.
+        Report(context, "result", JsonString(result));
+        Report(context, "changed", JsonBool(result.starts_with("written")));
+        Report(context, "ports", RegistersJson(values, [&](int port) {
+                   if (!current) return "unread";
+                   return SamePort(current->registers, values, port) ? "unchanged" : "changed";
+               }));
     };
     if (line.yes || context.interactive) {
         const PortsReading reading =
@@ -503,12 +547,17 @@ int RunVerify(const CommandLine &given, const CommandContext &context) {
     CommandLine line = given;
     const std::optional<PortConfiguration> configuration = LoadConfiguration(line, context);
     if (!configuration) return kExitUsage;
+    Report(context, "control_base", JsonAddress(line.base));
     const PortsReading reading = ReadPortResources(context.card, *line.base, kConfigRegisterCount);
     if (const int status = Failure(reading, line, context)) return status;
     WarnOfInterruption(reading, context);
     if (NoCardAnswers(reading, line, context)) return kExitNoCard;
 
     const ConfigRegisterValues expected = ToRegisterValues(*configuration);
+    Report(context, "ports", RegistersJson(expected, [&](int port) {
+               return SamePort(reading.registers, expected, port) ? "matches" : "differs";
+           }));
+    Report(context, "matches", JsonBool(reading.registers == expected));
     int differences = 0;
     for (int index = 1; index <= kConfigRegisterCount; ++index) {
         if (reading.registers[index - 1] == expected[index - 1]) continue;
@@ -536,10 +585,7 @@ int RunSerial(const CommandLine &line, const CommandContext &context) {
     const LinuxHandOff handOff = PlanLinuxHandOff(*configuration, state, clock);
     const LinuxPortPlan &plan = handOff.plan;
     const PortChecks &checks = handOff.checks;
-    if (line.json) {
-        context.out << JsonSerial(plan) << "\n";
-        return kExitDone;
-    }
+    ReportSerial(plan, context);
     context.out << ClockAssumption(clock) << "\n";
     if (line.install) {
         for (const PortConflict &conflict : checks.conflicts)
@@ -596,6 +642,18 @@ int RunCheck(const CommandLine &line, const CommandContext &context) {
     context.out << "Assuming the card's baud clock is " << BaudClockName(clock) << " (baud_base "
                 << BaudBase(clock) << ").\n";
 
+    static constexpr const char *kStates[] = {"ready",         "not_known", "different_address",
+                                              "different_irq", "no_uart",   "pc_port",
+                                              "forced_type"};
+    std::vector<std::string> ports;
+    for (const KernelPortCheck &check : report.ports)
+        ports.push_back(
+            PortJson(check.port, check.base, check.irq, kStates[static_cast<int>(check.state)],
+                     DeviceJson(check.device) + ", \"message\": " + JsonString(check.message) +
+                         ", \"fix\": " +
+                         (check.state == KernelPortState::Ready ? "null" : JsonString(check.fix))));
+    Report(context, "ports", JsonArray(ports));
+    Report(context, "ready", JsonBool(report.notReady == 0));
     for (const KernelPortCheck &check : report.ports) {
         context.out << "port " << PortLetter(check.port) << "  base " << ToHex(check.base, 3)
                     << "  IRQ " << IrqText(check.irq) << ": " << check.message << "\n";
@@ -624,7 +682,13 @@ int RunSelfTest(const CommandLine &line, const CommandContext &context) {
     // Root saw which processes had the devices open before dropping its capabilities.
     const SelfTestPlaces places{context.systemRoot, JoinRoot(context.systemRoot, "dev"),
                                 context.systemRoot == "/" ? context.rootSerialUsers : std::nullopt};
+    static constexpr const char *kVerdicts[] = {"ok",        "no_uart", "no_interrupts",
+                                                "data_lost", "skipped", "not_tested"};
+    std::vector<std::string> ports;
     for (const PortSelfTest &test : SelfTestPorts(*configuration, places, clock)) {
+        ports.push_back(
+            PortJson(test.port, test.base, test.irq, kVerdicts[static_cast<int>(test.verdict)],
+                     DeviceJson(test.device) + ", \"message\": " + JsonString(test.message)));
         const std::string device = test.device ? SerialDevicePath(*test.device) : "-";
         context.out << "port " << PortLetter(test.port) << "  " << device
                     << std::string(12 - std::min<size_t>(device.size(), 11), ' ') << "base "
@@ -637,6 +701,8 @@ int RunSelfTest(const CommandLine &line, const CommandContext &context) {
             ++failed;
     }
     const int passed = kPortCount - failed - skipped;
+    Report(context, "ports", JsonArray(ports));
+    Report(context, "passed", JsonNumber(passed));
     if (failed == 0 && skipped == 0) {
         context.out << "All eight ports passed.\n";
         return kExitDone;

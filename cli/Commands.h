@@ -6,11 +6,18 @@
 #include "CardSequences.h"
 #include "CommandLine.h"
 #include "ControlBase.h"
+#include "JsonReport.h"
 #include "SerialSelfTest.h"
 
 #include <iosfwd>
 #include <optional>
 #include <string>
+
+// What --json prints at the end: the command's findings and its errors.
+struct JsonRun {
+    JsonObject object;
+    std::vector<std::string> errors; // JSON strings
+};
 
 struct CommandContext {
     // The card, in this process; its places give the control-base rule's /proc/ioports.
@@ -27,6 +34,9 @@ struct CommandContext {
     // Which processes had serial devices open, as root saw it before dropping the
     // capabilities that show other processes' files; nothing for other users.
     std::optional<SerialDeviceUsers> rootSerialUsers = std::nullopt;
+    // With --json: where the commands put what the JSON object reports. Their text then
+    // goes nowhere (`out` discards it) and diagnostics still go to `err`.
+    JsonRun *json = nullptr;
 };
 
 int RunProbe(const CommandContext &context);

@@ -47,6 +47,22 @@ void ReportCapabilities() {
     std::cout << "lowered:\n" << CapabilityStatus();
 }
 
+int RunCommand(const CommandLine &line, const CommandContext &context) {
+    if (line.command == "probe") return RunProbe(context);
+    if (line.command == "read") return RunRead(line, context);
+    if (line.command == "write") return RunWrite(line, context);
+    if (line.command == "serial") return RunSerial(line, context);
+    if (line.command == "check") return RunCheck(line, context);
+    if (line.command == "selftest") return RunSelfTest(line, context);
+    return RunVerify(line, context);
+}
+
+std::string HostName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return {};
+    return name;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -108,18 +124,33 @@ int main(int argc, char *argv[]) {
     places.root = simulated ? systemRoot : "/";
     places.ioPorts = rootIoPorts;
     const std::unique_ptr<LocalCardSession> card = LocalCardSession::FromEnvironment(places);
-    CommandContext context{*card,     places,    std::cin,
-                           std::cout, std::cerr, isatty(STDIN_FILENO) == 1};
+    if (line.command == "serve") return RunServe(*card);
+
+    // With --json the commands' text goes nowhere and one object says it all.
+    std::ostream discarded(nullptr);
+    JsonRun json;
+    CommandContext context{*card,     places,
+                           std::cin,  line.json ? discarded : std::cout,
+                           std::cerr, isatty(STDIN_FILENO) == 1};
     context.systemRoot = systemRoot;
     context.administrator = geteuid() == 0;
     context.rootSerialUsers = rootSerialUsers;
+    if (line.json) {
+        context.json = &json;
+        // The envelope first; the command fills in the rest, and its control base when a
+        // configuration file gives it.
+        json.object.Set("version", JsonNumber(kJsonSchemaVersion))
+            .Set("command", JsonString(line.command))
+            .Set("host", JsonString(HostName()))
+            .Set("control_base", JsonAddress(line.base))
+            .Set("exit_status", "null")
+            .Set("errors", "[]");
+    }
 
-    if (line.command == "probe") return RunProbe(context);
-    if (line.command == "serve") return RunServe(*card);
-    if (line.command == "read") return RunRead(line, context);
-    if (line.command == "write") return RunWrite(line, context);
-    if (line.command == "serial") return RunSerial(line, context);
-    if (line.command == "check") return RunCheck(line, context);
-    if (line.command == "selftest") return RunSelfTest(line, context);
-    return RunVerify(line, context);
+    const int status = RunCommand(line, context);
+    if (line.json) {
+        json.object.Set("exit_status", JsonNumber(status)).Set("errors", JsonArray(json.errors));
+        std::cout << json.object.Text() << "\n";
+    }
+    return status;
 }

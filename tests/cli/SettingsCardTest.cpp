@@ -501,8 +501,7 @@ std::vector<QuietLine> QuietLines() {
         {"unknown_port", Join(example("", ""), {"J=340"}), 2, "", "unknown port \"J\""},
         {"two_ports_one_base", example("C=310:A", "C=308:A"), 2, "",
          "ports B and C have the same base address"},
-        {"json_with_write", Join(example("", ""), {"--json"}), 2, "",
-         "--json goes with read and serial only"},
+        {"json_with_serve", {"serve", "--json"}, 2, "", "--json does not go with serve"},
         {"json_and_config", Join(read, {"--json", "--config"}), 2, "",
          "choose --json or --config, not both"},
         {"yes_with_read", Join(read, {"--yes"}), 2, "",
@@ -780,11 +779,14 @@ TEST_F(SettingsCard, ReadAsJson) {
     ASSERT_EQ(Run(Join(Join({"write", "--base", "300", "--yes"}, kExample), Sim())).status, 0);
     const Outcome outcome = Run(Join({"read", "--base", "300", "--json"}, Sim()));
     ASSERT_EQ(outcome.status, 0) << outcome;
-    EXPECT_EQ(outcome.out.substr(0, outcome.out.find("[")),
-              "{\"control_base\": \"300\", \"ports\": ");
-    EXPECT_NE(outcome.out.find("{\"port\": \"C\", \"base\": \"310\", \"valid_base\": true, "
-                               "\"irq\": \"A\"}"),
+    EXPECT_TRUE(outcome.out.starts_with("{\"version\": 1, \"command\": \"read\", \"host\": "))
+        << outcome;
+    EXPECT_NE(outcome.out.find("\"control_base\": \"0x300\", \"exit_status\": 0, \"errors\": []"),
               std::string::npos)
+        << outcome;
+    EXPECT_NE(
+        outcome.out.find("{\"port\": \"C\", \"base\": \"0x310\", \"irq\": 10, \"status\": \"ok\"}"),
+        std::string::npos)
         << outcome;
     EXPECT_TRUE(outcome.out.ends_with("\"}]}\n")) << outcome;
 }
@@ -876,7 +878,11 @@ TEST_F(SettingsCard, NoCardAnswersAtAnotherControlBase) {
                                    "its jumpers A5 to A9 set 320."),
                   std::string::npos)
             << outcome;
-        EXPECT_EQ(outcome.out, "");
+        // With --json the object says so instead.
+        if (command.back() == "--json")
+            EXPECT_NE(outcome.out.find("\"exit_status\": 11"), std::string::npos) << outcome;
+        else
+            EXPECT_EQ(outcome.out, "");
     }
     EXPECT_FALSE(fs::exists(state_)) << "nothing was written";
 }
@@ -1329,12 +1335,12 @@ TEST_F(SettingsCard, SerialGivesTheDevicesTheirLinesAndTheStepsInOrder) {
 
     const Outcome json = Run(Join({"serial", "--json"}, kExample));
     ASSERT_EQ(json.status, 0) << json;
-    EXPECT_NE(json.out.find("{\"port\": \"C\", \"device\": \"/dev/ttyS6\", \"base\": \"0x310\", "
-                            "\"irq\": 10, \"baud_base\": 115200}"),
+    EXPECT_NE(json.out.find("{\"port\": \"C\", \"base\": \"0x310\", \"irq\": 10, \"status\": "
+                            "\"planned\", \"device\": \"/dev/ttyS6\", \"baud_base\": 115200}"),
               std::string::npos)
         << json;
     EXPECT_NE(json.out.find("\"clock\": \"X1\", \"nr_uarts\": 4, \"nr_uarts_needed\": 12, "
-                            "\"kernel_parameter\": \"8250.nr_uarts=12\"}"),
+                            "\"kernel_parameter\": \"8250.nr_uarts=12\""),
               std::string::npos)
         << json;
 
@@ -1617,6 +1623,62 @@ TEST_F(SettingsCard, SelftestSaysPerPortWhyItCouldNotTest) {
                "PC's own COM1 (/dev/ttyS0, the system console)",
                "0 of the eight ports passed, 8 failed.\n"});
     EXPECT_EQ(card_test::FilesIn(root_ / "dev").size(), 7u) << "the device files stay as they were";
+}
+
+// Every command's --json output is one object of the schema the manual gives, whatever
+// way the command ends; Python's own JSON reader holds it to that.
+TEST_F(SettingsCard, JsonOfEveryCommandFollowsTheSchema) {
+    const fs::path file = folder_ / "ports.conf";
+    WriteText(file, kGoodFile);
+    // Each line of the list: the command, its exit status and the file with its output.
+    const fs::path checker = folder_ / "schema.py";
+    WriteText(checker, R"(import json, re, sys
+for entry in open(sys.argv[1]).read().splitlines():
+    command, status, path = entry.split(" ", 2)
+    text = open(path).read()
+    assert text.count("\n") == 1 and text.endswith("\n"), (command, text)
+    report = json.loads(text)
+    keys = list(report)
+    assert keys[:6] == ["version", "command", "host", "control_base", "exit_status",
+                        "errors"], keys
+    assert report["version"] == 1
+    assert report["command"] == command, report
+    assert isinstance(report["host"], str) and report["host"], report
+    base = report["control_base"]
+    assert base is None or re.fullmatch("0x[0-9a-f]+", base), report
+    assert report["exit_status"] == int(status), report
+    assert all(isinstance(error, str) for error in report["errors"]), report
+    if "ports" in report:
+        assert [port["port"] for port in report["ports"]] == list("ABCDEFGH"), report
+        for port in report["ports"]:
+            assert port["base"] is None or re.fullmatch("0x[0-9a-f]+", port["base"]), port
+            assert port["irq"] is None or isinstance(port["irq"], int), port
+            assert isinstance(port["status"], str) and port["status"], port
+)");
+    const std::vector<std::vector<std::string>> commands = {
+        {"probe"},
+        {"read", "--base", "300"},
+        {"read", "--base", "320"},
+        Join({"write", "--base", "300", "--dry-run"}, kExample),
+        Join({"write", "--base", "300", "--yes"}, kExample),
+        Join({"write", "--base", "300", "--yes"}, kExample),
+        {"write", "--base", "CF8", "--yes", "A=300:4"},
+        {"verify", "--base", "300", "--config", file.string()},
+        {"serial", "--base", "300"},
+        Join({"check"}, kExample),
+        Join({"selftest"}, kExample),
+    };
+    std::string list;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const Outcome outcome = Run(Join(Join(commands[i], {"--json"}), Sim()));
+        const fs::path output = folder_ / ("output-" + std::to_string(i) + ".json");
+        WriteText(output, outcome.out);
+        list +=
+            commands[i][0] + " " + std::to_string(outcome.status) + " " + output.string() + "\n";
+    }
+    WriteText(folder_ / "outputs", list);
+    const std::string check = "python3 " + checker.string() + " " + (folder_ / "outputs").string();
+    EXPECT_EQ(std::system(check.c_str()), 0) << list;
 }
 
 } // namespace
