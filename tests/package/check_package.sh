@@ -85,6 +85,8 @@ grep -Eq "cap_sys_rawio[+=]p$" <<<"$(getcap "$tool")" ||
 [ -z "$(getcap "$gui")" ] || fail "$gui holds a capability: $(getcap "$gui")"
 [ "$("$gui" --version)" = "Settings $version" ] || fail "Settings --version: $("$gui" --version)"
 [ "$("$tool" --version)" = "settings-card $version" ] || fail "settings-card --version"
+[ -f /usr/share/bash-completion/completions/settings-card ] ||
+    fail "no bash completion for settings-card"
 # The real card's lock and records: root's and the group's alone, the lock not removable
 # by a member.
 for expected in "/run/settings-card root:$group 3770" "/run/settings-card/card.lock root:$group 644" \
