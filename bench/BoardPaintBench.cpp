@@ -44,12 +44,16 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <sched.h>
+#include <sys/resource.h>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -528,8 +532,16 @@ StartupRatios PairedStartups(const QProcessEnvironment &environment, int pairs, 
     StartupRatios ratios;
     std::vector<double> settingsMs, bareMs, settingsKb, bareKb;
     for (int i = 0; i < pairs; ++i) {
-        const ChildFigures program = LaunchChild(environment, "settings");
-        const ChildFigures bare = LaunchChild(environment, "bare");
+        // Alternating which goes first, so that neither always finds the other's leavings
+        // (a warm cache, a busy core).
+        ChildFigures program, bare;
+        if (i % 2 == 0) {
+            program = LaunchChild(environment, "settings");
+            bare = LaunchChild(environment, "bare");
+        } else {
+            bare = LaunchChild(environment, "bare");
+            program = LaunchChild(environment, "settings");
+        }
         settingsMs.push_back(program.firstPaintMs);
         bareMs.push_back(bare.firstPaintMs);
         settingsKb.push_back(program.peakRssKb);
@@ -542,6 +554,19 @@ StartupRatios PairedStartups(const QProcessEnvironment &environment, int pairs, 
                  "(medians)\n",
                  where, Median(settingsMs), Median(settingsKb), Median(bareMs), Median(bareKb));
     return ratios;
+}
+
+// The pairs are told apart by a few per cent: where the system allows it, the bench and the
+// programs it starts run ahead of every ordinary task. RLIMIT_RTTIME keeps a program that
+// spins from taking a core for good: the kernel stops it after a second of running
+// without a break.
+void RealTimePriority() {
+    const rlimit spin{500000, 1000000}; // microseconds
+    sched_param priority{};
+    priority.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    if (setrlimit(RLIMIT_RTTIME, &spin) != 0 || sched_setscheduler(0, SCHED_FIFO, &priority) != 0)
+        std::fprintf(stderr, "no real-time priority here (%s): the figures vary more\n",
+                     std::strerror(errno));
 }
 
 // The median ratio, and the middle half of the ratios as its spread.
@@ -566,6 +591,7 @@ double IdleWakeupsPerSecond(const QProcessEnvironment &environment) {
 
 struct HoverFigures {
     std::vector<double> programMs, bareMs;
+    std::vector<double> ratios; // program / bare popup, per round
     double motionRoundTrips = -1;
 };
 
@@ -573,8 +599,10 @@ struct HoverFigures {
 // children of each, alternating; the motion figure from the program's first.
 HoverFigures HoverRounds(const XSession &session, int rounds) {
     HoverFigures figures;
-    for (int round = 0; round < rounds; ++round)
-        for (const char *what : {"settings", "bare"}) {
+    for (int round = 0; round < rounds; ++round) {
+        double programMs = -1, bareMs = -1;
+        const char *const order[2][2] = {{"settings", "bare"}, {"bare", "settings"}};
+        for (const char *what : order[round % 2]) {
             const bool program = std::strcmp(what, "settings") == 0;
             // Off the board, so that no popup opens before the bench moves the pointer.
             session.Xdotool(
@@ -585,8 +613,11 @@ HoverFigures HoverRounds(const XSession &session, int rounds) {
                 MeasurePointer(child, session, what, program && round == 0);
             if (pointer.hoverCpuMs >= 0)
                 (program ? figures.programMs : figures.bareMs).push_back(pointer.hoverCpuMs);
+            (program ? programMs : bareMs) = pointer.hoverCpuMs;
             if (pointer.motionRoundTrips >= 0) figures.motionRoundTrips = pointer.motionRoundTrips;
         }
+        if (programMs >= 0 && bareMs > 0) figures.ratios.push_back(programMs / bareMs);
+    }
     std::fprintf(stderr, "hover CPU per visit: program %.2f ms, bare popup %.2f ms (medians)\n",
                  Median(figures.programMs), Median(figures.bareMs));
     return figures;
@@ -640,6 +671,7 @@ int main(int argc, char *argv[]) {
     std::fprintf(stderr, "board first paint %.1f us, repaint %.1f us, blit %.1f us (medians)\n",
                  paint.firstPaintUs, paint.repaintUs, paint.blitUs);
 
+    RealTimePriority();
     QTemporaryDir screens;
     const QProcessEnvironment offscreen = OffscreenEnvironment(screens, 1280, 1024);
     const StartupRatios startup = PairedStartups(offscreen, 30, "offscreen 1280x1024");
@@ -653,7 +685,7 @@ int main(int argc, char *argv[]) {
         const XSession session(1280, 1024);
         if (session.Running()) {
             startupX11 = PairedStartups(session.ClientEnvironment(), 30, "X11 1280x1024");
-            hover = HoverRounds(session, 3);
+            hover = HoverRounds(session, 6);
         }
     }
 
@@ -662,13 +694,13 @@ int main(int argc, char *argv[]) {
     std::printf("jpeg_decode_ms: %.2f ms\n", jpegMs);
     PrintRatioWithSpread("startup_vs_bare", startup.time);
     if (!startupX11.time.empty()) PrintRatioWithSpread("startup_vs_bare_x11", startupX11.time);
-    std::printf("peak_rss_vs_bare: %.2f x\n", Median(startup.memory));
-    std::printf("peak_rss_vs_bare_4k: %.2f x\n", Median(startup4k.memory));
+    PrintRatioWithSpread("startup_vs_bare_4k", startup4k.time);
+    PrintRatioWithSpread("peak_rss_vs_bare", startup.memory);
+    if (!startupX11.memory.empty()) PrintRatioWithSpread("peak_rss_vs_bare_x11", startupX11.memory);
+    PrintRatioWithSpread("peak_rss_vs_bare_4k", startup4k.memory);
     std::printf("idle_wakeups_per_s: %.2f 1/s\n", wakeups);
     if (!hover.programMs.empty()) std::printf("hover_cpu_ms: %.2f ms\n", Median(hover.programMs));
-    if (!hover.programMs.empty() && !hover.bareMs.empty())
-        std::printf("hover_cpu_vs_bare_popup: %.2f x\n",
-                    Median(hover.programMs) / Median(hover.bareMs));
+    if (!hover.ratios.empty()) PrintRatioWithSpread("hover_cpu_vs_bare_popup", hover.ratios);
     if (hover.motionRoundTrips >= 0)
         std::printf("motion_xroundtrips: %.2f 1/motion\n", hover.motionRoundTrips);
     return 0;
