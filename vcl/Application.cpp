@@ -22,10 +22,6 @@ TApplication::TApplication(int &argc, char **argv)
     : TComponent(nullptr) {
     if (!QApplication::instance()) FOwnQApplication = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    // Qt's pixmap cache, where the style keeps pieces of scroll bars and buttons, looks at
-    // itself every 30 seconds for as long as it holds anything, so an idle program would
-    // still wake up. The few widgets here paint quickly without it.
-    QPixmapCache::setCacheLimit(0);
     Application = this;
     FTitle = TitleFromFileName(argc > 0 && argv[0] ? QString::fromLocal8Bit(argv[0])
                                                    : QCoreApplication::applicationFilePath());
@@ -112,6 +108,11 @@ int TApplication::MessageBox(const String &text, const String &caption, uint32_t
 }
 
 void TApplication::DoIdle() {
+    // Qt's pixmap cache, where the style keeps the pieces of buttons and frames it drew,
+    // looks at itself every 30 seconds for as long as it holds anything, so an idle program
+    // would still wake up. It serves each burst of painting and is emptied whenever the
+    // program is about to wait, which stops its timer too.
+    QPixmapCache::clear();
     // A handler that opens a modal box would idle again inside its own loop; and a message
     // box's loop is its own, as on the platform the program comes from.
     if (FInIdle || Destroying() || MessageBoxShowing()) return;

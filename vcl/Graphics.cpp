@@ -1,6 +1,7 @@
 #include "Graphics.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPalette>
@@ -63,17 +64,16 @@ namespace {
 // The installed family that draws a family name of the layout: the name itself when it is
 // installed, else DejaVu Sans (a package dependency), else the desktop's font. Resolved
 // once per name: a font naming a family that is not installed would otherwise send Qt
-// through fontconfig's fall-back search for every size and style. Installed families are
-// looked up in the font database's own list, as Qt matches a font's families; asking
-// QFontDatabase::hasFamily would run fontconfig's substitution rules for each name.
+// through fontconfig's fall-back search for every size and style. A family is installed
+// when Qt, asked for it, draws with it; asking for the whole list of families instead
+// would make Qt read every installed family's styles first.
 const String &InstalledFamily(const String &name) {
     static QHash<String, String> resolved;
     auto found = resolved.constFind(name);
     if (found != resolved.constEnd()) return *found;
-    const QStringList installed = QFontDatabase::families();
     const String fallback = QStringLiteral("DejaVu Sans");
-    auto isInstalled = [&installed](const String &family) {
-        return installed.contains(family, Qt::CaseInsensitive);
+    auto isInstalled = [](const String &family) {
+        return QFontInfo(QFont(family)).family().compare(family, Qt::CaseInsensitive) == 0;
     };
     String family = isInstalled(name) ? name
                     : isInstalled(fallback)

@@ -6,11 +6,15 @@
 #include "PopupForm.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <utility>
@@ -178,6 +182,24 @@ TEST(MainWindow, IdleWorkWaitsForTheFirstPaint) {
     Application->OnIdle = nullptr;
     EXPECT_FALSE(idleBeforePaint);
     EXPECT_GE(idles, 1) << "idle comes once the window is painted";
+}
+
+// Qt's pixmap cache serves a burst of painting, but one that still holds something when the
+// program waits would wake it every 30 seconds: it is empty whenever the program is idle.
+TEST(MainWindow, IdleProgramHoldsNothingInThePixmapCache) {
+    ScopedCardSession card(PresentCard());
+    const auto form = CreateMainForm();
+    form->ShowMain();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->PaintedOnce(); }));
+    QPixmap piece(16, 16);
+    piece.fill(Qt::gray);
+    ASSERT_TRUE(QPixmapCache::insert(QStringLiteral("a style's piece"), piece));
+    QPixmap found;
+    EXPECT_TRUE(QPixmapCache::find(QStringLiteral("a style's piece"), &found));
+    QEventLoop waiting; // the loop waits for the timer: idle
+    QTimer::singleShot(20, &waiting, &QEventLoop::quit);
+    waiting.exec();
+    EXPECT_FALSE(QPixmapCache::find(QStringLiteral("a style's piece"), &found));
 }
 
 // The information panels wait hidden; their controls get Qt widgets only when a popup
