@@ -281,8 +281,7 @@ void TForm::ApplyWindowFlags() {
     if (FBorderStyle == fbsToolWindow || FBorderStyle == fbsSizeToolWin) flags = Qt::Tool;
     if (FBorderStyle == fbsNone) flags |= Qt::FramelessWindowHint;
     if (FBorderStyle == fbsDialog) flags = Qt::Dialog;
-    // A window with a popup parent is kept above it as its transient.
-    if (FFormStyle == fsStayOnTop && !FPopupParent) flags |= Qt::WindowStaysOnTopHint;
+    if (FFormStyle == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
     QWidget *window = Widget();
     const bool wasVisible = window->isVisible();
     window->setWindowFlags(flags);

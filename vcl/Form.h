@@ -49,12 +49,12 @@ public:
 
     TFormBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TFormBorderStyle style);
-    // fsStayOnTop keeps the form above every window, or above its popup parent only.
+    // fsStayOnTop keeps the form above every other window.
     TFormStyle FormStyle() const { return FFormStyle; }
     void SetFormStyle(TFormStyle style);
     // The window this one belongs to (null: none): the window manager keeps it above that
-    // window, not above other programs, and minimises and restores it with that window.
-    // Qt makes only tool windows and dialogs transient for another window.
+    // window and minimises and restores it with that window. Qt makes only tool windows and
+    // dialogs transient for another window.
     void SetPopupParent(TForm *parent);
     TPosition Position = poDesigned;
     TWindowState WindowState() const { return FWindowState; }

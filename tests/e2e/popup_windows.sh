@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The circles' popups as the window manager sees them, on a screen of the given size: each
 # opens wholly on the screen, frame and title bar included, with its whole title in the title
-# bar; each is transient for the main window and not kept above every other window. The
-# first is minimised and restored with the main window, stays above it, and goes below
-# another program's window that is raised over it. On failure a screenshot and the logs are
-# left in the output folder.
+# bar; each is transient for the main window and kept above every other window. The first
+# is minimised and restored with the main window, stays above it, and stays above another
+# program's window that is raised. On failure a screenshot and the logs are left in the
+# output folder.
 # Usage: popup_windows.sh <Settings executable> [output folder] [WIDTHxHEIGHT]
 set -euo pipefail
 
@@ -122,6 +122,8 @@ wait_for 10 gone "$help_title" || fail "the help window did not close"
 
 for entry in "${popups[@]}"; do
     read -r menu place title <<<"$entry"
+    # Before the popup opens: kept above every window, it would cover the reference.
+    reference_title "$title"
     activate "$main"
     xdotool key --clearmodifiers "alt+$menu"
     for ((i = 0; i < place; i++)); do xdotool key Down; done
@@ -134,11 +136,9 @@ for entry in "${popups[@]}"; do
         fail "\"$title\" spans ($fx, $fy) to ($((fx + fw)), $((fy + fh))), off the ${size} screen"
     xprop -id "$popup" WM_TRANSIENT_FOR | grep -q "# $(hex "$main")\$" ||
         fail "\"$title\" is not transient for the main window: $(xprop -id "$popup" WM_TRANSIENT_FOR)"
-    if xprop -id "$popup" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; then
-        fail "\"$title\" is kept above every window"
-    fi
+    xprop -id "$popup" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE ||
+        fail "\"$title\" is not kept above other windows: $(xprop -id "$popup" _NET_WM_STATE)"
 
-    reference_title "$title"
     activate "$popup"
     title_bar "$popup" "$work/popup-title.png" || fail "\"$title\" lost its frame"
     if ! shows_whole_title "$work/popup-title.png"; then
@@ -163,13 +163,13 @@ activate "$main"
 wait_for 10 viewable "$popup" || fail "\"$title\" did not come back with the main window"
 stacked_above "$popup" "$main" || fail "\"$title\" came back below the main window"
 
-# Another program's window raised over the popup covers it.
+# Another program's window raised where the popup is stays below it: the popup stays on top.
 frame_geometry "$popup"
 xmessage -title Unrelated -geometry "200x100+$((fx + 10))+$((fy + 10))" '' 2>/dev/null &
 pids+=($!)
 wait_for 10 other_program || fail "the other program's window did not appear"
 unrelated="$found"
 activate "$unrelated"
-stacked_above "$unrelated" "$popup" || fail "\"$title\" stays above another program's window"
+stacked_above "$popup" "$unrelated" || fail "\"$title\" went below another program's window"
 stacked_above "$popup" "$main" || fail "\"$title\" went below the main window"
 echo "PASS"

@@ -285,8 +285,8 @@ TEST(PopupBuild, TakesItsCaptionWithoutAmpersandsAndItsKindAsTag) {
         EXPECT_EQ(popup->Highlight(), circle);
         EXPECT_EQ(popup->BorderStyle(), fbsSizeToolWin);
         EXPECT_EQ(popup->FormStyle(), fsStayOnTop);
-        // Above the circle's window as its transient, not above every program.
-        EXPECT_FALSE(popup->Widget()->windowFlags() & Qt::WindowStaysOnTopHint);
+        // Transient for the circle's window, and above every other window.
+        EXPECT_TRUE(popup->Widget()->windowFlags() & Qt::WindowStaysOnTopHint);
         ASSERT_NE(popup->Widget()->windowHandle(), nullptr);
         EXPECT_EQ(popup->Widget()->windowHandle()->transientParent(),
                   board.Host->Widget()->windowHandle());
