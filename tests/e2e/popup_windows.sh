@@ -35,14 +35,6 @@ env QT_QPA_PLATFORM=xcb ORVANT_PORTIO=sim ORVANT_SIM_CARD="$work/card.txt" \
 pids+=($!)
 xdotool mousemove "$rest_x" "$rest_y"
 
-visible_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
-appeared() { found="$(visible_named "$1")"; [ -n "$found" ]; }
-gone() { [ -z "$(visible_named "$1")" ]; }
-active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
-activate() {
-    xdotool windowactivate "$1" 2>/dev/null || true
-    wait_for 10 active "$1" || fail "window $1 did not become active"
-}
 # A window of xmessage, the other program.
 other_program() {
     found="$(xdotool search --onlyvisible --class '^Xmessage$' 2>/dev/null | head -n 1)"

@@ -68,14 +68,9 @@ window_geometry() {
 pixel() { import -silent -window root -crop "1x1+$x+$y" -depth 8 txt:- 2>/dev/null |
     grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1 | tr 'A-F' 'a-f'; }
 pixel_is() { [ "$(pixel)" = "$1" ]; }
-visible_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
-appeared() { found="$(visible_named "$1")"; [ -n "$found" ]; }
-gone() { [ -z "$(visible_named "$1")" ]; }
-active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 # Closes a window as its title bar does, through the window manager.
 close_window() {
-    xdotool windowactivate "$1" 2>/dev/null || true
-    wait_for 10 active "$1" || fail "window $1 did not become active"
+    activate "$1"
     xdotool key --clearmodifiers alt+F4
 }
 

@@ -76,6 +76,17 @@ pids+=($!)
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 wait_for 15 wm_running || fail "openbox did not start"
 
+# Windows by their whole title: the first visible one (left in `found` by appeared), and
+# the window that has the focus.
+visible_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+appeared() { found="$(visible_named "$1")"; [ -n "$found" ]; }
+gone() { [ -z "$(visible_named "$1")" ]; }
+active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+activate() {
+    xdotool windowactivate "$1" 2>/dev/null || true
+    wait_for 10 active "$1" || fail "window $1 did not become active"
+}
+
 # A simulated card's state file with the driver present or missing.
 write_card() {
     printf '%s\n' 'base = 300' "driver = $2" \
