@@ -44,12 +44,14 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <sched.h>
@@ -290,49 +292,57 @@ private:
     int FWakeups = 0;
 };
 
-// The bare program's popup: the shape of the program's in plain Qt, a panel of jumpers and
-// labels over the explanation, Previous/Next/Done and a status bar.
-class JumperPanel : public QWidget {
+// The popup's panel holds the keyboard focus, as the program's does, and shows none.
+class FocusPanel : public QWidget {
 public:
-    JumperPanel() { setFixedSize(265, 197); }
+    using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.drawText(QRect(0, 8, width(), 20), Qt::AlignCenter, QStringLiteral("Jumpers"));
-        for (int i = 0; i < 11; ++i) {
-            const QRect jumper(10 + i * 22, 40, 12, 24);
-            painter.fillRect(jumper, Qt::darkGray);
-            painter.drawText(QRect(jumper.left() - 5, 70, 22, 16), Qt::AlignCenter,
-                             QString::number(i + 1));
-        }
-        painter.drawText(QRect(0, 100, width(), 20), Qt::AlignCenter,
-                         QStringLiteral("Up: on, down: off"));
-    }
+    void focusInEvent(QFocusEvent *) override {}
+    void focusOutEvent(QFocusEvent *) override {}
 };
 
+// The bare program's popup: what the program's port resources popup shows, in plain Qt
+// widgets at the same places: a panel with its two buttons, the same explanation in a
+// read-only text box, Previous/Next/Done and a status bar. It tells when it becomes the
+// active window or stops being it, as the program's popup lights its circle then.
 class BarePopup : public QWidget {
 public:
-    BarePopup()
-        : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint) {
+    explicit BarePopup(std::function<void(bool)> activationChanged)
+        : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint)
+        , FActivationChanged(std::move(activationChanged)) {
         setWindowTitle(QStringLiteral("Port Resources"));
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new JumperPanel);
-        auto *body = new QVBoxLayout;
-        body->setContentsMargins(6, 0, 6, 0);
-        auto *memo = new QPlainTextEdit(
-            QStringLiteral("Set the jumpers as shown.\nThen restart.\nRe-run this program."));
+        constexpr int width = 265, panelHeight = 197, memoHeight = 124, statusHeight = 19;
+        constexpr int height = panelHeight + memoHeight + 51, margin = 6, buttonTop = height - 44;
+        setFixedSize(width, height);
+        auto *panel = new FocusPanel(this);
+        panel->setFocusPolicy(Qt::ClickFocus);
+        panel->setGeometry(0, 0, width, panelHeight);
+        (new QPushButton(QStringLiteral("Configure Port Resources..."), panel))
+            ->setGeometry(40, 56, 185, 25);
+        (new QPushButton(QStringLiteral("Check Linux ports"), panel))
+            ->setGeometry(40, 164, 185, 25);
+        auto *memo = new QPlainTextEdit(PortResourcesExplanation().join(u'\n'), this);
         memo->setReadOnly(true);
-        body->addWidget(memo);
-        auto *buttons = new QHBoxLayout;
-        for (const char *caption : {"Previous", "Next", "Done"})
-            buttons->addWidget(new QPushButton(QString::fromLatin1(caption)));
-        body->addLayout(buttons);
-        layout->addLayout(body);
-        layout->addWidget(new QStatusBar);
-        resize(265, 372);
+        memo->setGeometry(margin, panelHeight + margin, width - 2 * margin, memoHeight);
+        const int lefts[] = {margin, (width - 58) / 2, width - margin - 58};
+        const char *const captions[] = {"Previous", "Next", "Done"};
+        for (int i = 0; i < 3; ++i)
+            (new QPushButton(QString::fromLatin1(captions[i]), this))
+                ->setGeometry(lefts[i], buttonTop, 58, 25);
+        (new QStatusBar(this))->setGeometry(0, height - statusHeight, width, statusHeight);
+        panel->setFocus();
     }
+
+protected:
+    bool event(QEvent *event) override {
+        if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+            FActivationChanged(event->type() == QEvent::WindowActivate);
+        return QWidget::event(event);
+    }
+
+private:
+    std::function<void(bool)> FActivationChanged;
 };
 
 // The bare program: the program's shape in plain Qt, with the photograph decoded by libjpeg
@@ -340,6 +350,7 @@ public:
 class PhotoArea : public QWidget {
 public:
     PhotoArea() {
+        setAttribute(Qt::WA_OpaquePaintEvent);
         QFile file(QStringLiteral(":/assets/card.jpg"));
         file.open(QIODevice::ReadOnly);
         TJPEGImage photograph;
@@ -360,10 +371,18 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override {
+    void paintEvent(QPaintEvent *event) override {
         QPainter painter(this);
+        painter.setClipRegion(event->region());
         painter.fillRect(rect(), Qt::white);
         painter.drawImage(Picture().topLeft(), FPicture);
+        if (FLit == Lit::Off) return;
+        // The program's circle: lit while the pointer is on it, brighter while its popup is
+        // the active window.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(255, 255, 0, FLit == Lit::Glowing ? 230 : 160), 6));
+        painter.setBrush(QColor(255, 255, 0, FLit == Lit::Glowing ? 70 : 40));
+        painter.drawEllipse(Spot().adjusted(4, 4, -4, -4));
     }
 
     void mouseMoveEvent(QMouseEvent *event) override {
@@ -383,14 +402,25 @@ private:
     }
     QRect Spot() const { return kSpot.translated(Picture().topLeft()); }
 
+    enum class Lit { Off, Lit, Glowing };
+    void Light(Lit lit) {
+        if (lit == FLit) return;
+        FLit = lit;
+        update(Spot());
+    }
+
     void ShowPopup(bool show) {
         if (!show) {
             if (FPopup) FPopup->hide();
+            Light(Lit::Off);
             return;
         }
         if (FPopup && FPopup->isVisible()) return;
+        Light(Lit::Lit);
         if (!FPopup) {
-            FPopup = std::make_unique<BarePopup>();
+            FPopup = std::make_unique<BarePopup>([this](bool active) {
+                if (FLit != Lit::Off) Light(active ? Lit::Glowing : Lit::Lit);
+            });
             FPopup->move(mapToGlobal(Picture().topLeft() + kPopupOffset));
         }
         FPopup->show();
@@ -399,6 +429,7 @@ private:
     }
 
     QImage FPicture;
+    Lit FLit = Lit::Off;
     std::unique_ptr<BarePopup> FPopup;
 };
 
@@ -649,59 +680,73 @@ int main(int argc, char *argv[]) {
                                                             : ChildMode::Startup);
     }
 
+    // Figures may be chosen by group ("paint", "startup", "idle", "x11", "hover") while
+    // working on one of them; scripts/bench measures them all.
+    std::vector<std::string> groups(argv + 1, argv + argc);
+    auto measure = [&groups](const char *group) {
+        return groups.empty() || std::find(groups.begin(), groups.end(), group) != groups.end();
+    };
     TApplication application(argc, argv);
     SetMessageBoxResponder([](const MessageBoxRecord &box) {
         std::fprintf(stderr, "message box \"%s\": %s\n", qPrintable(box.Caption),
                      qPrintable(box.Text));
         return IDOK;
     });
-    const QByteArray photograph = CardPhotograph();
-
-    const double jpegMs = MedianJpegDecodeMs(photograph);
-
-    TJPEGImage card;
-    card.LoadFromData(photograph);
-    QWidget blitWindow;
-    BlitWidget blit(&blitWindow, card.Image().scaled(kBoardSize, Qt::IgnoreAspectRatio,
-                                                     Qt::SmoothTransformation));
-    blitWindow.showMaximized();
-    WaitUntilExposed(&blitWindow);
-    const PaintFigures paint = MeasureBoardPaint(blit);
-    blitWindow.hide();
-    std::fprintf(stderr, "board first paint %.1f us, repaint %.1f us, blit %.1f us (medians)\n",
-                 paint.firstPaintUs, paint.repaintUs, paint.blitUs);
+    if (measure("paint")) {
+        const QByteArray photograph = CardPhotograph();
+        const double jpegMs = MedianJpegDecodeMs(photograph);
+        TJPEGImage card;
+        card.LoadFromData(photograph);
+        QWidget blitWindow;
+        BlitWidget blit(&blitWindow, card.Image().scaled(kBoardSize, Qt::IgnoreAspectRatio,
+                                                         Qt::SmoothTransformation));
+        blitWindow.showMaximized();
+        WaitUntilExposed(&blitWindow);
+        const PaintFigures paint = MeasureBoardPaint(blit);
+        blitWindow.hide();
+        std::fprintf(stderr, "board first paint %.1f us, repaint %.1f us, blit %.1f us (medians)\n",
+                     paint.firstPaintUs, paint.repaintUs, paint.blitUs);
+        std::printf("board_first_paint_vs_blit: %.2f x\n", paint.firstPaintUs / paint.blitUs);
+        std::printf("board_repaint_vs_blit: %.2f x\n", paint.repaintUs / paint.blitUs);
+        std::printf("jpeg_decode_ms: %.2f ms\n", jpegMs);
+        std::fflush(stdout);
+    }
 
     RealTimePriority();
     QTemporaryDir screens;
     const QProcessEnvironment offscreen = OffscreenEnvironment(screens, 1280, 1024);
-    const StartupRatios startup = PairedStartups(offscreen, 30, "offscreen 1280x1024");
-    const StartupRatios startup4k =
-        PairedStartups(OffscreenEnvironment(screens, 3840, 2160), 10, "offscreen 3840x2160");
-    const double wakeups = IdleWakeupsPerSecond(offscreen);
+    if (measure("startup")) {
+        const StartupRatios startup = PairedStartups(offscreen, 30, "offscreen 1280x1024");
+        const StartupRatios startup4k =
+            PairedStartups(OffscreenEnvironment(screens, 3840, 2160), 10, "offscreen 3840x2160");
+        PrintRatioWithSpread("startup_vs_bare", startup.time);
+        PrintRatioWithSpread("startup_vs_bare_4k", startup4k.time);
+        PrintRatioWithSpread("peak_rss_vs_bare", startup.memory);
+        PrintRatioWithSpread("peak_rss_vs_bare_4k", startup4k.memory);
+        std::fflush(stdout);
+    }
+    if (measure("idle"))
+        std::printf("idle_wakeups_per_s: %.2f 1/s\n", IdleWakeupsPerSecond(offscreen));
 
-    StartupRatios startupX11;
-    HoverFigures hover;
-    { // the bench's own X server, stopped at the end of the block
+    if (measure("x11") || measure("hover")) {
+        // the bench's own X server, stopped at the end of the block
         const XSession session(1280, 1024);
-        if (session.Running()) {
-            startupX11 = PairedStartups(session.ClientEnvironment(), 30, "X11 1280x1024");
-            hover = HoverRounds(session, 6);
+        if (session.Running() && measure("x11")) {
+            const StartupRatios startupX11 =
+                PairedStartups(session.ClientEnvironment(), 30, "X11 1280x1024");
+            PrintRatioWithSpread("startup_vs_bare_x11", startupX11.time);
+            PrintRatioWithSpread("peak_rss_vs_bare_x11", startupX11.memory);
+            std::fflush(stdout);
+        }
+        if (session.Running() && measure("hover")) {
+            const HoverFigures hover = HoverRounds(session, 6);
+            if (!hover.programMs.empty())
+                std::printf("hover_cpu_ms: %.2f ms\n", Median(hover.programMs));
+            if (!hover.ratios.empty())
+                PrintRatioWithSpread("hover_cpu_vs_bare_popup", hover.ratios);
+            if (hover.motionRoundTrips >= 0)
+                std::printf("motion_xroundtrips: %.2f 1/motion\n", hover.motionRoundTrips);
         }
     }
-
-    std::printf("board_first_paint_vs_blit: %.2f x\n", paint.firstPaintUs / paint.blitUs);
-    std::printf("board_repaint_vs_blit: %.2f x\n", paint.repaintUs / paint.blitUs);
-    std::printf("jpeg_decode_ms: %.2f ms\n", jpegMs);
-    PrintRatioWithSpread("startup_vs_bare", startup.time);
-    if (!startupX11.time.empty()) PrintRatioWithSpread("startup_vs_bare_x11", startupX11.time);
-    PrintRatioWithSpread("startup_vs_bare_4k", startup4k.time);
-    PrintRatioWithSpread("peak_rss_vs_bare", startup.memory);
-    if (!startupX11.memory.empty()) PrintRatioWithSpread("peak_rss_vs_bare_x11", startupX11.memory);
-    PrintRatioWithSpread("peak_rss_vs_bare_4k", startup4k.memory);
-    std::printf("idle_wakeups_per_s: %.2f 1/s\n", wakeups);
-    if (!hover.programMs.empty()) std::printf("hover_cpu_ms: %.2f ms\n", Median(hover.programMs));
-    if (!hover.ratios.empty()) PrintRatioWithSpread("hover_cpu_vs_bare_popup", hover.ratios);
-    if (hover.motionRoundTrips >= 0)
-        std::printf("motion_xroundtrips: %.2f 1/motion\n", hover.motionRoundTrips);
     return 0;
 }

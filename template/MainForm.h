@@ -193,3 +193,5 @@ private:
 
 // The text without every leading '0'; a text of zeros only gives the empty text.
 String StripLeadingZeros(const String &text);
+// The explanation the port resources popup opens with, one string a line.
+QStringList PortResourcesExplanation();

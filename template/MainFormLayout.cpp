@@ -227,24 +227,27 @@ void TMainForm::LoadLayout() {
     EndLoading();
 }
 
+QStringList PortResourcesExplanation() {
+    return {
+        QStringLiteral("The COM ports' base addresses and IRQs are set by this setup program. This "
+                       "involves some steps:"),
+        QString(),
+        QStringLiteral("- Set the card's various jumpers (including installing the DF jumper) "
+                       "with the other highlights in this setup program."),
+        QString(),
+        QStringLiteral("- Shut down the stack, add the card, and start back up."),
+        QString(),
+        QStringLiteral("- Re-run this setup program to configure these resources. Make sure the "
+                       "control base address is set correctly in this setup program via the "
+                       "highlight in the lower right."),
+        QString(),
+        QStringLiteral("- Shut down the stack, remove the DF jumper on the card, and start back "
+                       "up. Your card will then be ready for use!")};
+}
+
 void TMainForm::LoadPortResourcesLayout() {
-    COMBasePanel = PlacePanel(
-        this, this, "COMBasePanel", "Port resources settings", 536, 8, 265, 197, 3,
-        {QStringLiteral(
-             "The COM ports' base addresses and IRQs are set by this setup program. This "
-             "involves some steps:"),
-         QString(),
-         QStringLiteral("- Set the card's various jumpers (including installing the DF jumper) "
-                        "with the other highlights in this setup program."),
-         QString(), QStringLiteral("- Shut down the stack, add the card, and start back up."),
-         QString(),
-         QStringLiteral("- Re-run this setup program to configure these resources. Make sure the "
-                        "control base address is set correctly in this setup program via the "
-                        "highlight in the lower right."),
-         QString(),
-         QStringLiteral("- Shut down the stack, remove the DF jumper on the card, and start back "
-                        "up. Your card will then be ready for use!")},
-        124);
+    COMBasePanel = PlacePanel(this, this, "COMBasePanel", "Port resources settings", 536, 8, 265,
+                              197, 3, PortResourcesExplanation(), 124);
     COMBasePanel->OnEnter = Method(this, &TMainForm::COMBasePanelEnter);
 
     // Everything but Button1 waits hidden for the grid view.

@@ -5,6 +5,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPixmapCache>
 #include <QTimer>
@@ -18,6 +19,26 @@ namespace {
 constexpr int kFirstPaintWaitMs = 500;
 } // namespace
 
+// Qt's pixmap cache, where the style keeps the pieces of buttons and frames it drew, looks
+// at itself every 30 seconds for as long as it holds anything, so an idle program would
+// still wake up. It serves the program while the user keeps it busy (a popup that opens
+// again paints from it) and is emptied once nothing has painted for a while, which stops
+// its timer too: one wake-up after the last paint, then none.
+class TApplication::PaintWatch : public QObject {
+public:
+    bool PaintedSinceEmptied = false;
+    QElapsedTimer SinceLastPaint;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint) {
+            PaintedSinceEmptied = true;
+            SinceLastPaint.start();
+        }
+        return false;
+    }
+};
+
 TApplication::TApplication(int &argc, char **argv)
     : TComponent(nullptr) {
     if (!QApplication::instance()) FOwnQApplication = std::make_unique<QApplication>(argc, argv);
@@ -25,8 +46,17 @@ TApplication::TApplication(int &argc, char **argv)
     Application = this;
     FTitle = TitleFromFileName(argc > 0 && argv[0] ? QString::fromLocal8Bit(argv[0])
                                                    : QCoreApplication::applicationFilePath());
+    FPaintWatch = std::make_unique<PaintWatch>();
+    qApp->installEventFilter(FPaintWatch.get());
+    FPixmapCacheTimer = std::make_unique<QTimer>();
+    FPixmapCacheTimer->setSingleShot(true);
+    QObject::connect(FPixmapCacheTimer.get(), &QTimer::timeout, FPixmapCacheTimer.get(),
+                     [this] { EmptyPixmapCacheOnceQuiet(); });
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                     QCoreApplication::instance(), [this] { DoIdle(); });
+                     QCoreApplication::instance(), [this] {
+                         AboutToWait();
+                         DoIdle();
+                     });
     QObject::connect(qApp, &QApplication::focusChanged, qApp,
                      [](QWidget *from, QWidget *to) { TWinControl::FocusMoved(from, to); });
 }
@@ -39,6 +69,8 @@ TApplication::~TApplication() {
     QObject::disconnect(QAbstractEventDispatcher::instance(), nullptr, QCoreApplication::instance(),
                         nullptr);
     QObject::disconnect(qApp, &QApplication::focusChanged, qApp, nullptr);
+    FPixmapCacheTimer.reset();
+    FPaintWatch.reset();
     Application = nullptr;
     FOwnQApplication.reset();
 }
@@ -107,12 +139,22 @@ int TApplication::MessageBox(const String &text, const String &caption, uint32_t
     return ShowMessageBox(nullptr, text, caption, flags, informative);
 }
 
-void TApplication::DoIdle() {
-    // Qt's pixmap cache, where the style keeps the pieces of buttons and frames it drew,
-    // looks at itself every 30 seconds for as long as it holds anything, so an idle program
-    // would still wake up. It serves each burst of painting and is emptied whenever the
-    // program is about to wait, which stops its timer too.
+void TApplication::AboutToWait() {
+    if (FPaintWatch->PaintedSinceEmptied && !FPixmapCacheTimer->isActive())
+        FPixmapCacheTimer->start(kPixmapCacheQuietMs);
+}
+
+void TApplication::EmptyPixmapCacheOnceQuiet() {
+    const qint64 quietMs = FPaintWatch->SinceLastPaint.elapsed();
+    if (quietMs < kPixmapCacheQuietMs) {
+        FPixmapCacheTimer->start(static_cast<int>(kPixmapCacheQuietMs - quietMs));
+        return;
+    }
     QPixmapCache::clear();
+    FPaintWatch->PaintedSinceEmptied = false;
+}
+
+void TApplication::DoIdle() {
     // A handler that opens a modal box would idle again inside its own loop; and a message
     // box's loop is its own, as on the platform the program comes from.
     if (FInIdle || Destroying() || MessageBoxShowing()) return;

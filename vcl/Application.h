@@ -15,6 +15,7 @@
 #include <vector>
 
 class QApplication;
+class QTimer;
 class QWidget;
 class TForm;
 class TControl;
@@ -65,6 +66,8 @@ public:
     TIdleEvent OnIdle;
     // Runs when the event queue is empty: the idle event.
     void DoIdle();
+    // How long nothing paints before Qt's pixmap cache is emptied.
+    static constexpr int kPixmapCacheQuietMs = 2000;
     // The pointer entered or moved over a widget, or left a window (Qt's enter, move and
     // leave events). Once the events at hand are handled, when the control under the
     // pointer differs from the last one, the old one gets CM_MOUSELEAVE and then the new
@@ -96,6 +99,11 @@ private:
     bool FRunning = false;
     bool FInIdle = false;
     QElapsedTimer FFirstPaintWait;
+    void AboutToWait();
+    void EmptyPixmapCacheOnceQuiet();
+    class PaintWatch;
+    std::unique_ptr<PaintWatch> FPaintWatch;
+    std::unique_ptr<QTimer> FPixmapCacheTimer;
     void CheckPointerLater();
     void CheckPointer();
     void MouseControlIs(TControl *current);

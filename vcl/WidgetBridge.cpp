@@ -117,6 +117,11 @@ bool WidgetBridge::eventFilter(QObject *watched, QEvent *event) {
         if (watched != control->Widget()) return false;
         SafeCall([&] { control->ActivationChanged(event->type() == QEvent::WindowActivate); });
         return false;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        // Qt repaints the whole of a widget whose focus changes, children included; our own
+        // surfaces show no focus, so the repaint would change no pixel.
+        return watched == control->ClientWidget() && control->LayerPaints();
     case QEvent::PaletteChange:
         // Qt passes a new application palette (the desktop's scheme changed) down to
         // every widget; system colours take their new values, so what was made from them

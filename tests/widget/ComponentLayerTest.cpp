@@ -171,6 +171,33 @@ void HandlePendingEvents() {
 // A spot that opens a window under the pointer, as a circle opens its popup: the spot is
 // left before anything in the new window is entered, each is told once, and closing the
 // window hands the pointer back.
+// A popup gives the focus to its panel, which shows no focus: nothing repaints when the
+// focus comes or goes, while an edit box still repaints to show that it has it.
+TEST_F(HiddenPanelTest, OurOwnSurfacesDoNotRepaintForTheFocus) {
+    Add<TButton>(8, 70, 75, 25, 0);
+    auto *edit = new TEdit(Window.get());
+    edit->SetBounds(10, 230, 100, 21);
+    edit->SetParent(Window.get());
+    Panel->Show();
+    QApplication::setActiveWindow(Window->Widget());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window->Widget()));
+    auto settle = [] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    Panel->SetFocus();
+    settle();
+    PaintCounter panelPaints(Panel->ClientWidget()), editPaints(edit->Widget());
+    for (TWinControl *next : std::vector<TWinControl *>{edit, Panel, edit, Panel}) {
+        const int editPaintsBefore = editPaints.Paints;
+        next->SetFocus();
+        settle();
+        ASSERT_TRUE(next->Focused());
+        EXPECT_GT(editPaints.Paints, editPaintsBefore);
+    }
+    EXPECT_EQ(panelPaints.Paints, 0);
+}
+
 TEST(PointerEvents, AWindowOpeningUnderThePointerTakesItOver) {
     std::vector<std::string> log;
     TForm window(nullptr);

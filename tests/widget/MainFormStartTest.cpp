@@ -5,7 +5,9 @@
 
 #include "PopupForm.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QMenu>
@@ -184,8 +186,9 @@ TEST(MainWindow, IdleWorkWaitsForTheFirstPaint) {
     EXPECT_GE(idles, 1) << "idle comes once the window is painted";
 }
 
-// Qt's pixmap cache serves a burst of painting, but one that still holds something when the
-// program waits would wake it every 30 seconds: it is empty whenever the program is idle.
+// Qt's pixmap cache serves the program while it is busy, but one that still holds something
+// would wake an idle program every 30 seconds: it is emptied once the program is quiet, and
+// emptying it does not wake the program again.
 TEST(MainWindow, IdleProgramHoldsNothingInThePixmapCache) {
     ScopedCardSession card(PresentCard());
     const auto form = CreateMainForm();
@@ -196,10 +199,27 @@ TEST(MainWindow, IdleProgramHoldsNothingInThePixmapCache) {
     ASSERT_TRUE(QPixmapCache::insert(QStringLiteral("a style's piece"), piece));
     QPixmap found;
     EXPECT_TRUE(QPixmapCache::find(QStringLiteral("a style's piece"), &found));
-    QEventLoop waiting; // the loop waits for the timer: idle
-    QTimer::singleShot(20, &waiting, &QEventLoop::quit);
-    waiting.exec();
+    auto waitIdle = [](int ms) {
+        QEventLoop waiting; // the loop sleeps until the timer: the program is idle
+        QTimer::singleShot(ms, &waiting, &QEventLoop::quit);
+        waiting.exec();
+    };
+    // A popup opened again soon paints from the cache...
+    waitIdle(20);
+    EXPECT_TRUE(QPixmapCache::find(QStringLiteral("a style's piece"), &found));
+    // ...which is emptied once the program has been quiet for a while.
+    waitIdle(TApplication::kPixmapCacheQuietMs + 200);
     EXPECT_FALSE(QPixmapCache::find(QStringLiteral("a style's piece"), &found));
+    // From here on the loop sleeps until the test's own timer ends it.
+    QElapsedTimer waited;
+    waited.start();
+    qint64 lastWait = 0;
+    const QMetaObject::Connection watching = QObject::connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+        [&] { lastWait = waited.elapsed(); });
+    waitIdle(TApplication::kPixmapCacheQuietMs + 200);
+    QObject::disconnect(watching);
+    EXPECT_LT(lastWait, 100) << "the program woke while idle";
 }
 
 // The information panels wait hidden; their controls get Qt widgets only when a popup

@@ -536,17 +536,6 @@ QProgressDialog *WaitBox() {
     return nullptr;
 }
 
-// Counts the paints of one widget.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *event) override {
-        Paints += event->type() == QEvent::Paint;
-        return false;
-    }
-    int Paints = 0;
-};
-
 // While another program holds the card, Configure waits with the windows alive: they
 // repaint, a busy cursor shows, then a box that says why; its Cancel, the other program
 // finishing, or the main window closing ends the wait.

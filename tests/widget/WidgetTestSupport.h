@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QImage>
 #include <QRect>
 #include <QTest>
@@ -70,6 +71,17 @@ private:
 inline QImage PaintedClient(const TWinControl *control) {
     return control->ClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
+
+// Counts the paints of one widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override {
+        Paints += event->type() == QEvent::Paint;
+        return false;
+    }
+    int Paints = 0;
+};
 
 // The pointer moves to a screen point: the offscreen platform sends the enter, leave and
 // move events a window system sends, and the application follows them.
