@@ -1,7 +1,6 @@
 #include "Graphics.h"
 
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPalette>
@@ -64,17 +63,16 @@ namespace {
 // The installed family that draws a family name of the layout: the name itself when it is
 // installed, else DejaVu Sans (a package dependency), else the desktop's font. Resolved
 // once per name: a font naming a family that is not installed would otherwise send Qt
-// through fontconfig's fall-back search for every size and style. A family is installed
-// when Qt, asked for it, draws with it; asking for the whole list of families instead
-// would make Qt read every installed family's styles first.
+// through fontconfig's fall-back search for every size and style. Asking whether the
+// family is installed costs Qt no font loaded; asking for a font of it and what Qt drew it
+// with would go through that search once more, and listing every family would make Qt
+// read every installed family's styles first.
 const String &InstalledFamily(const String &name) {
     static QHash<String, String> resolved;
     auto found = resolved.constFind(name);
     if (found != resolved.constEnd()) return *found;
     const String fallback = QStringLiteral("DejaVu Sans");
-    auto isInstalled = [](const String &family) {
-        return QFontInfo(QFont(family)).family().compare(family, Qt::CaseInsensitive) == 0;
-    };
+    auto isInstalled = [](const String &family) { return QFontDatabase::hasFamily(family); };
     String family = isInstalled(name) ? name
                     : isInstalled(fallback)
                         ? fallback
