@@ -228,8 +228,8 @@ PaintFigures MeasureBoardPaint(BlitWidget &blit) {
 // QWidget window. At the window's first paint it prints "painted <steady clock ns>" and
 // "rss <peak kB>", both taken as the paint of the photograph (the last part of the window
 // to be painted) returns: what the program does at its first idle moment after the paint
-// comes after the window is on screen. It then ends, or lets the window settle for a second and
-// either prints "wakeups <n>": how often the event loop was about to sleep in the next
+// comes after the window is on screen. It then ends, or lets the window settle and either
+// prints "wakeups <n>": how often the event loop was about to sleep in the next
 // kIdleWindowMs, or serves the pointer bench.
 enum class ChildMode { Startup, Idle, Pointer };
 
@@ -266,8 +266,12 @@ private:
             Finish();
             return;
         }
-        // The help window shows about 100 ms after start-up; a second later all is quiet.
-        QTimer::singleShot(1000, this, [this] {
+        // The help window shows about 100 ms after start-up and a second later all is quiet;
+        // in the idle count's case the program has also emptied Qt's pixmap cache by then,
+        // which it does once when nothing has painted for a while.
+        const int settleMs =
+            FMode == ChildMode::Idle ? TApplication::kPixmapCacheQuietMs + 1000 : 1000;
+        QTimer::singleShot(settleMs, this, [this] {
             if (FMode == ChildMode::Pointer) return FServePointer();
             QObject::connect(QAbstractEventDispatcher::instance(),
                              &QAbstractEventDispatcher::aboutToBlock, this, [this] { ++FWakeups; });

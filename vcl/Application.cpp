@@ -26,15 +26,12 @@ constexpr int kFirstPaintWaitMs = 500;
 // its timer too: one wake-up after the last paint, then none.
 class TApplication::PaintWatch : public QObject {
 public:
-    bool PaintedSinceEmptied = false;
-    QElapsedTimer SinceLastPaint;
+    // Something painted since the loop last went to sleep.
+    bool Painted = false;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::Paint) {
-            PaintedSinceEmptied = true;
-            SinceLastPaint.start();
-        }
+        if (event->type() == QEvent::Paint) Painted = true;
         return false;
     }
 };
@@ -51,7 +48,7 @@ TApplication::TApplication(int &argc, char **argv)
     FPixmapCacheTimer = std::make_unique<QTimer>();
     FPixmapCacheTimer->setSingleShot(true);
     QObject::connect(FPixmapCacheTimer.get(), &QTimer::timeout, FPixmapCacheTimer.get(),
-                     [this] { EmptyPixmapCacheOnceQuiet(); });
+                     [] { QPixmapCache::clear(); });
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      QCoreApplication::instance(), [this] {
                          AboutToWait();
@@ -140,18 +137,11 @@ int TApplication::MessageBox(const String &text, const String &caption, uint32_t
 }
 
 void TApplication::AboutToWait() {
-    if (FPaintWatch->PaintedSinceEmptied && !FPixmapCacheTimer->isActive())
-        FPixmapCacheTimer->start(kPixmapCacheQuietMs);
-}
-
-void TApplication::EmptyPixmapCacheOnceQuiet() {
-    const qint64 quietMs = FPaintWatch->SinceLastPaint.elapsed();
-    if (quietMs < kPixmapCacheQuietMs) {
-        FPixmapCacheTimer->start(static_cast<int>(kPixmapCacheQuietMs - quietMs));
-        return;
-    }
-    QPixmapCache::clear();
-    FPaintWatch->PaintedSinceEmptied = false;
+    // Each round of painting puts the emptying off again, so that it comes once, when the
+    // program has been quiet for the whole period.
+    if (!FPaintWatch->Painted) return;
+    FPaintWatch->Painted = false;
+    FPixmapCacheTimer->start(kPixmapCacheQuietMs);
 }
 
 void TApplication::DoIdle() {

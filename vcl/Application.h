@@ -100,7 +100,6 @@ private:
     bool FInIdle = false;
     QElapsedTimer FFirstPaintWait;
     void AboutToWait();
-    void EmptyPixmapCacheOnceQuiet();
     class PaintWatch;
     std::unique_ptr<PaintWatch> FPaintWatch;
     std::unique_ptr<QTimer> FPixmapCacheTimer;
