@@ -63,16 +63,18 @@ namespace {
 // The installed family that draws a family name of the layout: the name itself when it is
 // installed, else DejaVu Sans (a package dependency), else the desktop's font. Resolved
 // once per name: a font naming a family that is not installed would otherwise send Qt
-// through fontconfig's fall-back search for every size and style. Asking whether the
-// family is installed costs Qt no font loaded; asking for a font of it and what Qt drew it
-// with would go through that search once more, and listing every family would make Qt
-// read every installed family's styles first.
+// through fontconfig's fall-back search for every size and style. The list of installed
+// families is read once; Qt has it at hand as soon as its font database is loaded, whereas
+// asking for one family at a time runs fontconfig's substitution rules for each name.
 const String &InstalledFamily(const String &name) {
     static QHash<String, String> resolved;
     auto found = resolved.constFind(name);
     if (found != resolved.constEnd()) return *found;
+    static const QStringList installed = QFontDatabase::families();
     const String fallback = QStringLiteral("DejaVu Sans");
-    auto isInstalled = [](const String &family) { return QFontDatabase::hasFamily(family); };
+    auto isInstalled = [](const String &family) {
+        return installed.contains(family, Qt::CaseInsensitive);
+    };
     String family = isInstalled(name) ? name
                     : isInstalled(fallback)
                         ? fallback
