@@ -78,6 +78,9 @@ void TBoardImage::HandlePictureChange() {
             ControlStyle |= csOpaque;
         else
             ControlStyle &= ~csOpaque;
+        // The photograph is scaled while the rest of the window is built, not in its first
+        // paint.
+        if (FStretch && !FPainting) graphic->PrepareDraw(QSize(ClientWidth(), ClientHeight()));
     } else {
         ControlStyle &= ~csOpaque;
     }

@@ -7,6 +7,7 @@
 #include "Types.h"
 #include <QImage>
 #include <QSize>
+#include <future>
 #include <memory>
 
 class TCanvas;
@@ -34,6 +35,10 @@ public:
 
     // Draws the whole picture scaled into dest.
     void Draw(TCanvas &canvas, const TRect &dest) const;
+    // Starts scaling the picture to size on a thread of its own, so that a first Draw into a
+    // rectangle of that size, while other work went on, finds it done (or waits for the
+    // rest).
+    void PrepareDraw(QSize size) const;
 
     bool Transparent() const { return FTransparent; }
     virtual void SetTransparent(bool transparent) { FTransparent = transparent; }
@@ -44,4 +49,16 @@ private:
     bool FTransparent = false;
     mutable QImage FScaled;
     mutable qint64 FScaledFrom = 0;
+    // The scaling PrepareDraw started. A copy of the graphic starts without it; dropping it
+    // waits for the thread.
+    struct PendingScale {
+        PendingScale() = default;
+        PendingScale(const PendingScale &);
+        PendingScale &operator=(const PendingScale &);
+        PendingScale &operator=(PendingScale &&) = default;
+        std::future<QImage> Result;
+        QSize Size;
+        qint64 From = 0;
+    };
+    mutable PendingScale FPending;
 };

@@ -250,3 +250,47 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ShrinkTest,
                              return std::to_string(info.param.width()) + "x" +
                                     std::to_string(info.param.height());
                          });
+
+// The photograph is scaled on a thread of its own while the window is built. What the first
+// paint draws is the same as scaling there and then, and a picture changed in between is
+// drawn as it is now, never as it was.
+TEST(PreparedDrawTest, DrawsThePictureAsItIsWhenPainted) {
+    TBitmap source(120, 111);
+    auto paint = [&source](uint32_t seed) {
+        for (int y = 0; y < source.Height(); ++y) {
+            auto *line = reinterpret_cast<uint32_t *>(source.ScanLine(y));
+            for (int x = 0; x < source.Width(); ++x)
+                line[x] = qRgb((x * 7 + seed) & 255, (y * 5) & 255, ((x ^ y) * 3 + seed) & 255);
+        }
+    };
+    const QSize size(80, 74);
+    auto drawn = [&size](const TGraphic &graphic) {
+        TBitmap target(size.width(), size.height());
+        graphic.Draw(target.Canvas(), Rect(0, 0, size.width(), size.height()));
+        return target.Image().copy();
+    };
+    paint(0);
+    const QImage unprepared = drawn(*source.Clone());
+    source.PrepareDraw(size);
+    EXPECT_EQ(drawn(source), unprepared);
+
+    paint(1);
+    const QImage changedUnprepared = drawn(*source.Clone());
+    source.PrepareDraw(size);
+    paint(2);
+    EXPECT_NE(drawn(source), changedUnprepared) << "the earlier picture was drawn";
+    EXPECT_EQ(drawn(source), drawn(*source.Clone()));
+}
+
+// Pictures of one or two pixels across have no three source pixels to average.
+TEST(PreparedDrawTest, TinyPicturesShrinkToo) {
+    for (const QSize from : {QSize(2, 2), QSize(2, 1), QSize(1, 2)}) {
+        TBitmap source(from.width(), from.height());
+        source.Canvas().Brush.Color = clRed;
+        source.Canvas().FillRect(Rect(0, 0, from.width(), from.height()));
+        TBitmap target(1, 1);
+        source.PrepareDraw(QSize(1, 1));
+        source.Draw(target.Canvas(), Rect(0, 0, 1, 1));
+        EXPECT_EQ(target.Image().pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+    }
+}
