@@ -97,29 +97,33 @@ TGraphic::PendingScale &TGraphic::PendingScale::operator=(const PendingScale &) 
 }
 
 void TGraphic::PrepareDraw(QSize size) const {
-    const QImage &image = Image();
-    if (image.isNull() || size.isEmpty() || image.size() == size) return;
-    if (FScaled.size() == size && FScaledFrom == image.cacheKey()) return;
-    if (FPending.Result.valid() && FPending.Size == size && FPending.From == image.cacheKey())
-        return;
+    if (Empty() || size.isEmpty() || Size() == size) return;
+    const qint64 key = ContentKey();
+    if (FScaled.size() == size && FScaledFrom == key) return;
+    if (FPending.Result.valid() && FPending.Size == size && FPending.From == key) return;
     FPending.Size = size;
-    FPending.From = image.cacheKey();
-    // The worker has its own reference to the picture's pixels; a change to the picture
-    // meanwhile makes the picture a copy of its own.
-    FPending.Result =
-        std::async(std::launch::async, [image, size] { return SmoothlyScaled(image, size); });
+    FPending.From = key;
+    // The thread holds its own reference to the pixels (a change to the picture meanwhile
+    // gives the picture a copy of its own) and drops it as soon as it has scaled them.
+    FPending.Result = std::async(std::launch::async, [pixels = PixelsToScale(), size]() mutable {
+        QImage scaled = SmoothlyScaled(pixels, size);
+        pixels = QImage();
+        return scaled;
+    });
 }
 
 void TGraphic::Draw(TCanvas &canvas, const TRect &dest) const {
-    const QImage &image = Image();
-    if (image.isNull() || dest.Width() <= 0 || dest.Height() <= 0) return;
+    if (Empty() || dest.Width() <= 0 || dest.Height() <= 0) return;
     const QSize size(dest.Width(), dest.Height());
-    if (FScaled.size() != size || FScaledFrom != image.cacheKey()) {
-        if (FPending.Result.valid() && FPending.Size == size && FPending.From == image.cacheKey())
+    const qint64 key = ContentKey();
+    if (FScaled.size() != size || FScaledFrom != key) {
+        if (FPending.Result.valid() && FPending.Size == size && FPending.From == key) {
             FScaled = FPending.Result.get();
-        else
+        } else {
+            const QImage &image = Image();
             FScaled = image.size() == size ? image : SmoothlyScaled(image, size);
-        FScaledFrom = image.cacheKey();
+        }
+        FScaledFrom = key;
     }
     canvas.StretchDraw(dest, FScaled);
 }

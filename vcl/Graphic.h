@@ -1,7 +1,7 @@
 #pragma once
 // TGraphic: one picture of some format (bitmap, JPEG, icon: TBitmap, TJPEGImage, TIcon)
-// that can be drawn scaled into a rectangle of a canvas. Maps to a QImage decoded once; the scaled
-// copy for the last target size is kept, so repainting the same size is a plain block copy.
+// that can be drawn scaled into a rectangle of a canvas. Maps to a QImage; the scaled copy
+// for the last target size is kept, so repainting the same size is a plain block copy.
 
 #include "SysUtils.h"
 #include "Types.h"
@@ -24,8 +24,8 @@ public:
     virtual ~TGraphic() = default;
     virtual String ClassName() const = 0;
 
-    int Width() const { return Image().width(); }
-    int Height() const { return Image().height(); }
+    int Width() const { return Size().width(); }
+    int Height() const { return Size().height(); }
     bool Empty() const { return Width() <= 0 || Height() <= 0; }
 
     // Replaces the picture with the one in data; throws EInvalidGraphic and keeps the old
@@ -44,6 +44,15 @@ public:
     virtual void SetTransparent(bool transparent) { FTransparent = transparent; }
 
     virtual const QImage &Image() const = 0;
+    // The picture's size, known without its pixels.
+    virtual QSize Size() const { return Image().size(); }
+
+protected:
+    // Tells the picture's content apart: the scaled copy is kept while it stays the same.
+    virtual qint64 ContentKey() const { return Image().cacheKey(); }
+    // The pixels PrepareDraw's thread scales. A graphic that can make them again from its
+    // data may let go of them here, so that they are freed once scaled.
+    virtual QImage PixelsToScale() const { return Image(); }
 
 private:
     bool FTransparent = false;

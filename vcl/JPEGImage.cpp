@@ -85,12 +85,35 @@ void TJPEGImage::LoadFromData(const QByteArray &data) {
     if (!DecodeJpeg(data, image, errors))
         throw EInvalidGraphic(QStringLiteral("JPEG image is damaged: ") +
                               QString::fromLocal8Bit(errors.Message));
+    FData = data;
     FImage = std::move(image);
+    FSize = FImage.size();
+    // The first decoding's key stands for the content for as long as the data is this.
+    FContentKey = FImage.cacheKey();
+}
+
+const QImage &TJPEGImage::Image() const {
+    if (FImage.isNull() && !FData.isEmpty()) {
+        // The data decoded once already, so it decodes the same again.
+        JpegErrorManager errors;
+        QImage image;
+        if (DecodeJpeg(FData, image, errors)) FImage = std::move(image);
+    }
+    return FImage;
+}
+
+QImage TJPEGImage::PixelsToScale() const {
+    QImage pixels = Image();
+    FImage = QImage();
+    return pixels;
 }
 
 std::unique_ptr<TGraphic> TJPEGImage::Clone() const {
     auto copy = std::make_unique<TJPEGImage>();
+    copy->FData = FData;
     copy->FImage = FImage;
+    copy->FSize = FSize;
+    copy->FContentKey = FContentKey;
     copy->SetTransparent(Transparent());
     return copy;
 }

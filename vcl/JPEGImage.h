@@ -2,14 +2,25 @@
 
 #include "Graphic.h"
 
-// A JPEG photograph, decoded with libjpeg.
+#include <QByteArray>
+
+// A JPEG photograph, decoded with libjpeg. It keeps its data, so the decoded pixels can be
+// let go once scaled for drawing and are decoded again when asked for.
 class TJPEGImage : public TGraphic {
 public:
     String ClassName() const override { return QStringLiteral("TJPEGImage"); }
     void LoadFromData(const QByteArray &data) override;
     std::unique_ptr<TGraphic> Clone() const override;
-    const QImage &Image() const override { return FImage; }
+    const QImage &Image() const override;
+    QSize Size() const override { return FSize; }
+
+protected:
+    qint64 ContentKey() const override { return FContentKey; }
+    QImage PixelsToScale() const override;
 
 private:
-    QImage FImage;
+    QByteArray FData;
+    mutable QImage FImage;
+    QSize FSize;
+    qint64 FContentKey = 0;
 };

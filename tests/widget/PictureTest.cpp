@@ -294,3 +294,24 @@ TEST(PreparedDrawTest, TinyPicturesShrinkToo) {
         EXPECT_EQ(target.Image().pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
     }
 }
+
+// A photograph handed to the scaling thread lets go of its decoded pixels, which are freed
+// once scaled; it still knows its size, and drawing it at another size, or asking for its
+// pixels, decodes it again to the same picture.
+TEST(PreparedDrawTest, PhotographLetGoOfIsDecodedAgainWhenNeeded) {
+    TJPEGImage photograph;
+    photograph.LoadFromData(CardBytes());
+    const QImage decoded = photograph.Image().copy();
+    const std::unique_ptr<TGraphic> kept = photograph.Clone();
+    auto drawn = [](const TGraphic &graphic, QSize size) {
+        TBitmap target(size.width(), size.height());
+        graphic.Draw(target.Canvas(), Rect(0, 0, size.width(), size.height()));
+        return target.Image().copy();
+    };
+    photograph.PrepareDraw(QSize(400, 370));
+    EXPECT_EQ(photograph.Width(), decoded.width());
+    EXPECT_EQ(photograph.Height(), decoded.height());
+    EXPECT_EQ(drawn(photograph, QSize(400, 370)), drawn(*kept, QSize(400, 370)));
+    EXPECT_EQ(drawn(photograph, QSize(300, 278)), drawn(*kept, QSize(300, 278)));
+    EXPECT_EQ(photograph.Image(), decoded);
+}
