@@ -207,8 +207,9 @@ TEST(MainWindow, IdleProgramHoldsNothingInThePixmapCache) {
     // A popup opened again soon paints from the cache...
     waitIdle(20);
     EXPECT_TRUE(QPixmapCache::find(QStringLiteral("a style's piece"), &found));
-    // ...which is emptied once the program has been quiet for a while.
-    waitIdle(TApplication::kPixmapCacheQuietMs + 200);
+    // ...which is emptied once the program has been quiet for a while (the help window
+    // paints shortly after the main window, and the timer may be late by a twentieth).
+    waitIdle(TApplication::kPixmapCacheQuietMs * 3 / 2);
     EXPECT_FALSE(QPixmapCache::find(QStringLiteral("a style's piece"), &found));
     // From here on the loop sleeps until the test's own timer ends it.
     QElapsedTimer waited;
