@@ -6,6 +6,9 @@
 #include <QTextStream>
 
 namespace {
+// Compiled in, so the program runs from any folder.
+const QString kCardPhotograph = QStringLiteral(":/assets/card.jpg");
+
 template <class T>
 T *Place(TComponent *owner, TWinControl *parent, const char *name, int left, int top, int width,
          int height) {
@@ -92,6 +95,8 @@ TMenuItem *MenuEntry(TComponent *owner, TMenuItem *parent, const char *name, con
 } // namespace
 
 void TMainForm::LoadLayout() {
+    // The photograph decodes while the rest of the window is built.
+    TPicture::ReadAhead(kCardPhotograph);
     BeginLoading();
     SetName(QStringLiteral("MainForm"));
     SetCaption(QStringLiteral("Setup"));
@@ -351,7 +356,7 @@ void TMainForm::LoadBoardLayout() {
     BoardImage1->SetAutoSize(false);
     BoardImage1->Menu = MainMenu1;
     try {
-        BoardImage1->Picture().LoadFromFile(QStringLiteral(":/assets/card.jpg"));
+        BoardImage1->Picture().LoadFromFile(kCardPhotograph);
     } catch (const Exception &error) {
         // The program is usable without the photograph; the picture stays empty.
         QTextStream(stderr) << "Settings: " << error.Message() << Qt::endl;

@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <csetjmp>
 #include <cstdio>
+#include <future>
 // libjpeg's header needs size_t and FILE declared first.
 #include <jpeglib.h>
 
@@ -76,29 +77,65 @@ bool DecodeJpeg(const QByteArray &data, QImage &image, JpegErrorManager &errors)
     jpeg_destroy_decompress(&info);
     return true;
 }
+
+// The outcome of one decoding: the pixels, or why there are none.
+struct Decoding {
+    QImage Image;
+    String Error;
+};
+
+Decoding Decode(const QByteArray &data) {
+    Decoding decoding;
+    JpegErrorManager errors;
+    if (!DecodeJpeg(data, decoding.Image, errors)) {
+        decoding.Image = QImage();
+        decoding.Error = QString::fromLocal8Bit(errors.Message);
+    }
+    return decoding;
+}
+
+// The data DecodeAhead was given and its decoding under way. Used from one thread only;
+// the decoding's thread works on its own copy of the data.
+struct DecodingAhead {
+    QByteArray Data;
+    std::future<Decoding> Result;
+};
+
+DecodingAhead &Ahead() {
+    static DecodingAhead ahead;
+    return ahead;
+}
 } // namespace
+
+void TJPEGImage::DecodeAhead(const QByteArray &data) {
+    if (data.isEmpty()) return;
+    DecodingAhead &ahead = Ahead();
+    ahead.Data = data;
+    ahead.Result = std::async(std::launch::async, [data] { return Decode(data); });
+}
 
 void TJPEGImage::LoadFromData(const QByteArray &data) {
     if (data.isEmpty()) throw EInvalidGraphic(QStringLiteral("JPEG image is empty"));
-    JpegErrorManager errors;
-    QImage image;
-    if (!DecodeJpeg(data, image, errors))
-        throw EInvalidGraphic(QStringLiteral("JPEG image is damaged: ") +
-                              QString::fromLocal8Bit(errors.Message));
+    DecodingAhead &ahead = Ahead();
+    Decoding decoding;
+    if (ahead.Result.valid() && ahead.Data == data) {
+        decoding = ahead.Result.get();
+        ahead.Data = QByteArray();
+    } else {
+        decoding = Decode(data);
+    }
+    if (decoding.Image.isNull())
+        throw EInvalidGraphic(QStringLiteral("JPEG image is damaged: ") + decoding.Error);
     FData = data;
-    FImage = std::move(image);
+    FImage = std::move(decoding.Image);
     FSize = FImage.size();
     // The first decoding's key stands for the content for as long as the data is this.
     FContentKey = FImage.cacheKey();
 }
 
 const QImage &TJPEGImage::Image() const {
-    if (FImage.isNull() && !FData.isEmpty()) {
-        // The data decoded once already, so it decodes the same again.
-        JpegErrorManager errors;
-        QImage image;
-        if (DecodeJpeg(FData, image, errors)) FImage = std::move(image);
-    }
+    // The data decoded once already, so it decodes the same again.
+    if (FImage.isNull() && !FData.isEmpty()) FImage = Decode(FData).Image;
     return FImage;
 }
 

@@ -10,6 +10,9 @@ class TJPEGImage : public TGraphic {
 public:
     String ClassName() const override { return QStringLiteral("TJPEGImage"); }
     void LoadFromData(const QByteArray &data) override;
+    // Starts decoding data on a thread of its own; the next LoadFromData of the same data
+    // takes the outcome, waiting for the rest, and reports a damaged picture as it would.
+    static void DecodeAhead(const QByteArray &data);
     std::unique_ptr<TGraphic> Clone() const override;
     const QImage &Image() const override;
     QSize Size() const override { return FSize; }

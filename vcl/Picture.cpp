@@ -16,10 +16,22 @@ void TPicture::Assign(const TPicture &other) {
     SetGraphic(other.FGraphic ? other.FGraphic->Clone() : nullptr);
 }
 
+namespace {
+bool IsJpegFile(const String &path) {
+    const String extension = QFileInfo(path).suffix().toLower();
+    return extension == u"jpg" || extension == u"jpeg";
+}
+} // namespace
+
+void TPicture::ReadAhead(const String &path) {
+    QFile file(path);
+    if (IsJpegFile(path) && file.open(QIODevice::ReadOnly)) TJPEGImage::DecodeAhead(file.readAll());
+}
+
 void TPicture::LoadFromFile(const String &path) {
     const String extension = QFileInfo(path).suffix().toLower();
     std::unique_ptr<TGraphic> graphic;
-    if (extension == u"jpg" || extension == u"jpeg")
+    if (IsJpegFile(path))
         graphic = std::make_unique<TJPEGImage>();
     else if (extension == u"ico")
         graphic = std::make_unique<TIcon>();

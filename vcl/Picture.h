@@ -22,6 +22,10 @@ public:
     // EInvalidGraphic with the file's name when it cannot be read; the picture keeps what
     // it held then.
     void LoadFromFile(const String &path);
+    // Reads a JPEG file and starts decoding it on a thread of its own, so that a later
+    // LoadFromFile of it, while other work went on, finds it decoded. Errors wait for
+    // LoadFromFile.
+    static void ReadAhead(const String &path);
     // Copies the other picture's graphic.
     void Assign(const TPicture &other);
 

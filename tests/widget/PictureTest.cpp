@@ -152,6 +152,30 @@ TEST_P(DamagedCardTest, LoadFromDataRaisesAndKeepsTheDecodedImage) {
     EXPECT_TRUE(jpeg.Image() == decoded);
 }
 
+// Decoded ahead on a thread of its own, damaged data is refused just as it is without.
+TEST_P(DamagedCardTest, DecodedAheadItRaisesTheSameAndKeepsTheDecodedImage) {
+    const QByteArray damaged = GetParam().make(Card);
+    QString refusal;
+    try {
+        TJPEGImage().LoadFromData(damaged);
+    } catch (const EInvalidGraphic &error) {
+        refusal = error.Message();
+    }
+    ASSERT_FALSE(refusal.isEmpty());
+
+    TJPEGImage jpeg;
+    jpeg.LoadFromData(Card);
+    const QImage decoded = jpeg.Image();
+    TJPEGImage::DecodeAhead(damaged);
+    try {
+        jpeg.LoadFromData(damaged);
+        ADD_FAILURE() << "damaged data decoded ahead was accepted";
+    } catch (const EInvalidGraphic &error) {
+        EXPECT_EQ(error.Message(), refusal);
+    }
+    EXPECT_TRUE(jpeg.Image() == decoded);
+}
+
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedCardTest, testing::ValuesIn(kDamages),
                          [](const testing::TestParamInfo<Damage> &info) {
                              return std::string(info.param.name);
@@ -189,6 +213,25 @@ TEST(CardPhotograph, DecodesTo600By555) {
     EXPECT_EQ(picture.Height(), 555);
     EXPECT_EQ(picture.Graphic()->Image().format(), QImage::Format_RGB32);
     EXPECT_EQ(changes, 1);
+}
+
+// The photograph read ahead while the window is built is the one a later load gives, and
+// data decoded ahead is never taken for other data.
+TEST(CardPhotograph, ReadAheadGivesTheSamePictureAndOnlyForItsOwnData) {
+    TPicture direct;
+    direct.LoadFromFile(kCardPath);
+    TPicture::ReadAhead(kCardPath);
+    TPicture ahead;
+    ahead.LoadFromFile(kCardPath);
+    ASSERT_NE(ahead.Graphic(), nullptr);
+    EXPECT_TRUE(ahead.Graphic()->Image() == direct.Graphic()->Image());
+
+    const QByteArray card = CardBytes();
+    const qsizetype scan = ScanDataStart(card);
+    TJPEGImage::DecodeAhead(Flipped(card, scan + (card.size() - scan) / 2, 1));
+    TJPEGImage jpeg;
+    jpeg.LoadFromData(card);
+    EXPECT_TRUE(jpeg.Image() == direct.Graphic()->Image());
 }
 
 TEST(PictureFile, MissingFileOrUnknownFormatNamesTheFile) {
