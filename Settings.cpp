@@ -1,10 +1,10 @@
 // The program: create the application and the main window, run until it closes.
 
-#include "Application.h"
-#include "Capabilities.h"
-#include "DisplayStart.h"
-#include "MainForm.h"
-#include "ServedCardSession.h"
+#include "drivers/Capabilities.h"
+#include "serve/ServedCardSession.h"
+#include "startup/DisplayStart.h"
+#include "template/MainForm.h"
+#include "vcl/Application.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,11 +3,11 @@
 // pointer and the popup are in BoardHighlightPopup.cpp, the kind menus in
 // BoardHighlightMenus.cpp.
 
-#include "BoardHighlight.h"
+#include "SetupCtrls/BoardHighlight.h"
 
-#include "BoardImage.h"
-#include "Dialogs.h"
-#include "RadioPanel.h"
+#include "SetupCtrls/BoardImage.h"
+#include "SetupCtrls/RadioPanel.h"
+#include "vcl/Dialogs.h"
 #include <algorithm>
 
 String FreeComponentName(const TComponent *owner, const String &base) {

@@ -4,10 +4,10 @@
 // same Title and kind) and shows its information panel in a popup; a click pins the
 // popup. Each group is listed in a menu of its kind, which is also the tour order.
 
-#include "Bitmap.h"
-#include "Form.h"
-#include "GraphicControl.h"
-#include "KitTypes.h"
+#include "SetupCtrls/KitTypes.h"
+#include "vcl/Bitmap.h"
+#include "vcl/Form.h"
+#include "vcl/GraphicControl.h"
 #include <vector>
 
 class TBoardImage;

@@ -1,12 +1,12 @@
 // The kind menus: the entry each circle adds under its kind's menu, its check mark, and
 // the tour from entry to entry.
 
-#include "BoardHighlight.h"
+#include "SetupCtrls/BoardHighlight.h"
 
-#include "BoardImage.h"
-#include "MainMenu.h"
-#include "MenuItem.h"
-#include "PopupForm.h"
+#include "SetupCtrls/BoardImage.h"
+#include "SetupCtrls/PopupForm.h"
+#include "vcl/MainMenu.h"
+#include "vcl/MenuItem.h"
 #include <QStringList>
 
 namespace {

@@ -1,15 +1,15 @@
 // The pointer over a circle and the popup it opens: lighting, pinning, the group's
 // activation, and building the popup around the linked information panel.
 
-#include "BoardHighlight.h"
+#include "SetupCtrls/BoardHighlight.h"
 
-#include "Application.h"
-#include "BoardImage.h"
-#include "Button.h"
-#include "Memo.h"
-#include "PopupForm.h"
-#include "RadioPanel.h"
-#include "StatusBar.h"
+#include "SetupCtrls/BoardImage.h"
+#include "SetupCtrls/PopupForm.h"
+#include "SetupCtrls/RadioPanel.h"
+#include "vcl/Application.h"
+#include "vcl/Button.h"
+#include "vcl/Memo.h"
+#include "vcl/StatusBar.h"
 #include <algorithm>
 
 namespace {

@@ -1,8 +1,8 @@
-#include "BoardImage.h"
+#include "SetupCtrls/BoardImage.h"
 
-#include "BoardHighlight.h"
-#include "Icon.h"
-#include "SysUtils.h"
+#include "SetupCtrls/BoardHighlight.h"
+#include "vcl/Icon.h"
+#include "vcl/SysUtils.h"
 #include <cmath>
 
 TBoardImage::TBoardImage(TComponent *AOwner)

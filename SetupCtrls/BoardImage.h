@@ -5,8 +5,8 @@
 // reference for placing popups), names the menu the circles list themselves in, and
 // starts the guided tour on WM_STARTTOUR.
 
-#include "ExtCtrls.h"
-#include "Picture.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Picture.h"
 
 class TBoardHighlight;
 class TMainMenu;

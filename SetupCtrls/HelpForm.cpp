@@ -1,11 +1,11 @@
-#include "HelpForm.h"
+#include "SetupCtrls/HelpForm.h"
 
-#include "Application.h"
-#include "BoardImage.h"
-#include "Button.h"
-#include "Label.h"
-#include "RichEdit.h"
-#include "Screen.h"
+#include "SetupCtrls/BoardImage.h"
+#include "vcl/Application.h"
+#include "vcl/Button.h"
+#include "vcl/Label.h"
+#include "vcl/RichEdit.h"
+#include "vcl/Screen.h"
 #include <QByteArray>
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // THelpForm: the stay-on-top window that explains the highlight circles and starts the
 // guided tour. Built once in code by the setup supporter and hidden when closed.
 
-#include "Form.h"
+#include "vcl/Form.h"
 
 class TButton;
 class TLabel;

@@ -1,4 +1,4 @@
-#include "KitTypes.h"
+#include "SetupCtrls/KitTypes.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // What the kit's controls share: the highlight kinds with their colours and strengths,
 // the shading of a highlight's look, and the text forms of a highlight's title.
 
-#include "Types.h"
+#include "vcl/Types.h"
 #include <cstddef>
 #include <cstdint>
 

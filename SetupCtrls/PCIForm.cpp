@@ -1,8 +1,8 @@
-#include "PCIForm.h"
+#include "SetupCtrls/PCIForm.h"
 
-#include "Button.h"
-#include "Memo.h"
-#include "TextWindowParts.h"
+#include "SetupCtrls/TextWindowParts.h"
+#include "vcl/Button.h"
+#include "vcl/Memo.h"
 
 TPCIForm::TPCIForm(TComponent *AOwner, const String &cardName, TNotifyEvent closeClick)
     : TForm(AOwner) {

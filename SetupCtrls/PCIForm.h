@@ -1,7 +1,7 @@
 #pragma once
 // TPCIForm: the stay-on-top window listing what the card-enumeration library reports.
 
-#include "Form.h"
+#include "vcl/Form.h"
 
 class TButton;
 class TMemo;

@@ -1,7 +1,7 @@
-#include "PopupForm.h"
+#include "SetupCtrls/PopupForm.h"
 
-#include "Application.h"
-#include "BoardHighlight.h"
+#include "SetupCtrls/BoardHighlight.h"
+#include "vcl/Application.h"
 #include <QPoint>
 
 TPopupForm::TPopupForm(TComponent *AOwner)

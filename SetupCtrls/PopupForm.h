@@ -3,7 +3,7 @@
 // information panel, with the panel's text, Previous/Next/Done and a status bar. Built
 // once by its highlight (its owner) and hidden, never destroyed, when closed.
 
-#include "Form.h"
+#include "vcl/Form.h"
 
 class TBoardHighlight;
 class TStatusBar;

@@ -1,8 +1,8 @@
-#include "RadioPanel.h"
+#include "SetupCtrls/RadioPanel.h"
 
-#include "Form.h"
-#include "Memo.h"
-#include "TwoJumper.h"
+#include "SetupCtrls/TwoJumper.h"
+#include "vcl/Form.h"
+#include "vcl/Memo.h"
 
 TRadioPanel::TRadioPanel(TComponent *AOwner)
     : TCustomPanel(AOwner) {

@@ -4,8 +4,8 @@
 // for good into the popup of the highlight that shows it. With RadioEnabled its jumpers
 // form a radio group.
 
-#include "ExtCtrls.h"
-#include "JumperHost.h"
+#include "SetupCtrls/JumperHost.h"
+#include "vcl/ExtCtrls.h"
 #include <QStringList>
 
 class TForm;

@@ -3,8 +3,8 @@
 // header line across the main window, the help, technical-support and card-list windows,
 // and the 100 ms calibration poll. Its real work runs once, at the first idle moment.
 
-#include "Component.h"
-#include "DriverLibrary.h"
+#include "drivers/DriverLibrary.h"
+#include "vcl/Component.h"
 #include <functional>
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "SupportTexts.h"
+#include "SetupCtrls/SupportTexts.h"
 
 QByteArray RtfEscaped(const String &text) {
     QByteArray rtf;

@@ -2,7 +2,7 @@
 // The texts of the help and technical-support windows, composed from the setup
 // supporter's settings.
 
-#include "Types.h"
+#include "vcl/Types.h"
 #include <QByteArray>
 
 struct HelpTextSettings {

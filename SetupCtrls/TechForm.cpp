@@ -1,8 +1,8 @@
-#include "TechForm.h"
+#include "SetupCtrls/TechForm.h"
 
-#include "Button.h"
-#include "Memo.h"
-#include "TextWindowParts.h"
+#include "SetupCtrls/TextWindowParts.h"
+#include "vcl/Button.h"
+#include "vcl/Memo.h"
 
 TTechForm::TTechForm(TComponent *AOwner, const String &supportText, TNotifyEvent closeClick)
     : TForm(AOwner) {

@@ -1,7 +1,7 @@
 #pragma once
 // TTechForm: the stay-on-top window saying how to reach technical support.
 
-#include "Form.h"
+#include "vcl/Form.h"
 
 class TButton;
 class TMemo;

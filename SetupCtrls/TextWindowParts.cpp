@@ -1,8 +1,8 @@
-#include "TextWindowParts.h"
+#include "SetupCtrls/TextWindowParts.h"
 
-#include "Button.h"
-#include "Form.h"
-#include "Memo.h"
+#include "vcl/Button.h"
+#include "vcl/Form.h"
+#include "vcl/Memo.h"
 
 TMemo *CreateTextMemo(TForm *window, const char *name, const char *accessibleName) {
     auto *memo = new TMemo(window);

@@ -2,7 +2,7 @@
 // The parts the technical-support and card-list windows share: a read-only text box that
 // wraps long lines, and a Close button that Esc presses.
 
-#include "Types.h"
+#include "vcl/Types.h"
 
 class TButton;
 class TForm;

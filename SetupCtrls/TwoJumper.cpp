@@ -1,9 +1,9 @@
-#include "TwoJumper.h"
+#include "SetupCtrls/TwoJumper.h"
 
-#include "JumperHost.h"
-#include "RadioPanel.h"
-#include "SysUtils.h"
-#include "WinControl.h"
+#include "SetupCtrls/JumperHost.h"
+#include "SetupCtrls/RadioPanel.h"
+#include "vcl/SysUtils.h"
+#include "vcl/WinControl.h"
 
 namespace {
 bool Vertical(TOrientationType o) {

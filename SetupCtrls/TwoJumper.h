@@ -3,8 +3,8 @@
 // two yellow pins; closed: a dark-red shunt with the pins still showing. A click toggles
 // it before OnClick; setting Closed from code raises nothing.
 
-#include "Bitmap.h"
-#include "GraphicControl.h"
+#include "vcl/Bitmap.h"
+#include "vcl/GraphicControl.h"
 #include <memory>
 
 class TJumperHost;

@@ -1,6 +1,6 @@
-#include "AtomicFile.h"
+#include "base/AtomicFile.h"
 
-#include "WriteAll.h"
+#include "base/WriteAll.h"
 
 #include <atomic>
 #include <cerrno>

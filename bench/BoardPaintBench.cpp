@@ -18,14 +18,14 @@
 //   visit to a circle costs against the bare program's plain popup of the same shape, one
 //   child after the other, alternating.
 
-#include "Application.h"
-#include "Dialogs.h"
-#include "JPEGImage.h"
-#include "MainForm.h"
 #include "PointerBench.h"
-#include "ServedCardSession.h"
 #include "Statistics.h"
 #include "XSession.h"
+#include "serve/ServedCardSession.h"
+#include "template/MainForm.h"
+#include "vcl/Application.h"
+#include "vcl/Dialogs.h"
+#include "vcl/JPEGImage.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "PointerBench.h"
 
-#include "Application.h"
-#include "HelpForm.h"
-#include "MainForm.h"
-#include "PopupForm.h"
+#include "SetupCtrls/HelpForm.h"
+#include "SetupCtrls/PopupForm.h"
 #include "XSession.h"
+#include "template/MainForm.h"
+#include "vcl/Application.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

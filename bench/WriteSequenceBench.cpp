@@ -4,13 +4,13 @@
 // no messages could be handled (in the worst of the sequences, and in the median one), and
 // what one request to the child costs.
 
-#include "Application.h"
-#include "CardSimulator.h"
-#include "ConfigRegisters.h"
-#include "MainForm.h"
-#include "PortResources.h"
-#include "ServedCardSession.h"
 #include "Statistics.h"
+#include "card/ConfigRegisters.h"
+#include "drivers/CardSimulator.h"
+#include "serve/ServedCardSession.h"
+#include "template/MainForm.h"
+#include "template/PortResources.h"
+#include "vcl/Application.h"
 
 #include <QTemporaryDir>
 #include <algorithm>

@@ -1,8 +1,9 @@
-#include "AuditLog.h"
+#include "card/AuditLog.h"
 
-#include "HexText.h"
-#include "MessageText.h"
+#include "base/HexText.h"
+#include "base/MessageText.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 #include <pwd.h>
@@ -27,7 +28,14 @@ std::string Lines(const std::vector<std::string> &lines) {
     return text;
 }
 
+// Replaced by tests; otherwise lines go to the system log. Set before any thread starts.
+AuditSink installedSink;
+
 } // namespace
+
+std::string AuditProgram() {
+    return program_invocation_short_name;
+}
 
 std::string AuditUser() {
     const uid_t uid = getuid();
@@ -42,20 +50,35 @@ std::string AuditUser() {
 
 std::string WriteAuditLine(const std::string &user, uint32_t controlBase,
                            const std::optional<ConfigRegisterValues> &before,
-                           const ConfigRegisterValues &after, const std::string &result) {
-    return "write by " + user + ": card at " + ToHex(controlBase, 3) + ", registers 1-13 before " +
+                           const ConfigRegisterValues &after, const std::string &result,
+                           const std::string &program) {
+    return (program.empty() ? std::string() : Printable(program) + ": ") + "write by " + user +
+           ": card at " + ToHex(controlBase, 3) + ", registers 1-13 before " +
            (before ? Registers(*before) : std::string("unread")) + ", to write " +
            Registers(after) + ": " + Printable(result);
 }
 
 std::string SerialConfAuditLine(const std::string &user, const std::string &path,
                                 const std::vector<std::string> &removed,
-                                const std::vector<std::string> &added, const std::string &result) {
-    return "serial.conf by " + user + ": " + Printable(path) + ", removed " + Lines(removed) +
-           ", added " + Lines(added) + ": " + Printable(result);
+                                const std::vector<std::string> &added, const std::string &result,
+                                const std::string &program) {
+    return (program.empty() ? std::string() : Printable(program) + ": ") + "serial.conf by " +
+           user + ": " + Printable(path) + ", removed " + Lines(removed) + ", added " +
+           Lines(added) + ": " + Printable(result);
+}
+
+void AuditWrite(uint32_t controlBase, const std::optional<ConfigRegisterValues> &before,
+                const ConfigRegisterValues &after, const std::string &result) {
+    SendAuditLine(WriteAuditLine(AuditUser(), controlBase, before, after, result, AuditProgram()));
+}
+
+AuditSink ReplaceAuditSink(AuditSink sink) {
+    std::swap(installedSink, sink);
+    return sink;
 }
 
 void SendAuditLine(const std::string &line) {
+    if (installedSink) return installedSink(line);
     openlog("settings-card", LOG_PID, LOG_USER);
     syslog(LOG_NOTICE, "%s", line.c_str());
     closelog();

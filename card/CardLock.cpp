@@ -1,4 +1,4 @@
-#include "CardLock.h"
+#include "card/CardLock.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,6 +1,8 @@
-#include "CardSequences.h"
+#include "card/CardSequences.h"
 
-#include "DeferredTermination.h"
+#include "card/AuditLog.h"
+#include "card/DeferredTermination.h"
+#include "card/PortConfiguration.h"
 
 namespace {
 
@@ -67,11 +69,16 @@ CardReading ReadCard(CardSession &card, uint32_t controlBase, int count) {
 }
 
 CardWriting WriteCard(CardSession &card, uint32_t controlBase, const ConfigRegisterValues &values,
-                      const RegisterPacing &pacing) {
+                      const RegisterPacing &pacing,
+                      const std::optional<ConfigRegisterValues> &before) {
     Sequence sequence(card);
     CardWriting writing;
+    const auto audited = [&] {
+        AuditWrite(controlBase, before, values, WriteResult(writing));
+        return writing;
+    };
     static_cast<CardOutcome &>(writing) = sequence.Begin(controlBase);
-    if (writing.status != CardStatus::Done) return writing;
+    if (writing.status != CardStatus::Done) return audited();
 
     const auto base = static_cast<uint16_t>(controlBase);
     WriteJournal journal;
@@ -79,15 +86,19 @@ CardWriting WriteCard(CardSession &card, uint32_t controlBase, const ConfigRegis
     if (!journal.Begin(card.Records(), base, values, error)) {
         writing.status = CardStatus::Failed;
         writing.message = error;
-        return writing;
+        return audited();
     }
     {
         const DeferredTermination deferred;
         WriteConfigRegisters(card, base, values, pacing,
                              [&journal](uint8_t index) { journal.Written(index); });
         // A simulated card that cannot save, a refused request or a helper that died: no
-        // success, and the journal stays, for the card may hold some of the values.
-        if (Failed(card, writing)) return writing;
+        // success, and the journal stays, for the card may hold some of the values. It
+        // says why the write stopped, for whoever finds it.
+        if (Failed(card, writing)) {
+            journal.Stopped(writing.message);
+            return audited();
+        }
         journal.Finish();
         for (int index = 1; index <= kPortBaseRegisterCount; ++index)
             if (ReadConfigRegister(card, base, static_cast<uint8_t>(index)) != values[index - 1])
@@ -97,7 +108,29 @@ CardWriting WriteCard(CardSession &card, uint32_t controlBase, const ConfigRegis
         std::string ignored;
         if (writing.differing.empty())
             SaveWrittenConfiguration(card.Records(), base, values, ignored);
+        if (!writing.differing.empty()) writing.status = CardStatus::Differs;
+        // Inside the block: the line is sent before a signal that waited takes effect.
+        return audited();
     }
-    if (!writing.differing.empty()) writing.status = CardStatus::Differs;
-    return writing;
+}
+
+std::string WriteResult(const CardWriting &writing) {
+    switch (writing.status) {
+    case CardStatus::Done:
+        return "written and verified";
+    case CardStatus::Differs: {
+        std::string ports;
+        for (int index : writing.differing)
+            ports += std::string(ports.empty() ? "" : ", ") + PortLetter(index - 1);
+        return "written, but the card did not keep the bases of port(s) " + ports;
+    }
+    case CardStatus::Cancelled:
+        return "failed: the wait for the card was given up";
+    case CardStatus::Refused:
+    case CardStatus::Busy:
+    case CardStatus::DriverMissing:
+    case CardStatus::Failed:
+        break;
+    }
+    return "failed: " + writing.message;
 }

@@ -4,9 +4,9 @@
 // write into a missing driver, an interrupted write never silent, a write that the card did
 // not keep never reported as done. The programs only word the outcome for their users.
 
-#include "CardSession.h"
-#include "ConfigRegisters.h"
-#include "WriteJournal.h"
+#include "card/CardSession.h"
+#include "card/ConfigRegisters.h"
+#include "card/WriteJournal.h"
 
 #include <optional>
 #include <string>
@@ -42,6 +42,13 @@ struct CardWriting : CardOutcome {
 CardReading ReadCard(CardSession &card, uint32_t controlBase, int count);
 
 // Writes registers 1 to 13 on the 10 ms grid of `pacing`, then reads back the port bases
-// (registers 1 to 8). Termination signals wait until the writes are done.
+// (registers 1 to 8). Termination signals wait until the writes are done. Every write, from
+// whichever program and however it ends, leaves one audit line (AuditLog.h), with `before`
+// as what the card held when the caller read it.
 CardWriting WriteCard(CardSession &card, uint32_t controlBase, const ConfigRegisterValues &values,
-                      const RegisterPacing &pacing);
+                      const RegisterPacing &pacing,
+                      const std::optional<ConfigRegisterValues> &before = std::nullopt);
+
+// How a write ended, as its audit line and settings-card's JSON "result" say it: "written
+// and verified", "failed: WHY", ...
+std::string WriteResult(const CardWriting &writing);

@@ -1,6 +1,8 @@
-#include "CardSession.h"
+#include "card/CardSession.h"
 
-#include "CardSimulator.h"
+#include "base/HexText.h"
+#include "card/ConfigRegisters.h"
+#include "drivers/CardSimulator.h"
 
 CardRecords RecordsAt(const CardSite &site) {
     return site.recordsPrefix.empty() ? CardRecords(DefaultStateFolder())
@@ -49,7 +51,34 @@ SessionStart LocalCardSession::Begin(uint32_t controlBase) {
     }
     if (keptInFile_) keptInFile_->Refresh();
     base_ = controlBase;
+    refused_.clear();
     return {};
+}
+
+std::optional<std::string> LocalCardSession::PortRefusal(uint32_t port, bool reading) const {
+    if (!base_ || (reading && port == kDriverProbePort)) return std::nullopt;
+    if (port == *base_ + kIndexPortOffset || port == *base_ + kDataPortOffset) return std::nullopt;
+    return "port " + ToHex(port, 3) + " is not a port of the card at " + ToHex(*base_, 3);
+}
+
+uint16_t LocalCardSession::In(uint32_t port) {
+    if (std::optional<std::string> refusal = PortRefusal(port, true)) {
+        refused_ = *refusal;
+        return kDriverMissing;
+    }
+    return ports_.In(port);
+}
+
+void LocalCardSession::Out(uint32_t port, uint8_t value) {
+    if (std::optional<std::string> refusal = PortRefusal(port, false)) {
+        refused_ = *refusal;
+        return;
+    }
+    ports_.Out(port, value);
+}
+
+std::string LocalCardSession::Problem() const {
+    return refused_.empty() ? ports_.Problem() : refused_;
 }
 
 CardRecords LocalCardSession::Records() const {
@@ -59,5 +88,6 @@ CardRecords LocalCardSession::Records() const {
 void LocalCardSession::End() {
     if (keptInFile_) keptInFile_->MakeDurable();
     base_.reset();
+    refused_.clear();
     lock_.Release();
 }

@@ -6,11 +6,11 @@
 // settings-card serve (ServedCardSession), whose server runs a LocalCardSession of its own.
 // So the rules that protect the hardware sit in one place, LocalCardSession::Begin.
 
-#include "CardLock.h"
-#include "ControlBase.h"
-#include "PortIO.h"
-#include "SystemFiles.h"
-#include "WriteJournal.h"
+#include "base/SystemFiles.h"
+#include "card/CardLock.h"
+#include "card/ControlBase.h"
+#include "card/WriteJournal.h"
+#include "drivers/PortIO.h"
 
 #include <cstdint>
 #include <functional>
@@ -91,9 +91,14 @@ public:
     void End() override;
     // In places' stateFolder when it names one.
     CardRecords Records() const override;
-    uint16_t In(uint32_t port) override { return ports_.In(port); }
-    void Out(uint32_t port, uint8_t value) override { ports_.Out(port, value); }
-    std::string Problem() const override { return ports_.Problem(); }
+    // During a sequence only the card's index and data ports at its control base, and the
+    // driver probe port, are reached: any other port is refused (a read gives kDriverMissing)
+    // and Problem() says so until the sequence ends. Between sequences every port is reached.
+    uint16_t In(uint32_t port) override;
+    void Out(uint32_t port, uint8_t value) override;
+    std::string Problem() const override;
+    // Why `port` may not be read (or written) in the open sequence; nothing when it may.
+    std::optional<std::string> PortRefusal(uint32_t port, bool reading) const;
 
     // The control base of the open session; nothing between sessions.
     std::optional<uint32_t> OpenBase() const { return base_; }
@@ -107,6 +112,7 @@ private:
     CardSimulator *keptInFile_ = nullptr;
     CardLock lock_;
     std::optional<uint32_t> base_;
+    std::string refused_; // the last port refused in this sequence
 };
 
 // The session behind InPortB and OutPortB. Until one is installed, the first call

@@ -1,4 +1,4 @@
-#include "ConfigRegisters.h"
+#include "card/ConfigRegisters.h"
 
 namespace {
 constexpr uint32_t kWriteSlotMs = 10;

@@ -3,7 +3,7 @@
 // the index port (base + 1) and read or written at the data port (base + 2). Registers
 // 1-8 hold the port bases divided by 8, 9-12 the IRQs of ports A-D, 13 the IRQ of E-H.
 
-#include "PortIO.h"
+#include "drivers/PortIO.h"
 #include <array>
 #include <cstdint>
 #include <functional>

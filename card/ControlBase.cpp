@@ -1,9 +1,9 @@
-#include "ControlBase.h"
+#include "card/ControlBase.h"
 
-#include "ConfigRegisters.h"
-#include "MessageText.h"
-#include "PortConfiguration.h"
-#include "SystemFiles.h"
+#include "base/MessageText.h"
+#include "base/SystemFiles.h"
+#include "card/ConfigRegisters.h"
+#include "card/PortConfiguration.h"
 
 #include <string_view>
 

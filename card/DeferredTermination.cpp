@@ -1,4 +1,4 @@
-#include "DeferredTermination.h"
+#include "card/DeferredTermination.h"
 
 #include <iterator>
 

@@ -1,7 +1,7 @@
 // The session this program reaches the card through, as the environment names it or a test
 // installs it.
 
-#include "CardSession.h"
+#include "card/CardSession.h"
 
 std::unique_ptr<LocalCardSession> LocalCardSession::FromEnvironment(CardPlaces places) {
     EnvironmentPorts chosen = PortsFromEnvironment();

@@ -1,6 +1,6 @@
-#include "PortConfiguration.h"
+#include "card/PortConfiguration.h"
 
-#include "MessageText.h"
+#include "base/MessageText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -136,6 +136,18 @@ std::optional<std::string> SharedBaseError(const std::array<uint16_t, kPortCount
     return std::nullopt;
 }
 
+PortRegisters DecodePort(const ConfigRegisterValues &registers, int port) {
+    PortRegisters decoded;
+    decoded.baseRegister = port + 1;
+    decoded.irqRegister = kPortCount + std::min(port, kSharedIrq) + 1;
+    decoded.baseValue = registers[decoded.baseRegister - 1];
+    decoded.irqValue = registers[decoded.irqRegister - 1];
+    decoded.address = decoded.baseValue * kPortBaseStep;
+    if (IsPortBase(decoded.address)) decoded.base = static_cast<uint16_t>(decoded.address);
+    if (IsIrq(decoded.irqValue)) decoded.irq = decoded.irqValue;
+    return decoded;
+}
+
 ConfigRegisterValues ToRegisterValues(const PortConfiguration &configuration) {
     ConfigRegisterValues values{};
     for (int port = 0; port < kPortCount; ++port)
@@ -167,38 +179,41 @@ ParsedConfiguration Completed(ParsedConfiguration parsed, const std::string &nam
             configuration.bases[port] = *given.bases[port];
             continue;
         }
-        const uint32_t held = onCard ? (*onCard)[port] * kPortBaseStep : 0;
-        if (!onCard || !IsPortBase(held)) {
+        const std::optional<PortRegisters> held =
+            onCard ? std::optional(DecodePort(*onCard, port)) : std::nullopt;
+        if (!held || !held->base) {
             parsed.error =
                 name + ": no base address for port " + PortLetter(port) +
-                (onCard ? ", and the card's register " + std::to_string(port + 1) + " holds " +
-                              ToHex((*onCard)[port], 2) + ", which is no base"
-                        : std::string()) +
+                (held ? ", and the card's register " + std::to_string(held->baseRegister) +
+                            " holds " + ToHex(held->baseValue, 2) + ", which is no base"
+                      : std::string()) +
                 ".";
             return parsed;
         }
-        configuration.bases[port] = static_cast<uint16_t>(held);
+        configuration.bases[port] = *held->base;
     }
     for (int irq = 0; irq < kIrqCount; ++irq) {
         if (given.irqs[irq]) {
             configuration.irqs[irq] = *given.irqs[irq];
             continue;
         }
-        const uint8_t held = onCard ? (*onCard)[kPortCount + irq] : 0;
-        if (!onCard || !IsIrq(held)) {
+        // The IRQ of A to D is their own; E's is the one E to H share.
+        const std::optional<PortRegisters> held =
+            onCard ? std::optional(DecodePort(*onCard, irq)) : std::nullopt;
+        if (!held || !held->irq) {
             const std::string hint = irq == kSharedIrq
                                          ? " (give it as EFGH=IRQ)"
                                          : " (give it after the base, as " +
                                                std::string(1, PortLetter(irq)) + "=BASE:IRQ)";
             parsed.error =
                 name + ": no IRQ for " + IrqOwner(irq) +
-                (onCard ? ", and the card's register " + std::to_string(kPortCount + irq + 1) +
-                              " holds " + ToHex(held, 2) + ", which is no IRQ"
-                        : hint) +
+                (held ? ", and the card's register " + std::to_string(held->irqRegister) +
+                            " holds " + ToHex(held->irqValue, 2) + ", which is no IRQ"
+                      : hint) +
                 ".";
             return parsed;
         }
-        configuration.irqs[irq] = held;
+        configuration.irqs[irq] = *held->irq;
     }
     if (std::optional<std::string> shared = SharedBaseError(configuration.bases)) {
         parsed.error = name + ": " + *shared + ".";
@@ -252,24 +267,24 @@ std::string FormatConfiguration(uint16_t controlBase, const ConfigRegisterValues
                        "# as EFGH = IRQ. Hexadecimal: bases 100 to 3F8 in steps of 8, IRQs 2-7, "
                        "A, B, C, F.\n";
     for (int port = 0; port < kPortCount; ++port) {
-        const uint32_t base = registers[port] * kPortBaseStep;
-        const std::string irq = port < kSharedIrq ? IrqText(registers[kPortCount + port]) : "";
-        std::string line = std::string(1, PortLetter(port)) + " = " + ToHex(base, 3);
-        if (!irq.empty()) line += ":" + irq;
-        if (!IsPortBase(base)) {
-            line += "    # register " + std::to_string(port + 1) + " holds " +
-                    ToHex(registers[port], 2) + ", which is no base: choose one";
-        } else if (port < kSharedIrq && irq.empty()) {
-            line += "    # register " + std::to_string(kPortCount + port + 1) + " holds " +
-                    ToHex(registers[kPortCount + port], 2) + ", which is no IRQ: add :IRQ";
+        const PortRegisters held = DecodePort(registers, port);
+        const bool ownIrq = port < kSharedIrq;
+        std::string line = std::string(1, PortLetter(port)) + " = " + ToHex(held.address, 3);
+        if (ownIrq && held.irq) line += ":" + IrqText(*held.irq);
+        if (!held.base) {
+            line += "    # register " + std::to_string(held.baseRegister) + " holds " +
+                    ToHex(held.baseValue, 2) + ", which is no base: choose one";
+        } else if (ownIrq && !held.irq) {
+            line += "    # register " + std::to_string(held.irqRegister) + " holds " +
+                    ToHex(held.irqValue, 2) + ", which is no IRQ: add :IRQ";
         }
         text += line + "\n";
     }
-    const uint8_t shared = registers[kPortCount + kSharedIrq];
-    if (IsIrq(shared))
-        text += "EFGH = " + IrqText(shared) + "\n";
+    const PortRegisters shared = DecodePort(registers, kSharedIrq);
+    if (shared.irq)
+        text += "EFGH = " + IrqText(*shared.irq) + "\n";
     else
-        text += "# EFGH = ?    register 13 holds " + ToHex(shared, 2) +
-                ", which is no IRQ: choose one\n";
+        text += "# EFGH = ?    register " + std::to_string(shared.irqRegister) + " holds " +
+                ToHex(shared.irqValue, 2) + ", which is no IRQ: choose one\n";
     return text;
 }

@@ -4,8 +4,8 @@
 // both programs make before anything is written, and the configuration file that the
 // command-line tool reads and writes is parsed and printed here.
 
-#include "ConfigRegisters.h"
-#include "HexText.h"
+#include "base/HexText.h"
+#include "card/ConfigRegisters.h"
 
 #include <array>
 #include <cstdint>
@@ -45,6 +45,18 @@ std::optional<uint8_t> ParseIrq(std::string_view text);
 // Each port decodes 8 addresses from its base, so bases that are equal overlap. The first
 // pair (in port order) that shares a base, as "ports A and C have the same base address".
 std::optional<std::string> SharedBaseError(const std::array<uint16_t, kPortCount> &bases);
+
+// One port as registers 1 to 13 hold it: what its two registers hold and what that means.
+struct PortRegisters {
+    int baseRegister = 0; // 1 to 8
+    int irqRegister = 0;  // 9 to 13 (13 for each of E to H)
+    uint8_t baseValue = 0;
+    uint8_t irqValue = 0;
+    uint32_t address = 0;         // baseValue * 8, a base the card can give or not
+    std::optional<uint16_t> base; // the address, when it is a base the card can give
+    std::optional<uint8_t> irq;   // irqValue, when it is an IRQ the card can give
+};
+PortRegisters DecodePort(const ConfigRegisterValues &registers, int port);
 
 // Registers 1 to 13 for a configuration: bases / 8, then the five IRQs.
 ConfigRegisterValues ToRegisterValues(const PortConfiguration &configuration);

@@ -1,7 +1,8 @@
-#include "WriteJournal.h"
+#include "card/WriteJournal.h"
 
-#include "PortConfiguration.h"
-#include "SystemFiles.h"
+#include "base/MessageText.h"
+#include "base/SystemFiles.h"
+#include "card/PortConfiguration.h"
 
 #include <cstdlib>
 #include <sstream>
@@ -63,6 +64,9 @@ std::optional<InterruptedWrite> FindInterruptedWrite(const CardRecords &records,
                 values[count++] = static_cast<uint8_t>(*value);
             }
             if (count == kConfigRegisterCount) found.intended = values;
+        } else if (key == "stopped") {
+            const size_t start = line.find_first_not_of(' ', key.size());
+            if (start != std::string::npos) found.reason = Printable(line.substr(start));
         } else if (key == "written") {
             int number = 0;
             if (words >> number && number > found.lastWritten && number <= kConfigRegisterCount)
@@ -79,7 +83,8 @@ std::string DescribeInterruptedWrite(const InterruptedWrite &interrupted) {
                                      ? "before its first register"
                                      : "after register " + std::to_string(interrupted.lastWritten) +
                                            " of " + std::to_string(kConfigRegisterCount);
-    return where + progress +
+    const std::string why = interrupted.reason.empty() ? "" : " (" + interrupted.reason + ")";
+    return where + progress + why +
            ", so the card may hold a mix of old and new values. Write the port resources "
            "again before using the ports (record: " +
            interrupted.path + ").";
@@ -122,6 +127,14 @@ bool WriteJournal::Begin(const CardRecords &records, uint16_t controlBase,
 
 void WriteJournal::Written(int registerNumber) {
     if (fd_ >= 0) AppendLine(fd_, "written " + std::to_string(registerNumber));
+}
+
+void WriteJournal::Stopped(const std::string &reason) {
+    // One line, whatever the reason holds.
+    std::string line = "stopped " + reason;
+    for (char &c : line)
+        if (c == '\n' || c == '\r') c = ' ';
+    if (fd_ >= 0) AppendLine(fd_, line);
 }
 
 void WriteJournal::Finish() {

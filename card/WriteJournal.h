@@ -6,8 +6,8 @@
 // control base means the card may hold a mix of old and new values. The real card's
 // records are shared by everyone who may use the card; a simulated card's lie beside it.
 
-#include "ConfigRegisters.h"
-#include "PortConfiguration.h"
+#include "card/ConfigRegisters.h"
+#include "card/PortConfiguration.h"
 
 #include <cstdint>
 #include <optional>
@@ -42,6 +42,9 @@ struct InterruptedWrite {
     // The values the write was for; empty when the journal could not be read.
     std::optional<ConfigRegisterValues> intended;
     std::string path;
+    // Why it stopped, when the program writing it could still say (a helper that died, a
+    // refused request); empty when that program was itself cut off.
+    std::string reason = {};
 };
 
 std::optional<InterruptedWrite> FindInterruptedWrite(const CardRecords &records,
@@ -70,6 +73,8 @@ public:
     bool Begin(const CardRecords &records, uint16_t controlBase, const ConfigRegisterValues &values,
                std::string &error);
     void Written(int registerNumber);
+    // The write cannot go on: why, for the next program that finds the journal.
+    void Stopped(const std::string &reason);
     // All 13 written: the journal goes.
     void Finish();
 

@@ -1,7 +1,7 @@
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
-#include "MessageText.h"
-#include "PortConfiguration.h"
+#include "base/MessageText.h"
+#include "card/PortConfiguration.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 // What settings-card was asked to do, read from its arguments, and the exit statuses it
 // answers with. Parsing touches no port and no file.
 
-#include "SerialConf.h"
+#include "linux/SerialConf.h"
 
 #include <cstdint>
 #include <optional>

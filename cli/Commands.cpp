@@ -1,14 +1,14 @@
-#include "Commands.h"
+#include "cli/Commands.h"
 
-#include "AuditLog.h"
-#include "CardWorkflow.h"
-#include "JsonReport.h"
-#include "LinuxPorts.h"
-#include "MessageText.h"
-#include "PortConfiguration.h"
-#include "SerialConf.h"
-#include "SerialSelfTest.h"
-#include "SystemFiles.h"
+#include "base/MessageText.h"
+#include "base/SystemFiles.h"
+#include "card/AuditLog.h"
+#include "card/PortConfiguration.h"
+#include "cli/JsonReport.h"
+#include "linux/LinuxPorts.h"
+#include "linux/SerialConf.h"
+#include "linux/UartLoopback.h"
+#include "workflow/CardWorkflow.h"
 
 #include <algorithm>
 #include <chrono>
@@ -138,13 +138,11 @@ std::optional<PortConfiguration> LoadConfiguration(CommandLine &line, const Comm
 }
 
 std::string PortLine(int port, const ConfigRegisterValues &registers) {
-    const uint32_t base = registers[port] * kPortBaseStep;
-    const int irqRegister = kPortCount + std::min(port, kIrqCount - 1);
-    const std::string irq = IrqText(registers[irqRegister]);
-    std::string line = std::string("port ") + PortLetter(port) + "  base " + ToHex(base, 3);
-    if (!IsPortBase(base)) line += " (register holds " + ToHex(registers[port], 2) + ": no base)";
+    const PortRegisters held = DecodePort(registers, port);
+    std::string line = std::string("port ") + PortLetter(port) + "  base " + ToHex(held.address, 3);
+    if (!held.base) line += " (register holds " + ToHex(held.baseValue, 2) + ": no base)";
     line += "  IRQ " +
-            (irq.empty() ? "- (register holds " + ToHex(registers[irqRegister], 2) + ")" : irq);
+            (held.irq ? IrqText(*held.irq) : "- (register holds " + ToHex(held.irqValue, 2) + ")");
     return line;
 }
 
@@ -169,19 +167,16 @@ std::string RegistersJson(const ConfigRegisterValues &registers,
                           const std::function<std::string(int port)> &status) {
     std::vector<std::string> ports;
     for (int port = 0; port < kPortCount; ++port) {
-        const uint32_t base = registers[port] * kPortBaseStep;
-        const uint8_t irq = registers[kPortCount + std::min(port, kIrqCount - 1)];
-        ports.push_back(PortJson(port, IsPortBase(base) ? std::optional(base) : std::nullopt,
-                                 IsIrq(irq) ? std::optional<uint32_t>(irq) : std::nullopt,
-                                 status(port)));
+        const PortRegisters held = DecodePort(registers, port);
+        ports.push_back(PortJson(port, held.base, held.irq, status(port)));
     }
     return JsonArray(ports);
 }
 
 // Whether a port's base and IRQ registers hold what `other` holds for it.
 bool SamePort(const ConfigRegisterValues &one, const ConfigRegisterValues &other, int port) {
-    const int irq = kPortCount + std::min(port, kIrqCount - 1);
-    return one[port] == other[port] && one[irq] == other[irq];
+    const PortRegisters mine = DecodePort(one, port), theirs = DecodePort(other, port);
+    return mine.baseValue == theirs.baseValue && mine.irqValue == theirs.irqValue;
 }
 
 std::string Ports(uint32_t controlBase) {
@@ -192,7 +187,7 @@ std::string Ports(uint32_t controlBase) {
 std::string RegisterMeaning(int index, const ConfigRegisterValues &values) {
     if (index <= kPortCount)
         return std::string("base of port ") + PortLetter(index - 1) + ": " +
-               ToHex(values[index - 1] * kPortBaseStep, 3);
+               ToHex(DecodePort(values, index - 1).address, 3);
     return "IRQ of " + IrqOwner(index - kPortCount - 1) + ": " + IrqText(values[index - 1]);
 }
 
@@ -319,8 +314,8 @@ int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
     if (context.administrator) RemoveInterruptedInstall(file);
     const SerialConfMerge merge = MergeSerialConf(file.text, plan.entries);
     const auto audit = [&](const std::string &result) {
-        SendAuditLine(
-            SerialConfAuditLine(AuditUser(), file.path, merge.removed, merge.added, result));
+        SendAuditLine(SerialConfAuditLine(AuditUser(), file.path, merge.removed, merge.added,
+                                          result, AuditProgram()));
     };
     if (!merge.changed) {
         context.out << path << " already holds the card's lines; nothing to change.\n";
@@ -395,9 +390,8 @@ int RunRead(const CommandLine &line, const CommandContext &context) {
     WarnOfInterruption(reading, context);
     if (NoCardAnswers(reading, line, context)) return kExitNoCard;
     Report(context, "ports", RegistersJson(reading.registers, [&](int port) {
-               const uint32_t base = reading.registers[port] * kPortBaseStep;
-               const uint8_t irq = reading.registers[kPortCount + std::min(port, kIrqCount - 1)];
-               return !IsPortBase(base) ? "no_base" : !IsIrq(irq) ? "no_irq" : "ok";
+               const PortRegisters held = DecodePort(reading.registers, port);
+               return !held.base ? "no_base" : !held.irq ? "no_irq" : "ok";
            }));
     if (line.configOutput) {
         context.out << FormatConfiguration(static_cast<uint16_t>(*line.base), reading.registers);
@@ -460,18 +454,21 @@ int RunWrite(const CommandLine &given, const CommandContext &context) {
     // bases tell its own serial ports from other devices'. Without a way to go on there is
     // no point in reading them: no port is touched then.
     std::optional<CardReading> current;
-    // Every write that reaches the card leaves a line in the system log, however it ends.
-    const auto audit = [&](const std::string &result) {
-        SendAuditLine(WriteAuditLine(AuditUser(), *line.base,
-                                     current ? std::optional(current->registers) : std::nullopt,
-                                     values, result));
-        // What a script needs: whether the card changed, and each port as it was meant.
+    // What a script needs: whether the card changed, and each port as it was meant.
+    const auto report = [&](const std::string &result) {
         Report(context, "result", JsonString(result));
         Report(context, "changed", JsonBool(result.starts_with("written")));
         Report(context, "ports", RegistersJson(values, [&](int port) {
                    if (!current) return "unread";
                    return SamePort(current->registers, values, port) ? "unchanged" : "changed";
                }));
+    };
+    // A write the tool decides against once the card is read leaves its audit line too, as
+    // every write does (WriteCard).
+    const auto audit = [&](const std::string &result) {
+        AuditWrite(*line.base, current ? std::optional(current->registers) : std::nullopt, values,
+                   result);
+        report(result);
     };
     if (line.yes || context.interactive) {
         const PortsReading reading =
@@ -513,8 +510,11 @@ int RunWrite(const CommandLine &given, const CommandContext &context) {
         const WriteCheck check =
             CheckBeforeWriting(*configuration, *line.base, CurrentPortBases(current->registers),
                                ReadLinuxState(context), current->interrupted);
-        if (check.interrupted)
-            context.err << "Warning: " << DescribeInterruptedWrite(*check.interrupted) << "\n";
+        if (check.interrupted) {
+            const std::string warning = DescribeInterruptedWrite(*check.interrupted);
+            context.err << "Warning: " << warning << "\n";
+            if (context.json) context.json->errors.push_back(JsonString("warning: " + warning));
+        }
         PrintChecks(check.ports, context);
     }
     if (!Confirmed(line, context)) {
@@ -522,22 +522,20 @@ int RunWrite(const CommandLine &given, const CommandContext &context) {
         return kExitNotConfirmed;
     }
 
-    const CardWriting writing = WriteCard(context.card, *line.base, values, SleepingPacing());
-    if (const int status = Failure(writing, line, context)) {
-        audit("failed: " + writing.message);
-        return status;
-    }
+    const CardWriting writing =
+        WriteCard(context.card, *line.base, values, SleepingPacing(),
+                  current ? std::optional(current->registers) : std::nullopt);
+    report(WriteResult(writing));
+    if (const int status = Failure(writing, line, context)) return status;
     if (writing.status == CardStatus::Differs) {
         std::string ports;
         for (int index : writing.differing)
             ports += std::string(ports.empty() ? "" : ", ") + PortLetter(index - 1);
-        audit("written, but the card did not keep the bases of port(s) " + ports);
         Complain(context, "the card did not keep the base address written for port(s) " + ports +
                               ". Check the control base address and the DF jumper, then write "
                               "again.");
         return kExitUnreachable;
     }
-    audit("written and verified");
     context.out << "Written and verified: registers 1 to 13 written, the bases of ports A to H "
                    "read back as written. Remove the DF jumper and restart the machine.\n";
     return kExitDone;

@@ -3,11 +3,11 @@
 // warnings, errors and its question on `err`, so that a script can take the results
 // alone; it returns the exit status.
 
-#include "CardSequences.h"
-#include "CommandLine.h"
-#include "ControlBase.h"
-#include "JsonReport.h"
-#include "SerialSelfTest.h"
+#include "card/CardSequences.h"
+#include "card/ControlBase.h"
+#include "cli/CommandLine.h"
+#include "cli/JsonReport.h"
+#include "linux/UartLoopback.h"
 
 #include <iosfwd>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "JsonReport.h"
+#include "cli/JsonReport.h"
 
-#include "MessageText.h"
+#include "base/MessageText.h"
 
 #include <cstdio>
 

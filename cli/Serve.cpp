@@ -1,10 +1,10 @@
-#include "Serve.h"
+#include "cli/Serve.h"
 
-#include "CardServer.h"
-#include "CommandLine.h"
-#include "DeferredTermination.h"
-#include "ServeProtocol.h"
-#include "WriteAll.h"
+#include "base/WriteAll.h"
+#include "card/DeferredTermination.h"
+#include "cli/CommandLine.h"
+#include "serve/CardServer.h"
+#include "serve/ServeProtocol.h"
 
 #include <cerrno>
 #include <charconv>

@@ -1,12 +1,12 @@
 // settings-card: the card's configuration registers from the command line, for headless
 // machines and scripts. No Qt and no display; see HelpText() for what it does.
 
-#include "Capabilities.h"
-#include "CommandLine.h"
-#include "Commands.h"
-#include "ControlBase.h"
-#include "Serve.h"
-#include "SystemFiles.h"
+#include "base/SystemFiles.h"
+#include "card/ControlBase.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/Serve.h"
+#include "drivers/Capabilities.h"
 
 #include <algorithm>
 #include <cstdlib>

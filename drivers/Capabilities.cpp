@@ -1,4 +1,4 @@
-#include "Capabilities.h"
+#include "drivers/Capabilities.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,11 +1,11 @@
-#include "CardSimulator.h"
+#include "drivers/CardSimulator.h"
 
-#include "HexText.h"
+#include "base/HexText.h"
 
-#include "AtomicFile.h"
-#include "MessageText.h"
-#include "RegularFile.h"
-#include "WriteAll.h"
+#include "base/AtomicFile.h"
+#include "base/MessageText.h"
+#include "base/RegularFile.h"
+#include "base/WriteAll.h"
 
 #include <algorithm>
 #include <cctype>

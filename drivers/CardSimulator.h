@@ -17,7 +17,7 @@
 // short, oversized or not a regular file is left untouched and the simulator behaves as a
 // missing driver. A symbolic link is followed: its target is replaced, the link stays.
 
-#include "PortIO.h"
+#include "drivers/PortIO.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "DriverLibrary.h"
+#include "drivers/DriverLibrary.h"
 
 #include <type_traits>
 

@@ -1,7 +1,7 @@
-#include "HardwarePorts.h"
+#include "drivers/HardwarePorts.h"
 
-#include "Capabilities.h"
-#include "PortAccessProblem.h"
+#include "drivers/Capabilities.h"
+#include "drivers/PortAccessProblem.h"
 
 #include <cerrno>
 #include <climits>

@@ -3,7 +3,7 @@
 // (ioperm), falling back to /dev/port where ioperm is refused. Without either, ports read
 // as kDriverMissing and Problem() tells the user how to grant access.
 
-#include "PortIO.h"
+#include "drivers/PortIO.h"
 
 #include <cstdint>
 #include <set>

@@ -1,6 +1,6 @@
-#include "PortAccessProblem.h"
+#include "drivers/PortAccessProblem.h"
 
-#include "Capabilities.h"
+#include "drivers/Capabilities.h"
 
 #include <cerrno>
 #include <climits>

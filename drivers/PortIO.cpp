@@ -1,8 +1,8 @@
-#include "PortIO.h"
+#include "drivers/PortIO.h"
 
-#include "CardSimulator.h"
-#include "HardwarePorts.h"
-#include "MessageText.h"
+#include "base/MessageText.h"
+#include "drivers/CardSimulator.h"
+#include "drivers/HardwarePorts.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "DisplayStart.h"
+#include "startup/DisplayStart.h"
 
 #include <QGuiApplication>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "LinuxPortsForm.h"
+#include "template/LinuxPortsForm.h"
 
-#include "Button.h"
-#include "Dialogs.h"
-#include "Memo.h"
+#include "vcl/Button.h"
+#include "vcl/Dialogs.h"
+#include "vcl/Memo.h"
 #include <QCursor>
 #include <QDir>
 #include <QFile>

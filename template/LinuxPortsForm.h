@@ -5,10 +5,10 @@
 // each). The program never writes system files itself: the lines can be saved wherever
 // the user chooses.
 
-#include "ConfigRegisters.h"
-#include "Form.h"
-#include "LinuxPorts.h"
-#include "SerialSelfTest.h"
+#include "card/ConfigRegisters.h"
+#include "linux/LinuxPorts.h"
+#include "linux/UartLoopback.h"
+#include "vcl/Form.h"
 
 #include <functional>
 

@@ -1,11 +1,11 @@
-#include "MainForm.h"
+#include "template/MainForm.h"
 
-#include "Application.h"
-#include "ControlBase.h"
-#include "HelpForm.h"
-#include "PortIO.h"
-#include "SysUtils.h"
-#include "TechForm.h"
+#include "SetupCtrls/HelpForm.h"
+#include "SetupCtrls/TechForm.h"
+#include "card/ControlBase.h"
+#include "drivers/PortIO.h"
+#include "vcl/Application.h"
+#include "vcl/SysUtils.h"
 #include <QTextStream>
 
 String StripLeadingZeros(const String &text) {

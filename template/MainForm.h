@@ -1,24 +1,24 @@
 #pragma once
 // TMainForm: the card's main window, its stored layout and the handlers of its controls.
 
-#include "BoardHighlight.h"
-#include "BoardImage.h"
-#include "Button.h"
-#include "CardSequences.h"
-#include "ComboBox.h"
-#include "ConfigRegisters.h"
-#include "Edit.h"
-#include "ExtCtrls.h"
-#include "Form.h"
-#include "Label.h"
-#include "LinuxPorts.h"
+#include "SetupCtrls/BoardHighlight.h"
+#include "SetupCtrls/BoardImage.h"
+#include "card/CardSequences.h"
+#include "card/ConfigRegisters.h"
+#include "linux/LinuxPorts.h"
+#include "vcl/Button.h"
+#include "vcl/ComboBox.h"
+#include "vcl/Edit.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Form.h"
+#include "vcl/Label.h"
 
-#include "MainMenu.h"
-#include "MenuItem.h"
-#include "RadioPanel.h"
-#include "SetupSupporter.h"
-#include "TwoJumper.h"
-#include "UpDown.h"
+#include "SetupCtrls/RadioPanel.h"
+#include "SetupCtrls/SetupSupporter.h"
+#include "SetupCtrls/TwoJumper.h"
+#include "vcl/MainMenu.h"
+#include "vcl/MenuItem.h"
+#include "vcl/UpDown.h"
 #include <array>
 #include <functional>
 

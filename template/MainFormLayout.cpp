@@ -1,7 +1,7 @@
 // The stored layout of the main window: every component with its settings, created in
 // layout order (which is each parent's child order).
 
-#include "MainForm.h"
+#include "template/MainForm.h"
 
 #include <QTextStream>
 

@@ -1,16 +1,16 @@
 // The port resources of the card: reading the ports' base addresses from its
 // configuration registers, choosing bases and IRQs, and writing them back.
 
-#include "PortResources.h"
+#include "template/PortResources.h"
 
-#include "Application.h"
-#include "Clock.h"
-#include "ConfigRegisters.h"
-#include "KeyCodes.h"
-#include "LinuxPortsForm.h"
-#include "MainForm.h"
-#include "PortConfiguration.h"
-#include "SysUtils.h"
+#include "card/ConfigRegisters.h"
+#include "card/PortConfiguration.h"
+#include "template/LinuxPortsForm.h"
+#include "template/MainForm.h"
+#include "vcl/Application.h"
+#include "vcl/Clock.h"
+#include "vcl/KeyCodes.h"
+#include "vcl/SysUtils.h"
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QProgressDialog>
@@ -224,7 +224,8 @@ void TMainForm::Button1Click(TObject *) {
 
     const auto spinners = PortSpinners();
     for (size_t i = 0; i < spinners.size(); ++i)
-        spinners[i]->SetPosition(static_cast<int16_t>(reading.registers[i] * 8));
+        spinners[i]->SetPosition(
+            static_cast<int16_t>(DecodePort(reading.registers, static_cast<int>(i)).address));
     // Every port must be chosen anew before the resources can be written.
     for (TEdit *edit : PortBaseEdits())
         edit->SetText(QStringLiteral("***"));

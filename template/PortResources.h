@@ -2,9 +2,9 @@
 // The port resources panel of the main window (its handlers are TMainForm's): what it
 // needs beyond the card workflow of card/, which it only puts into words.
 
-#include "CardWorkflow.h"
-#include "ConfigRegisters.h"
-#include "SysUtils.h"
+#include "card/ConfigRegisters.h"
+#include "vcl/SysUtils.h"
+#include "workflow/CardWorkflow.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "Accessibility.h"
+#include "vcl/Accessibility.h"
 
-#include "Application.h"
-#include "GraphicControl.h"
-#include "WinControl.h"
+#include "vcl/Application.h"
+#include "vcl/GraphicControl.h"
+#include "vcl/WinControl.h"
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "Application.h"
+#include "vcl/Application.h"
 
-#include "Form.h"
-#include "WinControl.h"
+#include "vcl/Form.h"
+#include "vcl/WinControl.h"
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>

@@ -4,9 +4,9 @@
 // when the event queue runs dry, processes pending events on demand, and shows errors
 // that escape a handler.
 
-#include "Component.h"
-#include "Dialogs.h"
-#include "SysUtils.h"
+#include "vcl/Component.h"
+#include "vcl/Dialogs.h"
+#include "vcl/SysUtils.h"
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QPointer>

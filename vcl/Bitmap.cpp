@@ -1,4 +1,4 @@
-#include "Bitmap.h"
+#include "vcl/Bitmap.h"
 
 #include <QByteArray>
 #include <QPainter>

@@ -2,8 +2,8 @@
 // TBitmap: an off-screen 32-bit picture, pixels in blue, green, red, unused byte order
 // (QImage::Format_RGB32 on little-endian), row 0 at the top, rows directly addressable.
 
-#include "Canvas.h"
-#include "Graphic.h"
+#include "vcl/Canvas.h"
+#include "vcl/Graphic.h"
 #include <QImage>
 
 class TBitmap : public TGraphic {

@@ -1,6 +1,6 @@
-#include "Button.h"
+#include "vcl/Button.h"
 
-#include "Application.h"
+#include "vcl/Application.h"
 #include <QPushButton>
 
 TButton::TButton(TComponent *AOwner)

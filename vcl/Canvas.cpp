@@ -1,6 +1,6 @@
-#include "Canvas.h"
+#include "vcl/Canvas.h"
 
-#include "Bitmap.h"
+#include "vcl/Bitmap.h"
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>

@@ -6,7 +6,7 @@
 // a bitmap); nothing is drawn outside the clip rectangle. Only an image can be read back
 // (Pixel, the source of CopyRect).
 
-#include "Graphics.h"
+#include "vcl/Graphics.h"
 #include <QImage>
 #include <QRect>
 

@@ -1,4 +1,4 @@
-#include "Clock.h"
+#include "vcl/Clock.h"
 
 #include <chrono>
 

@@ -1,6 +1,6 @@
-#include "ComboBox.h"
+#include "vcl/ComboBox.h"
 
-#include "Application.h"
+#include "vcl/Application.h"
 #include <QComboBox>
 
 TComboBox::TComboBox(TComponent *AOwner)

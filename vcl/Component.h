@@ -3,7 +3,7 @@
 // An owner destroys the components it owns; a component leaves its owner's list when it
 // is destroyed, so every component is destroyed exactly once, whichever path comes first.
 
-#include "Types.h"
+#include "vcl/Types.h"
 #include <vector>
 
 class TObject {

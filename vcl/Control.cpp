@@ -1,8 +1,8 @@
-#include "Control.h"
+#include "vcl/Control.h"
 
-#include "Accessibility.h"
-#include "Application.h"
-#include "WinControl.h"
+#include "vcl/Accessibility.h"
+#include "vcl/Application.h"
+#include "vcl/WinControl.h"
 
 TControl::TControl(TComponent *AOwner)
     : TComponent(AOwner) {}

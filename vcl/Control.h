@@ -2,8 +2,8 @@
 // TControl: anything with a position on a parent. The parent (display) is separate from
 // the owner (lifetime); a control leaves its parent's list when it is destroyed.
 
-#include "Component.h"
-#include "Graphics.h"
+#include "vcl/Component.h"
+#include "vcl/Graphics.h"
 
 class TWinControl;
 class QWidget;

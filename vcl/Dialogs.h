@@ -3,7 +3,7 @@
 // goes through ShowMessageBox; tests install a responder that records and answers the
 // boxes instead of showing them.
 
-#include "Types.h"
+#include "vcl/Types.h"
 #include <functional>
 
 class QWidget;

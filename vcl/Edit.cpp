@@ -1,6 +1,6 @@
-#include "Edit.h"
+#include "vcl/Edit.h"
 
-#include "Application.h"
+#include "vcl/Application.h"
 #include <QLineEdit>
 
 TEdit::TEdit(TComponent *AOwner)

@@ -1,4 +1,4 @@
-#include "ExtCtrls.h"
+#include "vcl/ExtCtrls.h"
 
 TCustomPanel::TCustomPanel(TComponent *AOwner)
     : TWinControl(AOwner) {

@@ -2,7 +2,7 @@
 // TCustomPanel: a window that holds controls and paints its background in Color, with
 // optional bevels and a centred caption.
 
-#include "WinControl.h"
+#include "vcl/WinControl.h"
 
 enum TBevelCut : uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
 

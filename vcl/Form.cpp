@@ -1,11 +1,11 @@
-#include "Form.h"
+#include "vcl/Form.h"
 
-#include "Accessibility.h"
-#include "Application.h"
-#include "Button.h"
-#include "Graphic.h"
-#include "KeyCodes.h"
-#include "MainMenu.h"
+#include "vcl/Accessibility.h"
+#include "vcl/Application.h"
+#include "vcl/Button.h"
+#include "vcl/Graphic.h"
+#include "vcl/KeyCodes.h"
+#include "vcl/MainMenu.h"
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>

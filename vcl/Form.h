@@ -4,7 +4,7 @@
 // metrics per border style, so layout arithmetic is the same under every window manager
 // and on the offscreen platform.
 
-#include "WinControl.h"
+#include "vcl/WinControl.h"
 #include <QPoint>
 #include <QPointer>
 

@@ -1,6 +1,6 @@
-#include "Graphic.h"
+#include "vcl/Graphic.h"
 
-#include "Canvas.h"
+#include "vcl/Canvas.h"
 #include <QPainter>
 #include <algorithm>
 #include <iterator>

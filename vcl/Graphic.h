@@ -3,8 +3,8 @@
 // that can be drawn scaled into a rectangle of a canvas. Maps to a QImage; the scaled copy
 // for the last target size is kept, so repainting the same size is a plain block copy.
 
-#include "SysUtils.h"
-#include "Types.h"
+#include "vcl/SysUtils.h"
+#include "vcl/Types.h"
 #include <QImage>
 #include <QSize>
 #include <future>

@@ -1,4 +1,4 @@
-#include "GraphicControl.h"
+#include "vcl/GraphicControl.h"
 
 TGraphicControl::TGraphicControl(TComponent *AOwner)
     : TControl(AOwner) {}

@@ -3,8 +3,8 @@
 // parent's surface through Canvas, which is valid only during Paint and has its origin at
 // the control's top-left corner.
 
-#include "Canvas.h"
-#include "Control.h"
+#include "vcl/Canvas.h"
+#include "vcl/Control.h"
 
 class TGraphicControl : public TControl {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // Colours, fonts, pens and brushes: plain values, mapped to Qt where drawing happens.
 
-#include "Types.h"
+#include "vcl/Types.h"
 #include <QColor>
 #include <QFont>
 

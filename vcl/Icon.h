@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Graphic.h"
+#include "vcl/Graphic.h"
 
 // A Windows icon (.ico); draws its largest image.
 class TIcon : public TGraphic {

@@ -1,4 +1,4 @@
-#include "JPEGImage.h"
+#include "vcl/JPEGImage.h"
 
 #include <QByteArray>
 #include <QImageReader>

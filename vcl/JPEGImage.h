@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Graphic.h"
+#include "vcl/Graphic.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
-#include "Label.h"
+#include "vcl/Label.h"
 
-#include "Accessibility.h"
+#include "vcl/Accessibility.h"
 
 TLabel::TLabel(TComponent *AOwner)
     : TGraphicControl(AOwner) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GraphicControl.h"
+#include "vcl/GraphicControl.h"
 
 // Windowless text painted by its parent. Caption is the text; with AutoSize the control
 // takes the size of its text (a right-aligned label keeps its right edge).

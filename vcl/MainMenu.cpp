@@ -1,8 +1,8 @@
-#include "MainMenu.h"
+#include "vcl/MainMenu.h"
 
-#include "Form.h"
-#include "Graphics.h"
-#include "MenuItem.h"
+#include "vcl/Form.h"
+#include "vcl/Graphics.h"
+#include "vcl/MenuItem.h"
 #include <QMenuBar>
 #include <QStyleOptionMenuItem>
 

@@ -1,7 +1,7 @@
 #pragma once
 // TMainMenu: a form's menu bar, whose entries are the children of an invisible root item.
 
-#include "Component.h"
+#include "vcl/Component.h"
 
 class QMenuBar;
 class TForm;

@@ -1,4 +1,4 @@
-#include "Memo.h"
+#include "vcl/Memo.h"
 
 #include <QPlainTextEdit>
 

@@ -2,7 +2,7 @@
 // TMemo: multi-line text. Maps to QPlainTextEdit. Lines <-> the document's paragraphs;
 // ScrollBars <-> the scroll-bar policies; WordWrap <-> the line-wrap mode.
 
-#include "WinControl.h"
+#include "vcl/WinControl.h"
 #include <QStringList>
 
 class QPlainTextEdit;

@@ -1,7 +1,7 @@
-#include "MenuItem.h"
+#include "vcl/MenuItem.h"
 
-#include "Application.h"
-#include "MainMenu.h"
+#include "vcl/Application.h"
+#include "vcl/MainMenu.h"
 #include <QAction>
 #include <QMenu>
 #include <algorithm>

@@ -3,7 +3,7 @@
 // QMenu. "&" marks the keyboard letter, as in Qt. The check mark follows Checked only:
 // choosing an item does not toggle it.
 
-#include "Component.h"
+#include "vcl/Component.h"
 #include <vector>
 
 class QAction;

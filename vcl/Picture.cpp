@@ -1,8 +1,8 @@
-#include "Picture.h"
+#include "vcl/Picture.h"
 
-#include "Bitmap.h"
-#include "Icon.h"
-#include "JPEGImage.h"
+#include "vcl/Bitmap.h"
+#include "vcl/Icon.h"
+#include "vcl/JPEGImage.h"
 #include <QFile>
 #include <QFileInfo>
 

@@ -2,7 +2,7 @@
 // TPicture: a container for one graphic of any format the layer reads (JPEG, bitmap,
 // icon). Every change of its graphic raises OnChange.
 
-#include "Graphic.h"
+#include "vcl/Graphic.h"
 #include <functional>
 #include <memory>
 

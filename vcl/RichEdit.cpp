@@ -1,7 +1,7 @@
-#include "RichEdit.h"
+#include "vcl/RichEdit.h"
 
-#include "KeyCodes.h"
-#include "RtfReader.h"
+#include "vcl/KeyCodes.h"
+#include "vcl/RtfReader.h"
 #include <QByteArray>
 #include <QTextCursor>
 #include <QTextEdit>

@@ -2,7 +2,7 @@
 // TRichEdit: formatted text shown from RTF. Maps to a read-only QTextEdit whose document
 // our own RTF reader fills. While it has the focus it keeps Enter and Esc for itself.
 
-#include "Memo.h"
+#include "vcl/Memo.h"
 
 class QByteArray;
 class QTextEdit;

@@ -1,6 +1,6 @@
-#include "RtfReader.h"
+#include "vcl/RtfReader.h"
 
-#include "HexText.h"
+#include "base/HexText.h"
 
 #include <QByteArray>
 #include <QColor>

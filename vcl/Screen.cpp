@@ -1,4 +1,4 @@
-#include "Screen.h"
+#include "vcl/Screen.h"
 
 #include <QGuiApplication>
 #include <QScreen>

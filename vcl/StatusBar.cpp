@@ -1,4 +1,4 @@
-#include "StatusBar.h"
+#include "vcl/StatusBar.h"
 
 TStatusBar::TStatusBar(TComponent *AOwner)
     : TWinControl(AOwner) {

@@ -2,7 +2,7 @@
 // TStatusBar: a strip of text panels along a window's edge, painted by the layer like
 // any panel: button-face background, each panel's text and bevel, left to right.
 
-#include "WinControl.h"
+#include "vcl/WinControl.h"
 #include <vector>
 
 enum TStatusPanelBevel : uint8_t { pbNone, pbLowered, pbRaised };

@@ -1,6 +1,6 @@
-#include "SysUtils.h"
+#include "vcl/SysUtils.h"
 
-#include "HexText.h"
+#include "base/HexText.h"
 
 #include <cmath>
 

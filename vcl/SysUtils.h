@@ -1,7 +1,7 @@
 #pragma once
 // Text and error helpers without any display: exceptions, hexadecimal text.
 
-#include "Types.h"
+#include "vcl/Types.h"
 #include <exception>
 #include <optional>
 

@@ -1,6 +1,6 @@
-#include "Timer.h"
+#include "vcl/Timer.h"
 
-#include "Application.h"
+#include "vcl/Application.h"
 #include <QTimer>
 
 TTimer::TTimer(TComponent *AOwner)

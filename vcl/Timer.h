@@ -2,8 +2,8 @@
 // TTimer: a periodic callback on the user-interface thread. Maps to a QTimer; arming a
 // timer that cannot run raises EOutOfResources "Not enough timers available".
 
-#include "Component.h"
-#include "SysUtils.h"
+#include "vcl/Component.h"
+#include "vcl/SysUtils.h"
 
 class QTimer;
 

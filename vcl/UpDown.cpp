@@ -1,7 +1,7 @@
-#include "UpDown.h"
+#include "vcl/UpDown.h"
 
-#include "Application.h"
-#include "KeyCodes.h"
+#include "vcl/Application.h"
+#include "vcl/KeyCodes.h"
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>

@@ -4,7 +4,7 @@
 // every requested change, from code or from the arrows, first raises OnChangingEx with
 // the requested value, which may lie outside the range.
 
-#include "WinControl.h"
+#include "vcl/WinControl.h"
 
 class QToolButton;
 

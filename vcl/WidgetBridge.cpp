@@ -1,8 +1,8 @@
-#include "WidgetBridge.h"
+#include "vcl/WidgetBridge.h"
 
-#include "Application.h"
-#include "KeyCodes.h"
-#include "WinControl.h"
+#include "vcl/Application.h"
+#include "vcl/KeyCodes.h"
+#include "vcl/WinControl.h"
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,9 +1,9 @@
-#include "WinControl.h"
+#include "vcl/WinControl.h"
 
-#include "Accessibility.h"
-#include "Application.h"
-#include "GraphicControl.h"
-#include "WidgetBridge.h"
+#include "vcl/Accessibility.h"
+#include "vcl/Application.h"
+#include "vcl/GraphicControl.h"
+#include "vcl/WidgetBridge.h"
 #include <QPainter>
 #include <QPalette>
 #include <QWidget>

@@ -5,8 +5,8 @@
 // store, and get their mouse input from it. Only a control with a child that reads back
 // what lies beneath it keeps a back buffer of its own.
 
-#include "Canvas.h"
-#include "Control.h"
+#include "vcl/Canvas.h"
+#include "vcl/Control.h"
 #include <QImage>
 #include <QRegion>
 #include <functional>

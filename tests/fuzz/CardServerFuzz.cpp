@@ -3,10 +3,10 @@
 // whatever the client writes, only port 61 is read and only the index and data ports of
 // an allowed control base are touched.
 
-#include "CardServer.h"
-#include "CardSimulator.h"
-#include "ConfigRegisters.h"
-#include "ControlBase.h"
+#include "card/ConfigRegisters.h"
+#include "card/ControlBase.h"
+#include "drivers/CardSimulator.h"
+#include "serve/CardServer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the RTF reader. Any crash, sanitizer report or hang is a fault:
 // the reader promises to render what it can of malformed input and return.
 
-#include "RtfReader.h"
+#include "vcl/RtfReader.h"
 
 #include <QByteArray>
 #include <QTextDocument>

@@ -2,8 +2,8 @@
 // Port back ends for tests that record every operation, in order, on its way to what stands
 // behind them: another back end, a simulated card of their own, or nothing at all.
 
-#include "CardSimulator.h"
-#include "PortIO.h"
+#include "drivers/CardSimulator.h"
+#include "drivers/PortIO.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 // Replacing a file whole: what a writer killed at any moment leaves, what the new file
 // keeps of the old one, and where a symbolic link's target is replaced.
 
-#include "AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "CardTestFiles.h"
 #include "KilledWriter.h"
 

@@ -1,7 +1,7 @@
 // The lines the system log gets for each change: whole, on one line, and with the caller
 // only as the kernel and, for root, sudo name it.
 
-#include "AuditLog.h"
+#include "card/AuditLog.h"
 
 #include <gtest/gtest.h>
 

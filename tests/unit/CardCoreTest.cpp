@@ -2,7 +2,7 @@
 // file and command-line words, and the file written from registers read off the card.
 
 #include "CardTestFiles.h"
-#include "PortConfiguration.h"
+#include "card/PortConfiguration.h"
 
 #include <gtest/gtest.h>
 

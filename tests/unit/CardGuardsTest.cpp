@@ -2,11 +2,11 @@
 // rules against a small /proc tree, the lock between programs, the write journal and the
 // deferral of termination signals.
 
-#include "CardLock.h"
 #include "CardTestFiles.h"
-#include "ControlBase.h"
-#include "DeferredTermination.h"
-#include "WriteJournal.h"
+#include "card/CardLock.h"
+#include "card/ControlBase.h"
+#include "card/DeferredTermination.h"
+#include "card/WriteJournal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Reading and writing the card as both programs do, against the card simulator, a small
 // /proc tree, a state folder of the test's own and a fake clock: no sleeping.
 
-#include "CardSequences.h"
-#include "CardLock.h"
-#include "CardSession.h"
-#include "CardSimulator.h"
+#include "card/CardSequences.h"
 #include "CardTestFiles.h"
-#include "CardWorkflow.h"
-#include "HardwarePorts.h"
-#include "PortConfiguration.h"
 #include "RecordingPorts.h"
+#include "card/CardLock.h"
+#include "card/CardSession.h"
+#include "card/PortConfiguration.h"
+#include "drivers/CardSimulator.h"
+#include "drivers/HardwarePorts.h"
+#include "workflow/CardWorkflow.h"
 
 #include <gtest/gtest.h>
 

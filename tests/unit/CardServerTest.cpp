@@ -3,13 +3,13 @@
 // against the real built tool: round trips, refusals, a child that dies, and signals to
 // the child in the middle of the GUI's write.
 
-#include "CardServer.h"
-#include "CardLock.h"
-#include "CardSequences.h"
-#include "CardSimulator.h"
+#include "serve/CardServer.h"
 #include "CardTestFiles.h"
 #include "RecordingPorts.h"
-#include "ServedCardSession.h"
+#include "card/CardLock.h"
+#include "card/CardSequences.h"
+#include "drivers/CardSimulator.h"
+#include "serve/ServedCardSession.h"
 
 #include <gtest/gtest.h>
 

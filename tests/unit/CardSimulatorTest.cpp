@@ -1,4 +1,4 @@
-#include "CardSimulator.h"
+#include "drivers/CardSimulator.h"
 #include "CardTestFiles.h"
 #include "KilledWriter.h"
 

@@ -1,9 +1,9 @@
 // Register reads and the paced register writes, against the card simulator and a fake
 // clock: no sleeping, every wait is driven by the ticks the test hands out.
 
-#include "ConfigRegisters.h"
-#include "CardSimulator.h"
+#include "card/ConfigRegisters.h"
 #include "RecordingPorts.h"
+#include "drivers/CardSimulator.h"
 
 #include <gtest/gtest.h>
 #include <string>

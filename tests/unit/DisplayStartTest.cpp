@@ -1,7 +1,7 @@
 // The platform Settings picks before Qt opens a display, read from the environment and the
 // command line as a user's session sets them.
 
-#include "DisplayStart.h"
+#include "startup/DisplayStart.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // is a library of its own, so the cases share one process. The case that binds by the bare
 // file name needs a stand-in on LD_LIBRARY_PATH, which the loader reads once per process;
 // ctest runs it in a process of its own (tests/unit/CMakeLists.txt).
-#include "DriverLibrary.h"
+#include "drivers/DriverLibrary.h"
 
 #include <gtest/gtest.h>
 

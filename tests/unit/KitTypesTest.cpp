@@ -1,7 +1,7 @@
 // The kit's shared types without a display: the shading of a highlight's looks on plain
 // pixel buffers, the kinds' colours and strengths, and the text forms of a title.
 
-#include "KitTypes.h"
+#include "SetupCtrls/KitTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // warnings before a write, the interrupt table, the /dev/ttyS device chosen for each port
 // with its setserial line, the merge into serial.conf and the check after the restart.
 
-#include "LinuxPorts.h"
+#include "linux/LinuxPorts.h"
 #include "CardExample.h"
-#include "CardSequences.h"
 #include "CardTestFiles.h"
 #include "KilledWriter.h"
-#include "SystemFiles.h"
+#include "base/SystemFiles.h"
+#include "card/CardSequences.h"
 
 #include <gtest/gtest.h>
 

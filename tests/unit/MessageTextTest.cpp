@@ -1,7 +1,7 @@
 // Text from files and the command line as messages show it: nothing in it may reach the
 // terminal as a control sequence, and what a reader can read stays as it was.
 
-#include "MessageText.h"
+#include "base/MessageText.h"
 
 #include <gtest/gtest.h>
 

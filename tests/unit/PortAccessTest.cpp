@@ -1,7 +1,7 @@
 // Why raw port access failed, told from errno and the kernel's state: each case must point
 // the user at what actually stands in the way, never at a fix they already have.
 
-#include "PortAccessProblem.h"
+#include "drivers/PortAccessProblem.h"
 
 #include <gtest/gtest.h>
 

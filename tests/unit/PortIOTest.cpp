@@ -1,8 +1,8 @@
-#include "PortIO.h"
-#include "CardSession.h"
-#include "CardSimulator.h"
-#include "HardwarePorts.h"
+#include "drivers/PortIO.h"
 #include "RecordingPorts.h"
+#include "card/CardSession.h"
+#include "drivers/CardSimulator.h"
+#include "drivers/HardwarePorts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "RtfReader.h"
+#include "vcl/RtfReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The help text (RTF) against a golden copy of this program's own, then what each setting
 // changes in it; the escaping of names; the technical-support text byte for byte.
 
-#include "SupportTexts.h"
+#include "SetupCtrls/SupportTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 
 #include "WidgetTestSupport.h"
 
-#include "ExtCtrls.h"
-#include "Form.h"
-#include "GraphicControl.h"
-#include "MainMenu.h"
-#include "MenuItem.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Form.h"
+#include "vcl/GraphicControl.h"
+#include "vcl/MainMenu.h"
+#include "vcl/MenuItem.h"
 
 #include <QAccessible>
 #include <QImage>

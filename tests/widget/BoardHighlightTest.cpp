@@ -4,12 +4,12 @@
 
 #include "WidgetTestSupport.h"
 
-#include "Bitmap.h"
-#include "BoardHighlight.h"
-#include "BoardImage.h"
-#include "Form.h"
-#include "PopupForm.h"
-#include "RadioPanel.h"
+#include "SetupCtrls/BoardHighlight.h"
+#include "SetupCtrls/BoardImage.h"
+#include "SetupCtrls/PopupForm.h"
+#include "SetupCtrls/RadioPanel.h"
+#include "vcl/Bitmap.h"
+#include "vcl/Form.h"
 
 #include <QImage>
 #include <QWidget>

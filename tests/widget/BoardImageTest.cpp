@@ -4,13 +4,13 @@
 
 #include "WidgetTestSupport.h"
 
-#include "Bitmap.h"
-#include "BoardHighlight.h"
-#include "BoardImage.h"
-#include "Form.h"
-#include "MainMenu.h"
-#include "MenuItem.h"
-#include "Picture.h"
+#include "SetupCtrls/BoardHighlight.h"
+#include "SetupCtrls/BoardImage.h"
+#include "vcl/Bitmap.h"
+#include "vcl/Form.h"
+#include "vcl/MainMenu.h"
+#include "vcl/MenuItem.h"
+#include "vcl/Picture.h"
 
 #include <QFile>
 #include <QImage>

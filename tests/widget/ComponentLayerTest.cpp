@@ -3,13 +3,13 @@
 
 #include "WidgetTestSupport.h"
 
-#include "Button.h"
-#include "ComboBox.h"
-#include "Edit.h"
-#include "ExtCtrls.h"
-#include "Form.h"
-#include "GraphicControl.h"
-#include "UpDown.h"
+#include "vcl/Button.h"
+#include "vcl/ComboBox.h"
+#include "vcl/Edit.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Form.h"
+#include "vcl/GraphicControl.h"
+#include "vcl/UpDown.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,11 +4,11 @@
 
 #include "WidgetTestSupport.h"
 
-#include "Form.h"
-#include "GraphicControl.h"
-#include "MainMenu.h"
-#include "MenuItem.h"
-#include "SysUtils.h"
+#include "vcl/Form.h"
+#include "vcl/GraphicControl.h"
+#include "vcl/MainMenu.h"
+#include "vcl/MenuItem.h"
+#include "vcl/SysUtils.h"
 
 #include <QGuiApplication>
 #include <QPointer>

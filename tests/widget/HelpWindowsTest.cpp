@@ -1,17 +1,17 @@
 // The help, technical-support and card-list windows: their geometry after fitting and
 // scaling, their anchors, their keys and buttons, and the main window's Help commands.
 
-#include "Button.h"
-#include "HelpForm.h"
-#include "Memo.h"
-#include "PCIForm.h"
-#include "PopupForm.h"
-#include "RichEdit.h"
-#include "Screen.h"
-#include "SetupSupporter.h"
-#include "SupportTexts.h"
-#include "TechForm.h"
+#include "SetupCtrls/HelpForm.h"
+#include "SetupCtrls/PCIForm.h"
+#include "SetupCtrls/PopupForm.h"
+#include "SetupCtrls/SetupSupporter.h"
+#include "SetupCtrls/SupportTexts.h"
+#include "SetupCtrls/TechForm.h"
 #include "WidgetTestSupport.h"
+#include "vcl/Button.h"
+#include "vcl/Memo.h"
+#include "vcl/RichEdit.h"
+#include "vcl/Screen.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -4,14 +4,14 @@
 // circles' kind menus. The picture stays where it was placed, so a panel's designed
 // position is exactly where its popup opens on the screen.
 
-#include "Application.h"
-#include "BoardHighlight.h"
-#include "BoardImage.h"
-#include "Form.h"
-#include "MainMenu.h"
-#include "MenuItem.h"
-#include "PopupForm.h"
-#include "RadioPanel.h"
+#include "SetupCtrls/BoardHighlight.h"
+#include "SetupCtrls/BoardImage.h"
+#include "SetupCtrls/PopupForm.h"
+#include "SetupCtrls/RadioPanel.h"
+#include "vcl/Application.h"
+#include "vcl/Form.h"
+#include "vcl/MainMenu.h"
+#include "vcl/MenuItem.h"
 
 #include <QCoreApplication>
 #include <QStringList>

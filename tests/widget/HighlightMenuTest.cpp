@@ -1,9 +1,9 @@
 // The kind menus the highlight circles list themselves in, their check marks, and the
 // tour: Previous and Next through a kind menu, and its start from the board picture.
 
-#include "Button.h"
 #include "HighlightBoard.h"
 #include "WidgetTestSupport.h"
+#include "vcl/Button.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,8 +6,8 @@
 
 #include "WidgetTestSupport.h"
 
-#include "LinuxPortsForm.h"
-#include "Memo.h"
+#include "template/LinuxPortsForm.h"
+#include "vcl/Memo.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

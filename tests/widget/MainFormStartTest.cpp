@@ -3,7 +3,7 @@
 
 #include "WidgetTestSupport.h"
 
-#include "PopupForm.h"
+#include "SetupCtrls/PopupForm.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>

@@ -4,8 +4,8 @@
 
 #include "WidgetTestSupport.h"
 
-#include "Edit.h"
-#include "Form.h"
+#include "vcl/Edit.h"
+#include "vcl/Form.h"
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>

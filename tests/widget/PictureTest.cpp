@@ -2,10 +2,10 @@
 // of it: a damaged file is an EInvalidGraphic naming the file, never a crash or an exit,
 // and the picture keeps what it held.
 
-#include "Picture.h"
-#include "Bitmap.h"
-#include "Graphic.h"
-#include "JPEGImage.h"
+#include "vcl/Picture.h"
+#include "vcl/Bitmap.h"
+#include "vcl/Graphic.h"
+#include "vcl/JPEGImage.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -2,12 +2,12 @@
 // built and laid out, where it lands on the screen, and what becomes of the information
 // panel moved into it.
 
-#include "Button.h"
 #include "HighlightBoard.h"
-#include "Memo.h"
-#include "Screen.h"
-#include "StatusBar.h"
 #include "WidgetTestSupport.h"
+#include "vcl/Button.h"
+#include "vcl/Memo.h"
+#include "vcl/Screen.h"
+#include "vcl/StatusBar.h"
 
 #include <QCoreApplication>
 #include <QWindow>

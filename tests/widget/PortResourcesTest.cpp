@@ -3,10 +3,10 @@
 
 #include "WidgetTestSupport.h"
 
-#include "CardLock.h"
-#include "KeyCodes.h"
 #include "RecordingPorts.h"
-#include "WriteJournal.h"
+#include "card/CardLock.h"
+#include "card/WriteJournal.h"
+#include "vcl/KeyCodes.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>

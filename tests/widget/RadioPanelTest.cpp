@@ -3,15 +3,15 @@
 
 #include "WidgetTestSupport.h"
 
-#include "BoardHighlight.h"
-#include "BoardImage.h"
-#include "Edit.h"
-#include "Form.h"
-#include "Label.h"
-#include "Memo.h"
-#include "PopupForm.h"
-#include "RadioPanel.h"
-#include "TwoJumper.h"
+#include "SetupCtrls/BoardHighlight.h"
+#include "SetupCtrls/BoardImage.h"
+#include "SetupCtrls/PopupForm.h"
+#include "SetupCtrls/RadioPanel.h"
+#include "SetupCtrls/TwoJumper.h"
+#include "vcl/Edit.h"
+#include "vcl/Form.h"
+#include "vcl/Label.h"
+#include "vcl/Memo.h"
 
 #include <QImage>
 #include <QWidget>

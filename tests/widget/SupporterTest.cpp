@@ -6,14 +6,14 @@
 // file name, looked up on LD_LIBRARY_PATH, needs a process of its own (see
 // tests/widget/CMakeLists.txt).
 
-#include "DriverLibrary.h"
-#include "HelpForm.h"
-#include "Memo.h"
-#include "PCIForm.h"
-#include "RichEdit.h"
-#include "SetupSupporter.h"
-#include "TechForm.h"
+#include "SetupCtrls/HelpForm.h"
+#include "SetupCtrls/PCIForm.h"
+#include "SetupCtrls/SetupSupporter.h"
+#include "SetupCtrls/TechForm.h"
 #include "WidgetTestSupport.h"
+#include "drivers/DriverLibrary.h"
+#include "vcl/Memo.h"
+#include "vcl/RichEdit.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,10 +3,10 @@
 
 #include "WidgetTestSupport.h"
 
-#include "ExtCtrls.h"
-#include "Form.h"
-#include "JumperHost.h"
-#include "TwoJumper.h"
+#include "SetupCtrls/JumperHost.h"
+#include "SetupCtrls/TwoJumper.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Form.h"
 
 #include <QImage>
 #include <QTransform>

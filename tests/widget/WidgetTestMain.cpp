@@ -4,8 +4,8 @@
 // own, never the user's. The tests share one process, so what a test leaves in the
 // platform is put back after it.
 
-#include "Application.h"
-#include "Dialogs.h"
+#include "vcl/Application.h"
+#include "vcl/Dialogs.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -2,12 +2,12 @@
 // Helpers shared by the widget tests: recorded message boxes, a swapped port back end, and
 // the main window with its information panels on screen.
 
-#include "Application.h"
-#include "CardSession.h"
-#include "CardSimulator.h"
-#include "Dialogs.h"
-#include "MainForm.h"
-#include "PortIO.h"
+#include "card/CardSession.h"
+#include "drivers/CardSimulator.h"
+#include "drivers/PortIO.h"
+#include "template/MainForm.h"
+#include "vcl/Application.h"
+#include "vcl/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QCursor>

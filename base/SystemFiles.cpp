@@ -1,9 +1,9 @@
-#include "SystemFiles.h"
+#include "base/SystemFiles.h"
 
-#include "AtomicFile.h"
-#include "MessageText.h"
-#include "RegularFile.h"
-#include "WriteAll.h"
+#include "base/AtomicFile.h"
+#include "base/MessageText.h"
+#include "base/RegularFile.h"
+#include "base/WriteAll.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,8 +1,8 @@
-#include "KernelSerial.h"
+#include "linux/KernelSerial.h"
 
-#include "MessageText.h"
-#include "PortConfiguration.h"
-#include "SystemFiles.h"
+#include "base/MessageText.h"
+#include "base/SystemFiles.h"
+#include "card/PortConfiguration.h"
 
 #include <algorithm>
 #include <charconv>

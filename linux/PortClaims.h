@@ -6,8 +6,8 @@
 // ranges of PCI devices, and the fixed ports of a VGA controller and of an IDE controller
 // in legacy mode. What could still not be seen is said in a sentence.
 
-#include "ControlBase.h"
-#include "KernelSerial.h"
+#include "card/ControlBase.h"
+#include "linux/KernelSerial.h"
 
 #include <cstdint>
 #include <string>

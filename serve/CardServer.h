@@ -5,7 +5,7 @@
 // Everything else is refused without touching a port, so a compromised or confused client
 // reaches nothing but the card.
 
-#include "CardSession.h"
+#include "card/CardSession.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "ServedCardSession.h"
+#include "serve/ServedCardSession.h"
 
-#include "HexText.h"
+#include "base/HexText.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,11 +5,11 @@
 // restart, whether the kernel has each port where the card puts it with a UART answering.
 // Both programs show these; neither word of advice here blocks a write.
 
-#include "ControlBase.h"
-#include "KernelSerial.h"
-#include "PortClaims.h"
-#include "PortConfiguration.h"
-#include "SerialConf.h"
+#include "card/ControlBase.h"
+#include "card/PortConfiguration.h"
+#include "linux/KernelSerial.h"
+#include "linux/PortClaims.h"
+#include "linux/SerialConf.h"
 
 #include <array>
 #include <optional>

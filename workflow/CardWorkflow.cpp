@@ -1,4 +1,4 @@
-#include "CardWorkflow.h"
+#include "workflow/CardWorkflow.h"
 
 #include <algorithm>
 

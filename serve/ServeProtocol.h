@@ -11,7 +11,7 @@
 // "error busy WHY", "error refused WHY" or "error failed WHY". Numbers are hex. Both ends
 // encode and decode through this file only.
 
-#include "CardSession.h"
+#include "card/CardSession.h"
 
 #include <cstdint>
 #include <optional>

@@ -5,9 +5,9 @@
 // settings-card only put it into words. (Writing is WriteCard, the loopback test
 // SelfTestPorts.)
 
-#include "CardSequences.h"
-#include "LinuxPorts.h"
-#include "PortConfiguration.h"
+#include "card/CardSequences.h"
+#include "card/PortConfiguration.h"
+#include "linux/LinuxPorts.h"
 
 #include <optional>
 #include <string>

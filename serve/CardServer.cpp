@@ -1,8 +1,8 @@
-#include "CardServer.h"
+#include "serve/CardServer.h"
 
-#include "ConfigRegisters.h"
-#include "HexText.h"
-#include "ServeProtocol.h"
+#include "base/HexText.h"
+#include "card/ConfigRegisters.h"
+#include "serve/ServeProtocol.h"
 
 CardServer::CardServer(LocalCardSession &session)
     : session_(session) {}
@@ -40,10 +40,8 @@ void CardServer::ClientGone() {
 
 std::optional<std::string> CardServer::Refusal(uint32_t port, bool reading) const {
     if (reading && port == kDriverProbePort) return std::nullopt;
-    const std::string name = "port " + ToHex(port, 3);
-    const std::optional<uint32_t> base = session_.OpenBase();
-    if (!base) return name + " is not served outside a sequence; begin one first";
-    if (port != *base + kIndexPortOffset && port != *base + kDataPortOffset)
-        return name + " is not a port of the card at " + ToHex(*base, 3);
-    return std::nullopt;
+    // The session keeps a sequence to its card's ports; outside one, nothing is served here.
+    if (!InSequence())
+        return "port " + ToHex(port, 3) + " is not served outside a sequence; begin one first";
+    return session_.PortRefusal(port, reading);
 }

@@ -2,7 +2,7 @@
 // alone and why, and that it leaves the lock folder as it found it. The loopback itself
 // runs against the kernel's real driver in tests/kernel.
 
-#include "SerialSelfTest.h"
+#include "linux/UartLoopback.h"
 #include "CardExample.h"
 #include "CardTestFiles.h"
 

@@ -5,8 +5,8 @@
 // requests of ServeProtocol.h. A refused request or a child that has gone is never
 // mistaken for an answer from the card: reads give kDriverMissing and Problem() says why.
 
-#include "CardSession.h"
-#include "ServeProtocol.h"
+#include "card/CardSession.h"
+#include "serve/ServeProtocol.h"
 
 #include <string>
 #include <sys/types.h>

@@ -6,7 +6,7 @@
 // group); a device that another program has open or has locked is left alone, and each
 // device tested gets its settings back.
 
-#include "LinuxPorts.h"
+#include "linux/LinuxPorts.h"
 
 #include <map>
 #include <optional>

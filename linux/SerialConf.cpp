@@ -1,9 +1,9 @@
-#include "SerialConf.h"
+#include "linux/SerialConf.h"
 
-#include "AtomicFile.h"
-#include "KernelSerial.h"
-#include "PortConfiguration.h"
-#include "SystemFiles.h"
+#include "base/AtomicFile.h"
+#include "base/SystemFiles.h"
+#include "card/PortConfiguration.h"
+#include "linux/KernelSerial.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "SerialSelfTest.h"
+#include "linux/UartLoopback.h"
 
-#include "MessageText.h"
-#include "SystemFiles.h"
+#include "base/MessageText.h"
+#include "base/SystemFiles.h"
 
 #include <array>
 #include <cerrno>

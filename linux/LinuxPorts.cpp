@@ -1,7 +1,7 @@
-#include "LinuxPorts.h"
+#include "linux/LinuxPorts.h"
 
-#include "MessageText.h"
-#include "SystemFiles.h"
+#include "base/MessageText.h"
+#include "base/SystemFiles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -93,10 +93,8 @@ const char kInstallSetserial[] =
 
 PortBases CurrentPortBases(const ConfigRegisterValues &registers) {
     PortBases bases{};
-    for (int port = 0; port < kPortCount; ++port) {
-        const uint32_t base = registers[port] * kPortBaseStep;
-        bases[port] = IsPortBase(base) ? static_cast<uint16_t>(base) : 0;
-    }
+    for (int port = 0; port < kPortCount; ++port)
+        bases[port] = DecodePort(registers, port).base.value_or(0);
     return bases;
 }
 

@@ -1,6 +1,6 @@
-#include "ServeProtocol.h"
+#include "serve/ServeProtocol.h"
 
-#include "HexText.h"
+#include "base/HexText.h"
 
 namespace {
 

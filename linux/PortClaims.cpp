@@ -1,7 +1,7 @@
-#include "PortClaims.h"
+#include "linux/PortClaims.h"
 
-#include "PortConfiguration.h"
-#include "SystemFiles.h"
+#include "base/SystemFiles.h"
+#include "card/PortConfiguration.h"
 
 #include <algorithm>
 #include <filesystem>
