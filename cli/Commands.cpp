@@ -610,9 +610,9 @@ int RunSerial(const CommandLine &line, const CommandContext &context) {
         context.err << "Note: " << note << "\n";
     for (const std::string &note : plan.notes)
         context.err << "Note: " << note << "\n";
-    if (!state.serialConf.error.empty())
+    if (!handOff.serialConfUnreadable.empty())
         context.err << "Note: the devices /etc/serial.conf names could not be read ("
-                    << state.serialConf.error << ").\n";
+                    << handOff.serialConfUnreadable << ").\n";
     context.out << "Steps:\n";
     int step = 0;
     for (const std::string &text : plan.steps) {

@@ -56,7 +56,9 @@ ParsedRequest ParseRequest(std::string_view line) {
     std::string_view argument;
     const std::string_view verb = FirstWord(line, argument);
     if (verb == "begin") {
-        const std::optional<uint32_t> base = Number(argument, kHighestPort);
+        // Any address a user may type: the session refuses one the jumpers cannot set, with
+        // the reason, as it refuses every other.
+        const std::optional<uint32_t> base = Number(argument, UINT32_MAX);
         if (!base) return Malformed("begin needs a hex control base");
         return {ServeRequest{ServeRequest::Verb::Begin, *base}, {}};
     }

@@ -111,11 +111,13 @@ void ServedCardSession::Stop(const std::string &why) const {
                        HowItEnded(status) + ").";
     }
     child_ = -1;
+    if (!why.empty() && inSequence_) lostSequence_ = true;
 }
 
 bool ServedCardSession::Ask(const ServeRequest &request, std::string &answer, int timeoutMs,
                             const Waiting &waiting) const {
     WaitForStart();
+    if (lostSequence_ && request.verb != ServeRequest::Verb::Begin) return false;
     if (!StartNow()) return false;
     const std::string line = RequestLine(request) + "\n";
     if (send(socket_, line.data(), line.size(), MSG_NOSIGNAL) !=
@@ -193,6 +195,8 @@ SessionStart ServedCardSession::Begin(uint32_t controlBase) {
     WaitForStart();
     // A new session starts clean: an earlier refusal or a child that ended is history.
     problem_.clear();
+    lostSequence_ = false;
+    inSequence_ = false;
     std::string answer;
     cancelled_ = false;
     if (!Ask({ServeRequest::Verb::Begin, controlBase}, answer, kBeginTimeoutMs, waiting_)) {
@@ -200,12 +204,17 @@ SessionStart ServedCardSession::Begin(uint32_t controlBase) {
         problem_.clear();
         return {SessionStart::Status::Cancelled, {}};
     }
-    return ParseBeginAnswer(answer);
+    const SessionStart start = ParseBeginAnswer(answer);
+    inSequence_ = start.status == SessionStart::Status::Begun;
+    return start;
 }
 
 void ServedCardSession::End() {
     std::string answer;
     Ask({ServeRequest::Verb::End}, answer);
+    // A lost sequence ends here too; what follows may start a new child.
+    inSequence_ = false;
+    lostSequence_ = false;
 }
 
 std::string FindCardTool() {

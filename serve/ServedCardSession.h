@@ -54,6 +54,11 @@ private:
     mutable std::string received_;
     mutable std::string problem_;
     mutable bool cancelled_ = false; // the last Ask was given up by its waiting
+    bool inSequence_ = false;        // between a Begin that began and its End
+    // The child ended inside the open sequence: the sequence is lost with it, and no new
+    // child is started before the next Begin, whose refusal of the remaining port requests
+    // would hide why.
+    mutable bool lostSequence_ = false;
     mutable std::thread starter_;
 };
 

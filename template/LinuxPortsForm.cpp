@@ -108,7 +108,9 @@ String SerialConfText(const LinuxPortPlan &plan) {
     return lines.join(u'\n') + u'\n';
 }
 
-String LinuxPortsPlanText(const LinuxPortPlan &plan, const PortChecks &checks) {
+String LinuxPortsPlanText(const LinuxHandOff &handOff) {
+    const LinuxPortPlan &plan = handOff.plan;
+    const PortChecks &checks = handOff.checks;
     QStringList text{
         Q(ClockAssumption(plan.clock))
             .replace(QStringLiteral("give --clock x8 if its X8 jumper is fitted"),
@@ -140,6 +142,10 @@ String LinuxPortsPlanText(const LinuxPortPlan &plan, const PortChecks &checks) {
                 .arg(++step);
     for (const std::string &note : plan.notes)
         text << QString() << QStringLiteral("Note: ") + Q(note);
+    if (!handOff.serialConfUnreadable.empty())
+        text << QString()
+             << QStringLiteral("Note: the devices /etc/serial.conf names could not be read (") +
+                    Q(handOff.serialConfUnreadable) + QStringLiteral(").");
     return text.join(u'\n');
 }
 

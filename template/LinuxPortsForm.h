@@ -9,6 +9,7 @@
 #include "linux/LinuxPorts.h"
 #include "linux/UartLoopback.h"
 #include "vcl/Form.h"
+#include "workflow/CardWorkflow.h"
 
 #include <functional>
 
@@ -41,7 +42,7 @@ private:
 
 // The window's text after a write: the clock assumed, each port's device, the serial.conf
 // lines, what else holds the card's ports or IRQs, the steps.
-String LinuxPortsPlanText(const LinuxPortPlan &plan, const PortChecks &checks);
+String LinuxPortsPlanText(const LinuxHandOff &handOff);
 // The lines for /etc/serial.conf, as "Save as..." writes them.
 String SerialConfText(const LinuxPortPlan &plan);
 // The window's text after the restart: each port as the kernel has it, with the fix.

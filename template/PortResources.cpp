@@ -360,8 +360,8 @@ void TMainForm::ReportWrittenResources(const CardWriting &writing,
                QStringLiteral("Success"), MB_ICONINFORMATION);
     const LinuxHandOff handOff =
         PlanLinuxHandOff(configuration, ReadLinuxPortsState(FCardPlaces.root), ChosenBaudClock());
-    ShowLinuxPorts(QStringLiteral("Linux Serial Ports"),
-                   LinuxPortsPlanText(handOff.plan, handOff.checks), SerialConfText(handOff.plan));
+    ShowLinuxPorts(QStringLiteral("Linux Serial Ports"), LinuxPortsPlanText(handOff),
+                   SerialConfText(handOff.plan));
 }
 
 String DifferingPortsText(const std::vector<int> &differing) {

@@ -44,7 +44,8 @@ std::optional<PortConfiguration> LastWrittenConfiguration(const CardSession &car
 LinuxHandOff PlanLinuxHandOff(const PortConfiguration &configuration, const LinuxPortsState &state,
                               BaudClock clock) {
     return {PlanLinuxPorts(configuration, state, clock),
-            CheckPortsBeforeWriting(configuration, configuration.bases, state)};
+            CheckPortsBeforeWriting(configuration, configuration.bases, state),
+            state.serialConf.error};
 }
 
 KernelPortsReport CheckAfterRestart(const PortConfiguration &configuration,

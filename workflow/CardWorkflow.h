@@ -58,6 +58,9 @@ std::optional<PortConfiguration> LastWrittenConfiguration(const CardSession &car
 struct LinuxHandOff {
     LinuxPortPlan plan;
     PortChecks checks;
+    // Why /etc/serial.conf could not be read, when it could not: the devices it names were
+    // not checked.
+    std::string serialConfUnreadable;
 };
 LinuxHandOff PlanLinuxHandOff(const PortConfiguration &configuration, const LinuxPortsState &state,
                               BaudClock clock);

@@ -448,6 +448,35 @@ TEST(CardRecordsPlace, FollowsTheCardTheBackEndReaches) {
     EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{});
 }
 
+// settings-card's own session keeps a sequence to the driver probe and its card's index and
+// data ports, as the serve channel does: another port is refused untouched, and says so.
+TEST_F(CardSequencesTest, SessionRefusesPortsOutsideItsCardDuringASequence) {
+    CardSimulator card;
+    RecordingPorts ports(card);
+    LocalCardSession session = Session(ports, card);
+    ASSERT_EQ(session.Begin(kBase).status, SessionStart::Status::Begun);
+    session.Out(0xCF9, 0x06);
+    EXPECT_EQ(session.In(0x2F8), kDriverMissing);
+    EXPECT_EQ(session.Problem(), "port 2F8 is not a port of the card at 300");
+    session.Out(kIndexPort, 1);
+    EXPECT_EQ(session.In(kDataPort), 0x60);
+    EXPECT_NE(session.In(kDriverProbePort), kDriverMissing);
+    EXPECT_EQ(ports.Log.size(), 3u) << "only the card's ports and the probe were touched";
+    session.End();
+    EXPECT_EQ(session.Problem(), "");
+
+    // A sequence that wanders off is no success, and the card is left alone.
+    RecordingPorts wandering(card);
+    LocalCardSession strayed = Session(wandering, card);
+    wandering.OnOut = [&strayed](uint32_t port, uint8_t) {
+        if (port == kDataPort) strayed.Out(0x64, 0xFE); // the keyboard controller's reset
+    };
+    const CardWriting writing = WriteCard(strayed, kBase, kValues, clock_.Pacing());
+    EXPECT_EQ(writing.status, CardStatus::Failed);
+    EXPECT_EQ(writing.message, "port 064 is not a port of the card at 300");
+    EXPECT_EQ(wandering.Count(PortOperation::Out, 0x64), 0);
+}
+
 // A write that would change nothing is told apart from one that would: the card must hold
 // every register, and no unfinished write may be pending (writing again clears it).
 TEST(CardWorkflow, AlreadyHeldOnlyWhenEveryRegisterMatchesAndNothingIsPending) {

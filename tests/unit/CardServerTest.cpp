@@ -6,6 +6,7 @@
 #include "serve/CardServer.h"
 #include "CardTestFiles.h"
 #include "RecordingPorts.h"
+#include "card/AuditLog.h"
 #include "card/CardLock.h"
 #include "card/CardSequences.h"
 #include "drivers/CardSimulator.h"
@@ -191,6 +192,47 @@ TEST_F(ServedCardSessionTest, ChildThatDiesIsAMissingDriverWithTheReason) {
     kill(ports.Child(), SIGKILL);
     EXPECT_EQ(ports.In(0x61), kDriverMissing);
     EXPECT_NE(ports.Problem().find("settings-card"), std::string::npos) << ports.Problem();
+    // The next sequence starts a new child.
+    EXPECT_EQ(ports.Begin(0x300).status, SessionStart::Status::Begun);
+    EXPECT_EQ(ports.Problem(), "");
+    ports.End();
+}
+
+// The child killed in the middle of the GUI's write: the write fails as the child's death,
+// the registers left start no new child (whose "not served outside a sequence" would hide
+// the cause), and the journal left behind and the audit line say why it stopped.
+TEST_F(ServedCardSessionTest, ChildKilledMidWriteIsReportedAsItsDeath) {
+    ASSERT_TRUE(ports.Start()) << ports.Problem();
+    const pid_t child = ports.Child();
+    std::vector<std::string> audited;
+    const AuditSink previous =
+        ReplaceAuditSink([&audited](const std::string &line) { audited.push_back(line); });
+    uint32_t now = 0;
+    int written = 0;
+    const RegisterPacing pacing{[&now] { return now += 11; },
+                                [&] {
+                                    if (++written == 5) kill(child, SIGKILL);
+                                },
+                                {}};
+    const CardWriting writing = WriteCard(ports, 0x300, ConfigRegisterValues{}, pacing);
+    ReplaceAuditSink(previous);
+
+    EXPECT_EQ(writing.status, CardStatus::Failed);
+    for (const std::string &told : {writing.message, ports.Problem()}) {
+        EXPECT_NE(told.find("has ended (killed by signal 9)"), std::string::npos) << told;
+        EXPECT_EQ(told.find("refused"), std::string::npos) << told;
+    }
+    const std::optional<InterruptedWrite> left = FindInterruptedWrite(ports.Records(), 0x300);
+    ASSERT_TRUE(left);
+    EXPECT_NE(DescribeInterruptedWrite(*left).find("has ended (killed by signal 9)"),
+              std::string::npos)
+        << DescribeInterruptedWrite(*left);
+    ASSERT_EQ(audited.size(), 1u);
+    EXPECT_NE(audited[0].find("failed: settings-card, which reaches the card's ports for "
+                              "Settings, has ended (killed by signal 9)"),
+              std::string::npos)
+        << audited[0];
+
     // The next sequence starts a new child.
     EXPECT_EQ(ports.Begin(0x300).status, SessionStart::Status::Begun);
     EXPECT_EQ(ports.Problem(), "");

@@ -136,6 +136,18 @@ TEST_F(LinuxPortsTest, TheChosenClockGivesTheBaudBase) {
         << ports->PortsMemo->Text().toStdString();
 }
 
+// An /etc/serial.conf that cannot be read is named, as settings-card names it: the devices it
+// lists could not be checked against the card's ports.
+TEST_F(LinuxPortsTest, UnreadableSerialConfIsNamed) {
+    QDir().mkpath(Root() + QStringLiteral("/etc/serial.conf"));
+    WriteExample();
+    TLinuxPortsForm *ports = Shown();
+    ASSERT_NE(ports, nullptr);
+    EXPECT_TRUE(ports->PortsMemo->Text().contains(
+        "Note: the devices /etc/serial.conf names could not be read ("))
+        << ports->PortsMemo->Text().toStdString();
+}
+
 TEST_F(LinuxPortsTest, CheckAfterTheRestartSaysPerPortWhatTheKernelHas) {
     {
         // Nothing written yet: nothing to check against.

@@ -4,8 +4,10 @@
 #include "WidgetTestSupport.h"
 
 #include "RecordingPorts.h"
+#include "card/AuditLog.h"
 #include "card/CardLock.h"
 #include "card/WriteJournal.h"
+#include "serve/ServedCardSession.h"
 #include "vcl/KeyCodes.h"
 #include <QApplication>
 #include <QDir>
@@ -321,6 +323,29 @@ TEST_F(PortResourcesTest, ExampleIsWrittenAndReportedAsSuccess) {
     EXPECT_TRUE(Form->Button2->Enabled());
 }
 
+// Every write the window makes leaves one audit line, naming the program, as settings-card's
+// do: one that the card kept and one that it did not.
+TEST_F(PortResourcesTest, WritesLeaveAnAuditLineEach) {
+    std::vector<std::string> lines;
+    const AuditSink previous =
+        ReplaceAuditSink([&lines](const std::string &line) { lines.push_back(line); });
+    for (const char *base : {"300", "200"}) {
+        Form->BaseEdit->SetText(QString::fromLatin1(base));
+        ClickConfigure();
+        ChooseExample();
+        ClickUse();
+    }
+    ReplaceAuditSink(previous);
+
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string start = AuditProgram() + ": write by " + AuditUser() + ": card at ";
+    EXPECT_EQ(lines[0], start + "300, registers 1-13 before unread, to write "
+                                "60,61,62,63,64,65,66,67,04,03,0A,0B,05: written and verified");
+    EXPECT_EQ(lines[1], start + "200, registers 1-13 before unread, to write "
+                                "60,61,62,63,64,65,66,67,04,03,0A,0B,05: written, but the card "
+                                "did not keep the bases of port(s) A, B, C, D, E, F, G, H");
+}
+
 TEST_F(PortResourcesTest, SpinnersGiveTheWrittenBasesNotTheEdits) {
     ClickConfigure();
     ChooseExample();
@@ -462,6 +487,34 @@ TEST_F(PortResourcesTest, ConfigureRefusesBasesThatAreNotTheCards) {
         EXPECT_TRUE(Card->Log.empty());
         EXPECT_FALSE(InGridView());
     }
+}
+
+// The program reaches the card through settings-card serve: a base beyond 16 bits gets the
+// jumpers' explanation there too, like every other base they cannot set.
+TEST_F(PortResourcesTest, ServedConfigureRefusesBasesWithTheSameExplanation) {
+    WriteIoPorts("0000-0cf7 : PCI Bus 0000:00\n  0340-035f : parport0\n");
+    qputenv("ORVANT_PORTIO", "sim");
+    qputenv("ORVANT_SIM_CARD", QByteArray::fromStdString(StatePath()));
+    qputenv("SETTINGS_SYSROOT", QByteArray::fromStdString(Places.root));
+    std::unique_ptr<CardSession> local =
+        InstallCardSession(std::make_unique<ServedCardSession>(SETTINGS_CARD_TOOL));
+    const std::pair<const char *, const char *> cases[] = {
+        {"10000", "Actual: 000"}, {"FFFFFFFF", "Actual: 3E0"}, {"340", "parport0"}};
+    for (const auto &[base, reason] : cases) {
+        SCOPED_TRACE(base);
+        Form->BaseEdit->SetText(QString::fromLatin1(base));
+        const auto boxes = ClickConfigure();
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1].Caption, "Invalid Setting");
+        EXPECT_EQ(boxes[1].Text,
+                  QStringLiteral("Error: control base address %1 is invalid.").arg(base));
+        EXPECT_TRUE(boxes[1].Informative.contains(QLatin1String(reason)))
+            << boxes[1].Informative.toStdString();
+        EXPECT_FALSE(InGridView());
+    }
+    InstallCardSession(std::move(local));
+    for (const char *name : {"ORVANT_PORTIO", "ORVANT_SIM_CARD", "SETTINGS_SYSROOT"})
+        qunsetenv(name);
 }
 
 TEST_F(PortResourcesTest, ConfigureWithTheDriverMissingReadsNothing) {
