@@ -1124,6 +1124,24 @@ TEST_F(SettingsCard, KilledWriteIsReportedUntilAWriteCompletes) {
     EXPECT_EQ(after.err, "");
 }
 
+// An unfinished earlier write is among the errors of read --json and write --json alike, as
+// well as on standard error.
+TEST_F(SettingsCard, InterruptedWriteIsAmongTheJsonErrors) {
+    for (const char *command : {"read", "write"}) {
+        SCOPED_TRACE(command);
+        WriteText(Journal(), "base 300\nintended 60 61 62 63 64 65 66 67 04 03 0A 0B 05\n"
+                             "written 1\nwritten 2\nwritten 3\nwritten 4\nwritten 5\n");
+        std::vector<std::string> words = {command, "--base", "300", "--json"};
+        if (std::string(command) == "write") words = Join(Join(words, {"--yes"}), kExample);
+        const Outcome outcome = Run(Join(words, Sim()));
+        EXPECT_EQ(outcome.status, 0) << outcome;
+        EXPECT_NE(outcome.out.find("\"errors\": [\"warning: The last write to the card at 300 "
+                                   "stopped after register 5 of 13"),
+                  std::string::npos)
+            << outcome;
+    }
+}
+
 class TerminationSignal : public SettingsCard, public testing::WithParamInterface<int> {};
 
 // A signal during the 13 writes is kept until the last of them is out; then the program
