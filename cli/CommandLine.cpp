@@ -2,6 +2,7 @@
 
 #include "base/MessageText.h"
 #include "card/PortConfiguration.h"
+#include "cli/CommandTable.h"
 
 #include <algorithm>
 #include <array>
@@ -10,21 +11,14 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kCommands = {"probe",  "read",  "write",    "verify",
-                                                       "serial", "check", "selftest", "serve"};
-
-// Commands that hand the ports to Linux, or look at them there afterwards.
-bool HandsPortsToLinux(std::string_view command) {
-    return command == "serial" || command == "check" || command == "selftest";
-}
-
-// Commands that take the ports as A=300:4 ... words.
-bool TakesPorts(std::string_view command) {
-    return command == "write" || HandsPortsToLinux(command);
-}
-
 bool IsCommand(std::string_view word) {
-    return std::find(kCommands.begin(), kCommands.end(), word) != kCommands.end();
+    return FindCommandSpec(word) != nullptr;
+}
+
+// read --config is a flag (print a configuration file), not a file to read.
+bool ReadsConfigAsFlag(std::string_view command) {
+    const CommandSpec *spec = FindCommandSpec(command);
+    return spec && spec->Takes("--config") && !spec->takesPorts && !spec->needsFile;
 }
 
 bool IsOption(std::string_view word) {
@@ -53,7 +47,8 @@ public:
             if (!IsOption(word)) {
                 if (!commandSeen && word == result_.line.command)
                     commandSeen = true;
-                else if (TakesPorts(result_.line.command) && word.find('=') != std::string::npos)
+                else if (const CommandSpec *spec = FindCommandSpec(result_.line.command);
+                         spec && spec->takesPorts && word.find('=') != std::string::npos)
                     result_.line.assignments.push_back(word);
                 else
                     Fail("unexpected argument " + Quoted(word));
@@ -134,7 +129,7 @@ private:
                          "0x300, not " +
                          Quoted(*value));
             }
-        } else if (word == "--config" && line.command == "read") {
+        } else if (word == "--config" && ReadsConfigAsFlag(line.command)) {
             line.configOutput = true;
         } else if (Is(word, "--config")) {
             if (!Once("--config")) return;
@@ -144,45 +139,57 @@ private:
         }
     }
 
+    // What the command table says each command takes and needs.
     void Check() {
         const CommandLine &line = result_.line;
         if (line.help || line.version || line.reportCaps) return;
         const std::string &command = line.command;
         if (command.empty()) return Fail("no command given");
-        if (!IsCommand(command)) return Fail("unknown command " + Quoted(command));
+        const CommandSpec *spec = FindCommandSpec(command);
+        if (!spec) return Fail("unknown command " + Quoted(command));
         const bool ports = !line.configFile.empty() || !line.assignments.empty();
-        // serial, check and selftest read the configuration from the card only when it is
-        // not given.
-        const bool fromCard = HandsPortsToLinux(command) && !ports;
-        // A configuration file may carry the control base instead.
-        const bool baseInFile =
-            !line.configFile.empty() && (command == "write" || command == "verify");
-        if (command != "probe" && command != "serve" && !line.base && !baseInFile &&
-            (command == "read" || command == "write" || command == "verify" || fromCard))
+        if (!line.base && NeedsBase(*spec, line, ports))
             return Fail(command + " needs the control base address, e.g. --base 300" +
-                        (fromCard ? " (or the ports, as --config FILE or A=300:4 ...)" : ""));
-        if (line.json && command == "serve") return Fail("--json does not go with serve");
+                        (spec->HandsPortsToLinux()
+                             ? " (or the ports, as --config FILE or A=300:4 ...)"
+                             : ""));
+        if (line.json && !spec->takesJson) return Fail("--json does not go with " + command);
         if (line.json && line.configOutput) return Fail("choose --json or --config, not both");
-        if ((line.yes || line.dryRun || line.force) && command != "write")
-            return Fail("--yes, --dry-run and --force go with write only");
-        if (line.install && command != "serial") return Fail("--install goes with serial only");
+        if ((line.yes || line.dryRun || line.force) && !spec->Takes("--yes"))
+            return Fail("--yes, --dry-run and --force go with " + CommandsTaking("--yes") +
+                        " only");
+        if (line.install && !spec->Takes("--install"))
+            return Fail("--install goes with " + CommandsTaking("--install") + " only");
         if (line.install && line.json) return Fail("choose --json or --install, not both");
-        if (!line.configFile.empty() && command != "write" && command != "verify" &&
-            !HandsPortsToLinux(command))
-            return Fail("--config FILE goes with write, verify, serial, check and selftest");
-        if (line.clock && !HandsPortsToLinux(command))
-            return Fail("--clock goes with serial, check and selftest only");
-        if (command == "write" && line.configFile.empty() == line.assignments.empty())
-            return Fail("write needs either --config FILE or the ports as A=300:4 ... EFGH=5");
+        if (!line.configFile.empty() && !spec->takesPorts && !spec->needsFile)
+            return Fail("--config FILE goes with " + CommandsTaking("--config FILE"));
+        if (line.clock && !spec->Takes("--clock"))
+            return Fail("--clock goes with " + CommandsTaking("--clock x1|x8") + " only");
+        if (spec->needsPorts && line.configFile.empty() == line.assignments.empty())
+            return Fail(command + " needs either --config FILE or the ports as A=300:4 ... EFGH=5");
         if (!line.configFile.empty() && !line.assignments.empty())
             return Fail("give the ports either as --config FILE or as A=300:4 ..., not both");
-        if (command == "verify" && line.configFile.empty())
-            return Fail("verify needs the file to compare with, as --config FILE");
-        if (command == "write" && line.configFile == "-" && !line.yes && !line.dryRun)
-            return Fail("--config - reads the ports from standard input, where write cannot ask "
-                        "first: add --yes");
+        if (spec->needsFile && line.configFile.empty())
+            return Fail(command + " needs the file to compare with, as --config FILE");
+        if (spec->asksFirst && line.configFile == "-" && !line.yes && !line.dryRun)
+            return Fail("--config - reads the ports from standard input, where " + command +
+                        " cannot ask first: add --yes");
         if (!line.root.empty() && !line.simulate)
             return Fail("--root is for trying the tool with the simulated card (--sim) only");
+    }
+
+    static bool NeedsBase(const CommandSpec &spec, const CommandLine &line, bool ports) {
+        switch (spec.base) {
+        case CommandSpec::Base::Never:
+            return false;
+        case CommandSpec::Base::Always:
+            return true;
+        case CommandSpec::Base::UnlessInFile:
+            return line.configFile.empty();
+        case CommandSpec::Base::UnlessPortsGiven:
+            return !ports;
+        }
+        return true;
     }
 
     const std::vector<std::string> &arguments_;
@@ -197,6 +204,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string> &arguments) {
     return Parser(arguments).Parse();
 }
 
+namespace {
+// The commands' lines of --help, in the table's order.
+std::string CommandsHelp() {
+    std::string text;
+    for (const CommandSpec &command : CommandTable())
+        text += command.help;
+    return text;
+}
+} // namespace
+
 std::string HelpText() {
     return R"(Usage: settings-card COMMAND [OPTIONS]
 
@@ -205,52 +222,8 @@ the I/O base address of each port A to H, an IRQ for each of A to D, and one IRQ
 that E to H share. Fit the card's DF jumper first; only then do the registers answer.
 
 Commands:
-  probe                          say whether the card's ports can be reached, and if
-                                 not, why
-  read --base BASE               read the ports' base addresses and IRQs
-       [--config]                as a configuration file to edit
-  write --base BASE --config FILE
-  write --base BASE A=300:4 B=308:3 C=310:A D=318:B E=320 F=328 G=330 H=338 EFGH=5
-                                 check, show and confirm, then write the 13 registers
-                                 on a 10 ms grid and read the bases back
-       [--yes]                   write without asking (needed without a terminal)
-       [--dry-run]               print the 13 register writes and touch no port
-       [--force]                 write even when the card already holds the ports
-                                 (without it such a write changes nothing and says so)
-  verify --base BASE --config FILE
-                                 compare the card with a configuration file
-  serial --base BASE | --config FILE | A=300:4 ...
-                                 the ports as Linux will see them: a /dev/ttyS device
-                                 for each (never the console's or the PC's COM ports),
-                                 the lines for Debian's /etc/serial.conf, the kernel's
-                                 nr_uarts if it must grow, and the steps in order; the
-                                 configuration is read from the card when it is not
-                                 given
-       [--clock x1|x8]           the card's baud clock (its X8 jumper), for each
-                                 line's baud_base: X1 115200 (the default), X8 921600
-       [--install]               as root: merge the lines into /etc/serial.conf (lines
-                                 of the same devices replaced, keeping options of the
-                                 user's own, everything else kept, the old file kept
-                                 as /etc/serial.conf.bak); without root, show what
-                                 would change
-  check --base BASE | --config FILE | A=300:4 ...
-                                 after the restart: whether the kernel has each port at
-                                 its address and IRQ with a UART found there, and the
-                                 commands that fix it where not; with --base alone,
-                                 against what was last written to the card from this
-                                 computer
-       [--clock x1|x8]           the baud clock the fix commands give
-  selftest --base BASE | --config FILE | A=300:4 ...
-                                 after the restart: for each port, loop its UART back
-                                 on itself (nothing leaves the connector), send a
-                                 pattern, read it back and watch its IRQ fire; needs
-                                 access to /dev/ttyS* (the group dialout), skips a
-                                 device another program has open or locked, and gives
-                                 each device its settings back
-       [--clock x1|x8]           accepted as for serial and check
-  serve                          for Settings: answer its port requests on standard
-                                 input and output, one line each
-
+)" + CommandsHelp() +
+           R"(
   BASE is the control base address set with the card's jumpers A5 to A9, in
   hexadecimal with or without 0x (100 to 3E0 in steps of 20). Port bases are
   hexadecimal from 100 to 3F8 in steps of 8, also with or without 0x; IRQs are 2, 3,

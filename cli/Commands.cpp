@@ -372,7 +372,7 @@ std::string ClockArgument(const CommandLine &line) {
 }
 } // namespace
 
-int RunProbe(const CommandContext &context) {
+int RunProbe(const CommandLine &, const CommandContext &context) {
     const uint16_t value = context.card.In(kDriverProbePort);
     Report(context, "reachable", JsonBool(value != kDriverMissing));
     if (value == kDriverMissing) {

@@ -39,7 +39,7 @@ struct CommandContext {
     JsonRun *json = nullptr;
 };
 
-int RunProbe(const CommandContext &context);
+int RunProbe(const CommandLine &line, const CommandContext &context);
 int RunRead(const CommandLine &line, const CommandContext &context);
 int RunWrite(const CommandLine &line, const CommandContext &context);
 int RunVerify(const CommandLine &line, const CommandContext &context);

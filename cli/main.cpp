@@ -4,6 +4,7 @@
 #include "base/SystemFiles.h"
 #include "card/ControlBase.h"
 #include "cli/CommandLine.h"
+#include "cli/CommandTable.h"
 #include "cli/Commands.h"
 #include "cli/Serve.h"
 #include "drivers/Capabilities.h"
@@ -45,16 +46,6 @@ void ReportCapabilities() {
         std::cout << "raised:\n" << CapabilityStatus();
     }
     std::cout << "lowered:\n" << CapabilityStatus();
-}
-
-int RunCommand(const CommandLine &line, const CommandContext &context) {
-    if (line.command == "probe") return RunProbe(context);
-    if (line.command == "read") return RunRead(line, context);
-    if (line.command == "write") return RunWrite(line, context);
-    if (line.command == "serial") return RunSerial(line, context);
-    if (line.command == "check") return RunCheck(line, context);
-    if (line.command == "selftest") return RunSelfTest(line, context);
-    return RunVerify(line, context);
 }
 
 std::string HostName() {
@@ -147,7 +138,7 @@ int main(int argc, char *argv[]) {
             .Set("errors", "[]");
     }
 
-    const int status = RunCommand(line, context);
+    const int status = FindCommandSpec(line.command)->run(line, context);
     if (line.json) {
         json.object.Set("exit_status", JsonNumber(status)).Set("errors", JsonArray(json.errors));
         std::cout << json.object.Text() << "\n";
