@@ -1,8 +1,9 @@
 #pragma once
 // A record of a register write in progress, so that an interrupted write is never
 // silent. Before the first of the 13 writes the intended values go into a journal among
-// the card's records (written atomically); each register written is appended; after the
-// last the journal is removed. A journal still there at the next read or write of the same
+// the card's records (written atomically); each register written is appended, and why the
+// write stopped when the writing program can still say; after the last the journal is
+// removed. A journal still there at the next read or write of the same
 // control base means the card may hold a mix of old and new values. The real card's
 // records are shared by everyone who may use the card; a simulated card's lie beside it.
 
@@ -18,8 +19,9 @@
 std::string DefaultStateFolder();
 
 // Where the records of writes to one card are kept: files in `folder` whose names start
-// with `prefix`, as /var/lib/settings-card/write-journal-300.txt or
-// ~/.local/state/settings/card.txt.written-300.conf.
+// with `prefix`: /var/lib/settings-card/write-journal-300.txt for the real card,
+// /x/card.txt.written-300.conf beside a simulated card's state file /x/card.txt, and
+// ~/.local/state/settings/written-300.conf for a simulated card kept in memory.
 struct CardRecords {
     // A folder of the records' own.
     CardRecords(std::string folder) // NOLINT: a folder stands for its records

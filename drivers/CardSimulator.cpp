@@ -300,8 +300,8 @@ void CardSimulator::Save() {
 
     // Replaced whole, so readers never see half a file and a symbolic link to the file stays
     // one. No fsync per register: a sequence writes 13 of them 10 ms apart, and waiting for
-    // the disk each time would hold up the program between writes. EndSequence makes it
-    // durable.
+    // the disk each time would hold up the program between writes. MakeDurable, at the end
+    // of each sequence, makes it durable.
     const FileReplaced replaced = ReplaceFile(path, text, {.durable = false});
     const int error = replaced.error;
     if (error == 0) {
