@@ -1,0 +1,292 @@
+// The card's commands of settings-card: probe, read, write and verify.
+
+#include "cli/Commands.h"
+
+#include "base/MessageText.h"
+#include "card/AuditLog.h"
+#include "card/PortConfiguration.h"
+#include "cli/CommandSupport.h"
+#include "cli/JsonReport.h"
+#include "linux/LinuxPorts.h"
+#include "workflow/CardWorkflow.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <istream>
+#include <ostream>
+#include <thread>
+#include <utility>
+
+namespace {
+
+std::string PortLine(int port, const ConfigRegisterValues &registers) {
+    const PortRegisters held = DecodePort(registers, port);
+    std::string line = std::string("port ") + PortLetter(port) + "  base " + ToHex(held.address, 3);
+    if (!held.base) line += " (register holds " + ToHex(held.baseValue, 2) + ": no base)";
+    line += "  IRQ " +
+            (held.irq ? IrqText(*held.irq) : "- (register holds " + ToHex(held.irqValue, 2) + ")");
+    return line;
+}
+
+// The ports as registers 1 to 13 give them; `status` says what each is to the command.
+std::string RegistersJson(const ConfigRegisterValues &registers,
+                          const std::function<std::string(int port)> &status) {
+    std::vector<std::string> ports;
+    for (int port = 0; port < kPortCount; ++port) {
+        const PortRegisters held = DecodePort(registers, port);
+        ports.push_back(PortJson(port, held.base, held.irq, status(port)));
+    }
+    return JsonArray(ports);
+}
+
+// Whether a port's base and IRQ registers hold what `other` holds for it.
+bool SamePort(const ConfigRegisterValues &one, const ConfigRegisterValues &other, int port) {
+    const PortRegisters mine = DecodePort(one, port), theirs = DecodePort(other, port);
+    return mine.baseValue == theirs.baseValue && mine.irqValue == theirs.irqValue;
+}
+
+std::string Ports(uint32_t controlBase) {
+    return "index port " + ToHex(controlBase + kIndexPortOffset, 3) + ", data port " +
+           ToHex(controlBase + kDataPortOffset, 3);
+}
+
+std::string RegisterMeaning(int index, const ConfigRegisterValues &values) {
+    if (index <= kPortCount)
+        return std::string("base of port ") + PortLetter(index - 1) + ": " +
+               ToHex(DecodePort(values, index - 1).address, 3);
+    return "IRQ of " + IrqOwner(index - kPortCount - 1) + ": " + IrqText(values[index - 1]);
+}
+
+bool Confirmed(const CommandLine &line, const CommandContext &context) {
+    if (line.yes) return true;
+    if (!context.interactive) {
+        Complain(context, "there is no terminal to ask on; add --yes to write without asking. "
+                          "Nothing was written.");
+        return false;
+    }
+    // On standard error, like every word that is not a result: the listing above may be
+    // piped.
+    context.err << "Write these resources to the card? [y/N] " << std::flush;
+    std::string answer;
+    std::getline(context.in, answer);
+    if (answer == "y" || answer == "Y" || answer == "yes" || answer == "YES") return true;
+    context.err << "Nothing was written.\n";
+    return false;
+}
+
+// Between two register writes the tool has nothing else to do: it sleeps.
+RegisterPacing SleepingPacing() {
+    return {[] {
+                const auto now = std::chrono::steady_clock::now().time_since_epoch();
+                return static_cast<uint32_t>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+            },
+            {},
+            [](uint32_t maxWaitMs) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(maxWaitMs));
+            }};
+}
+
+} // namespace
+
+int RunProbe(const CommandLine &, const CommandContext &context) {
+    const uint16_t value = context.card.In(kDriverProbePort);
+    Report(context, "reachable", JsonBool(value != kDriverMissing));
+    if (value == kDriverMissing) {
+        Complain(context, "the card's ports cannot be reached. " + context.card.Problem());
+        return kExitUnreachable;
+    }
+    context.out << "The card's ports can be reached (port " << ToHex(kDriverProbePort, 3)
+                << " reads " << ToHex(value, 2) << ").\n";
+    return kExitDone;
+}
+
+int RunRead(const CommandLine &line, const CommandContext &context) {
+    const PortsReading reading = ReadPortResources(context.card, *line.base, kConfigRegisterCount);
+    if (const int status = Failure(reading, line, context)) return status;
+    WarnOfInterruption(reading, context);
+    if (NoCardAnswers(reading, line, context)) return kExitNoCard;
+    Report(context, "ports", RegistersJson(reading.registers, [&](int port) {
+               const PortRegisters held = DecodePort(reading.registers, port);
+               return !held.base ? "no_base" : !held.irq ? "no_irq" : "ok";
+           }));
+    if (line.configOutput) {
+        context.out << FormatConfiguration(static_cast<uint16_t>(*line.base), reading.registers);
+    } else {
+        for (int port = 0; port < kPortCount; ++port)
+            context.out << PortLine(port, reading.registers) << "\n";
+    }
+    return kExitDone;
+}
+
+int RunWrite(const CommandLine &given, const CommandContext &context) {
+    CommandLine line = given;
+    std::optional<ParsedConfiguration> parsed = ReadConfiguration(line, context);
+    if (!parsed) return kExitUsage;
+    Report(context, "control_base", JsonAddress(line.base));
+    // Asked before the session's own check, which comes only with the write: the notes
+    // come first, and a dry run touches no port.
+    const ControlBaseVerdict verdict =
+        CheckControlBase(*line.base, IoPorts(context.places.root, context));
+    if (!verdict.allowed) return Refused(verdict.refusal, line, context);
+    for (const std::string &note : verdict.notes)
+        context.err << "Note: " << note << "\n";
+    // Ports left out keep what the card holds, which only a read can tell.
+    if (parsed->incomplete && (line.dryRun || !(line.yes || context.interactive))) {
+        if (line.dryRun) {
+            Complain(context, parsed->error.substr(0, parsed->error.size() - 1) +
+                                  ": the ports left out keep what the card holds, which --dry-run "
+                                  "does not read. Give every port, or leave --dry-run out.");
+            return kExitUsage;
+        }
+        Confirmed(line, context); // says why it cannot ask
+        return kExitNotConfirmed;
+    }
+    std::optional<PortConfiguration> configuration = parsed->configuration;
+    ConfigRegisterValues values =
+        configuration ? ToRegisterValues(*configuration) : ConfigRegisterValues{};
+
+    if (line.dryRun) {
+        context.out << "Would write to the card at " << ToHex(*line.base, 3) << " ("
+                    << Ports(*line.base) << "), 10 ms apart:\n";
+        for (int index = 1; index <= kConfigRegisterCount; ++index)
+            context.out << "  register " << (index < 10 ? " " : "") << index << " = "
+                        << ToHex(values[index - 1], 2) << "   " << RegisterMeaning(index, values)
+                        << "\n";
+        PrintChecks(CheckBeforeWriting(*configuration, *line.base, std::nullopt,
+                                       ReadLinuxState(context), std::nullopt)
+                        .ports,
+                    context);
+        context.err << "Note: --dry-run reads no port, so the card's present serial ports count "
+                       "as other devices' above.\n";
+        context.out << "Nothing was written (--dry-run).\n";
+        Report(context, "result", JsonString("dry run, nothing written"));
+        Report(context, "changed", JsonBool(false));
+        Report(context, "ports",
+               RegistersJson(values, [](int) { return std::string("to_write"); }));
+        return kExitDone;
+    }
+
+    // The card's present registers tell whether the write would change anything, and its
+    // bases tell its own serial ports from other devices'. Without a way to go on there is
+    // no point in reading them: no port is touched then.
+    std::optional<CardReading> current;
+    // What a script needs: whether the card changed, and each port as it was meant.
+    const auto report = [&](const std::string &result) {
+        Report(context, "result", JsonString(result));
+        Report(context, "changed", JsonBool(result.starts_with("written")));
+        Report(context, "ports", RegistersJson(values, [&](int port) {
+                   if (!current) return "unread";
+                   return SamePort(current->registers, values, port) ? "unchanged" : "changed";
+               }));
+    };
+    // A write the tool decides against once the card is read leaves its audit line too, as
+    // every write does (WriteCard).
+    const auto audit = [&](const std::string &result) {
+        AuditWrite(*line.base, current ? std::optional(current->registers) : std::nullopt, values,
+                   result);
+        report(result);
+    };
+    if (line.yes || context.interactive) {
+        const PortsReading reading =
+            ReadPortResources(context.card, *line.base, kConfigRegisterCount);
+        if (const int status = Failure(reading, line, context)) {
+            audit("not written, the card could not be read: " + reading.message);
+            return status;
+        }
+        current = reading;
+        // Writing into an open bus would only report afterwards that nothing was kept.
+        if (NoCardAnswers(reading, line, context)) {
+            audit("not written, no card answers");
+            return kExitNoCard;
+        }
+        if (parsed->incomplete) {
+            parsed = CompleteFromCard(*parsed, current->registers);
+            if (!parsed->configuration) {
+                Complain(context, parsed->error);
+                audit("not written, the ports left out have no value on the card");
+                return kExitDiffers;
+            }
+            configuration = parsed->configuration;
+            values = ToRegisterValues(*configuration);
+        }
+        if (!line.force && AlreadyHeld(*current, values)) {
+            context.out << "The card at " << ToHex(*line.base, 3)
+                        << " already holds these resources: nothing was written, and no "
+                           "restart is needed (--force writes them anyway).\n";
+            audit("unchanged, nothing written");
+            return kExitDone;
+        }
+    }
+    context.out << "To be written to the card at " << ToHex(*line.base, 3) << " ("
+                << Ports(*line.base) << "):\n";
+    for (int port = 0; port < kPortCount; ++port)
+        context.out << "  " << PortLine(port, values) << "\n";
+    if (current) {
+        // The control base's notes came first, from the verdict above.
+        const WriteCheck check =
+            CheckBeforeWriting(*configuration, *line.base, CurrentPortBases(current->registers),
+                               ReadLinuxState(context), current->interrupted);
+        if (check.interrupted) {
+            const std::string warning = DescribeInterruptedWrite(*check.interrupted);
+            context.err << "Warning: " << warning << "\n";
+            if (context.json) context.json->errors.push_back(JsonString("warning: " + warning));
+        }
+        PrintChecks(check.ports, context);
+    }
+    if (!Confirmed(line, context)) {
+        if (current) audit("not confirmed, nothing written");
+        return kExitNotConfirmed;
+    }
+
+    const CardWriting writing =
+        WriteCard(context.card, *line.base, values, SleepingPacing(),
+                  current ? std::optional(current->registers) : std::nullopt);
+    report(WriteResult(writing));
+    if (const int status = Failure(writing, line, context)) return status;
+    if (writing.status == CardStatus::Differs) {
+        std::string ports;
+        for (int index : writing.differing)
+            ports += std::string(ports.empty() ? "" : ", ") + PortLetter(index - 1);
+        Complain(context, "the card did not keep the base address written for port(s) " + ports +
+                              ". Check the control base address and the DF jumper, then write "
+                              "again.");
+        return kExitUnreachable;
+    }
+    context.out << "Written and verified: registers 1 to 13 written, the bases of ports A to H "
+                   "read back as written. Remove the DF jumper and restart the machine.\n";
+    return kExitDone;
+}
+
+int RunVerify(const CommandLine &given, const CommandContext &context) {
+    CommandLine line = given;
+    const std::optional<PortConfiguration> configuration = LoadConfiguration(line, context);
+    if (!configuration) return kExitUsage;
+    Report(context, "control_base", JsonAddress(line.base));
+    const PortsReading reading = ReadPortResources(context.card, *line.base, kConfigRegisterCount);
+    if (const int status = Failure(reading, line, context)) return status;
+    WarnOfInterruption(reading, context);
+    if (NoCardAnswers(reading, line, context)) return kExitNoCard;
+
+    const ConfigRegisterValues expected = ToRegisterValues(*configuration);
+    Report(context, "ports", RegistersJson(expected, [&](int port) {
+               return SamePort(reading.registers, expected, port) ? "matches" : "differs";
+           }));
+    Report(context, "matches", JsonBool(reading.registers == expected));
+    int differences = 0;
+    for (int index = 1; index <= kConfigRegisterCount; ++index) {
+        if (reading.registers[index - 1] == expected[index - 1]) continue;
+        ++differences;
+        context.out << "register " << index << " (" << RegisterMeaning(index, expected)
+                    << " in the file) holds " << ToHex(reading.registers[index - 1], 2)
+                    << " on the card, not " << ToHex(expected[index - 1], 2) << "\n";
+    }
+    if (differences) {
+        context.out << "The card differs from " << Printable(line.configFile) << " in "
+                    << differences << " register" << (differences > 1 ? "s" : "") << ".\n";
+        return kExitDiffers;
+    }
+    context.out << "The card matches " << Printable(line.configFile) << ".\n";
+    return kExitDone;
+}

@@ -1,0 +1,144 @@
+#include "cli/CommandSupport.h"
+
+#include "base/MessageText.h"
+#include "base/SystemFiles.h"
+#include "card/PortConfiguration.h"
+#include "cli/JsonReport.h"
+#include "linux/LinuxPorts.h"
+#include "workflow/CardWorkflow.h"
+
+#include <istream>
+#include <ostream>
+
+namespace {
+
+// The configuration file named "-": standard input, as much as a file may hold.
+bool ReadStandardInput(std::istream &in, std::string &text, std::string &error) {
+    char buffer[4096];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+        if (text.size() > kSmallFileLimit) {
+            error =
+                "standard input holds more than " + std::to_string(kSmallFileLimit / 1024) + " KiB";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void Complain(const CommandContext &context, const std::string &text) {
+    context.err << "settings-card: " << text << "\n";
+    if (context.json) context.json->errors.push_back(JsonString(text));
+}
+
+IoPortClaims IoPorts(const std::string &root, const CommandContext &context) {
+    if (root == "/" && context.places.ioPorts) return *context.places.ioPorts;
+    return ReadIoPortClaims(root);
+}
+
+LinuxPortsState ReadLinuxState(const CommandContext &context) {
+    return ReadLinuxPortsState(context.systemRoot, IoPorts(context.systemRoot, context));
+}
+
+int Refused(const std::string &refusal, const CommandLine &line, const CommandContext &context) {
+    Complain(context, "control base address " + ToHex(*line.base, 3) +
+                          " may not be used: " + refusal + " No port was touched.");
+    return kExitRefused;
+}
+
+int Failure(const CardOutcome &outcome, const CommandLine &line, const CommandContext &context) {
+    switch (outcome.status) {
+    case CardStatus::Done:
+    case CardStatus::Differs:
+        break;
+    case CardStatus::Refused:
+        return Refused(outcome.message, line, context);
+    case CardStatus::Busy:
+        Complain(context, outcome.message);
+        return kExitBusy;
+    case CardStatus::DriverMissing:
+        Complain(context, "the card's ports cannot be reached. " + outcome.message);
+        return kExitUnreachable;
+    case CardStatus::Failed:
+        Complain(context, outcome.message);
+        return kExitUnreachable;
+    case CardStatus::Cancelled: // the tool never gives up a wait of its own
+        Complain(context, "the wait for the card was given up.");
+        return kExitBusy;
+    }
+    return kExitDone;
+}
+
+bool NoCardAnswers(const PortsReading &reading, const CommandLine &line,
+                   const CommandContext &context) {
+    if (!reading.noCardAnswers) return false;
+    Complain(context, "no card answers at control base address " + ToHex(*line.base, 3) +
+                          ": every register reads FF. Check that the card's DF jumper is fitted "
+                          "and that its jumpers A5 to A9 set " +
+                          ToHex(*line.base, 3) + ".");
+    return true;
+}
+
+void WarnOfInterruption(const CardOutcome &outcome, const CommandContext &context) {
+    if (outcome.interrupted)
+        Complain(context, "warning: " + DescribeInterruptedWrite(*outcome.interrupted));
+}
+
+std::optional<ParsedConfiguration>
+ReadConfiguration(CommandLine &line, const CommandContext &context, bool needsBase) {
+    ConfigurationSource source;
+    if (line.configFile.empty()) {
+        source = {"the command line", line.assignments, false};
+    } else {
+        const bool standardInput = line.configFile == "-";
+        std::string text, error;
+        if (!(standardInput ? ReadStandardInput(context.in, text, error)
+                            : ReadSmallFile(line.configFile, text, error))) {
+            Complain(context, "cannot read the configuration file: " + error + ".");
+            return std::nullopt;
+        }
+        source = {standardInput ? "standard input" : line.configFile, SplitLines(text), true};
+    }
+    ParsedConfiguration parsed = ParseConfiguration(source);
+    if (!parsed.configuration && !parsed.incomplete) {
+        Complain(context, parsed.error);
+        return std::nullopt;
+    }
+    if (!line.base) line.base = parsed.given.controlBase;
+    if (!line.base && needsBase) {
+        Complain(context, line.command +
+                              " needs the control base address: --base BASE, or BASE = BASE in "
+                              "the configuration file");
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+std::optional<PortConfiguration> LoadConfiguration(CommandLine &line, const CommandContext &context,
+                                                   bool needsBase) {
+    const std::optional<ParsedConfiguration> parsed = ReadConfiguration(line, context, needsBase);
+    if (parsed && !parsed->configuration) Complain(context, parsed->error);
+    return parsed ? parsed->configuration : std::nullopt;
+}
+
+void Report(const CommandContext &context, std::string_view key, std::string json) {
+    if (context.json) context.json->object.Set(key, std::move(json));
+}
+
+std::string PortJson(int port, std::optional<uint32_t> base, std::optional<uint32_t> irq,
+                     const std::string &status, const std::string &more) {
+    return "{\"port\": " + JsonString(std::string(1, PortLetter(port))) +
+           ", \"base\": " + JsonAddress(base) + ", \"irq\": " + JsonNumber(irq) +
+           ", \"status\": " + JsonString(status) + more + "}";
+}
+
+void PrintChecks(const PortChecks &checks, const CommandContext &context) {
+    for (const PortConflict &conflict : checks.conflicts)
+        context.err << "Warning: " << conflict.message << "\n";
+    for (const std::string &note : checks.coverage)
+        context.err << "Note: " << note << "\n";
+    for (const std::string &note : checks.notes)
+        context.err << "Note: " << note << "\n";
+}

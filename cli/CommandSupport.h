@@ -1,0 +1,48 @@
+#pragma once
+// What the card's commands and Linux's share: saying what went wrong (on standard error and
+// among the JSON errors), the exit status of a sequence that did not get to the registers,
+// the ports as a configuration file or the words give them, and the JSON of one port.
+
+#include "cli/Commands.h"
+#include "linux/LinuxPorts.h"
+#include "workflow/CardWorkflow.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// "settings-card: TEXT" on standard error, and TEXT among the JSON errors.
+void Complain(const CommandContext &context, const std::string &text);
+
+// /proc/ioports under `root`, as root read it at start-up where that is this machine's.
+IoPortClaims IoPorts(const std::string &root, const CommandContext &context);
+// The kernel's serial ports, claims and serial.conf under the command's system root.
+LinuxPortsState ReadLinuxState(const CommandContext &context);
+
+// The control base may not be used: says why, and gives the exit status.
+int Refused(const std::string &refusal, const CommandLine &line, const CommandContext &context);
+// The exit status for a sequence that did not get to the registers, with its message;
+// kExitDone when it did.
+int Failure(const CardOutcome &outcome, const CommandLine &line, const CommandContext &context);
+// Every register read FF: says so, and true.
+bool NoCardAnswers(const PortsReading &reading, const CommandLine &line,
+                   const CommandContext &context);
+void WarnOfInterruption(const CardOutcome &outcome, const CommandContext &context);
+
+// The ports as --config (a file, or "-" for standard input) or the words give them, some
+// perhaps left out; nothing, with the reason told, when they cannot be read. The control
+// base comes from the command line, or else from the file's BASE = line; a command that
+// `needsBase` goes no further without one.
+std::optional<ParsedConfiguration>
+ReadConfiguration(CommandLine &line, const CommandContext &context, bool needsBase = true);
+// The same, every port given.
+std::optional<PortConfiguration> LoadConfiguration(CommandLine &line, const CommandContext &context,
+                                                   bool needsBase = true);
+
+// Sets a member of the JSON object, with --json.
+void Report(const CommandContext &context, std::string_view key, std::string json);
+// One port of the JSON output: where it is and what became of it; `more` adds members.
+std::string PortJson(int port, std::optional<uint32_t> base, std::optional<uint32_t> irq,
+                     const std::string &status, const std::string &more = {});
+// Other devices on the ports' ranges and IRQs, and what could not be checked.
+void PrintChecks(const PortChecks &checks, const CommandContext &context);

@@ -1,0 +1,304 @@
+// Linux's commands of settings-card: serial, check and selftest, which hand the card's ports
+// to the kernel's serial driver and look at them there afterwards.
+
+#include "cli/Commands.h"
+
+#include "base/MessageText.h"
+#include "base/SystemFiles.h"
+#include "card/AuditLog.h"
+#include "card/PortConfiguration.h"
+#include "cli/CommandSupport.h"
+#include "cli/JsonReport.h"
+#include "linux/LinuxPorts.h"
+#include "linux/SerialConf.h"
+#include "linux/UartLoopback.h"
+#include "workflow/CardWorkflow.h"
+
+#include <algorithm>
+#include <ostream>
+#include <utility>
+
+namespace {
+
+std::string DeviceJson(const std::optional<int> &device) {
+    return ", \"device\": " + (device ? JsonString(SerialDevicePath(*device)) : "null");
+}
+
+// How the user gave the ports, to repeat in the commands the advice names.
+std::string PortsArguments(const CommandLine &line) {
+    if (!line.configFile.empty()) return "--config " + Printable(line.configFile);
+    if (!line.assignments.empty()) {
+        std::string words;
+        for (const std::string &word : line.assignments)
+            words += (words.empty() ? "" : " ") + Printable(word);
+        return words;
+    }
+    return "--base " + ToHex(*line.base, 3);
+}
+
+// The ports from --config, the words, or else the card's registers. The status is
+// kExitDone with a configuration, and the exit status without one.
+std::pair<std::optional<PortConfiguration>, int> PortsToHand(const CommandLine &line,
+                                                             const CommandContext &context) {
+    if (!line.configFile.empty() || !line.assignments.empty()) {
+        // The ports alone are what Linux is handed: no control base is needed.
+        CommandLine given = line;
+        std::optional<PortConfiguration> configuration = LoadConfiguration(given, context, false);
+        return {configuration, configuration ? kExitDone : kExitUsage};
+    }
+    // After the restart the DF jumper is out and the registers no longer answer: the check
+    // goes by what was last written to the card from this computer.
+    if (line.command == "check" || line.command == "selftest") {
+        if (std::optional<PortConfiguration> written =
+                LastWrittenConfiguration(context.card, *line.base)) {
+            context.out << "Checking against the port resources last written to the card at "
+                        << ToHex(*line.base, 3) << ".\n";
+            return {written, kExitDone};
+        }
+    }
+    const PortsReading reading = ReadPortResources(context.card, *line.base, kConfigRegisterCount);
+    if (const int status = Failure(reading, line, context)) return {std::nullopt, status};
+    WarnOfInterruption(reading, context);
+    if (NoCardAnswers(reading, line, context)) return {std::nullopt, kExitNoCard};
+    const ParsedConfiguration parsed =
+        ConfigurationOnCard(static_cast<uint16_t>(*line.base), reading.registers);
+    if (!parsed.configuration) {
+        Complain(context, "the card at " + ToHex(*line.base, 3) +
+                              " holds no whole configuration to give Linux (" +
+                              parsed.error.substr(0, parsed.error.size() - 1) +
+                              "). Give the ports with --config FILE or as A=300:4 ... (with "
+                              "the DF jumper out the registers do not answer), or write the "
+                              "card first.");
+        return {std::nullopt, kExitDiffers};
+    }
+    return {parsed.configuration, kExitDone};
+}
+
+void ReportSerial(const LinuxPortPlan &plan, const CommandContext &context) {
+    std::vector<std::string> ports, lines;
+    for (int port = 0; port < kPortCount; ++port) {
+        const SerialConfEntry &entry = plan.entries[port];
+        ports.push_back(PortJson(port, entry.port, entry.irq, "planned",
+                                 ", \"device\": " + JsonString(SerialDevicePath(entry.device)) +
+                                     ", \"baud_base\": " + JsonNumber(entry.baudBase)));
+        lines.push_back(JsonString(SerialConfLine(entry)));
+    }
+    Report(context, "ports", JsonArray(ports));
+    Report(context, "serial_conf", JsonArray(lines));
+    Report(context, "clock", JsonString(BaudClockName(plan.clock)));
+    Report(context, "nr_uarts",
+           JsonNumber(plan.uartCount ? std::optional<long long>(*plan.uartCount) : std::nullopt));
+    Report(context, "nr_uarts_needed", JsonNumber(plan.uartsNeeded));
+    Report(context, "kernel_parameter",
+           plan.kernelStepNeeded ? JsonString(plan.kernelParameter) : "null");
+    std::vector<std::string> steps;
+    for (const std::string &step : plan.steps)
+        steps.push_back(JsonString(step));
+    Report(context, "steps", JsonArray(steps));
+}
+
+int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
+                      const LinuxPortsState &state, const CommandContext &context) {
+    const SerialConfFile &file = state.serialConf;
+    const std::string path = Printable(file.path); // its root may come from --root
+    if (!file.error.empty()) {
+        Complain(context, "cannot read " + path + ": " + file.error + ". Nothing was changed.");
+        return kExitNotInstalled;
+    }
+    if (context.administrator) RemoveInterruptedInstall(file);
+    const SerialConfMerge merge = MergeSerialConf(file.text, plan.entries);
+    const auto audit = [&](const std::string &result) {
+        SendAuditLine(SerialConfAuditLine(AuditUser(), file.path, merge.removed, merge.added,
+                                          result, AuditProgram()));
+    };
+    if (!merge.changed) {
+        context.out << path << " already holds the card's lines; nothing to change.\n";
+    } else {
+        context.out << "Changes to " << path << (file.exists ? "" : " (a new file)") << ":\n";
+        if (merge.removedHeader) context.out << "  - " << *merge.removedHeader << "\n";
+        // The lines hold whatever the file held.
+        for (const std::string &removed : merge.removed)
+            context.out << "  - " << Printable(removed) << "\n";
+        for (const std::string &added : merge.added)
+            context.out << "  + " << Printable(added) << "\n";
+        if (!context.administrator) {
+            Complain(context, "changing " + path +
+                                  " needs root: run sudo settings-card serial --install " +
+                                  PortsArguments(line) + ". Nothing was changed.");
+            return kExitNeedsRoot;
+        }
+        std::string error;
+        if (!ReplaceSerialConf(file, merge.text, error)) {
+            Complain(context, error + ". Nothing was changed.");
+            audit("failed: " + error);
+            return kExitNotInstalled;
+        }
+        audit("written");
+        context.out << "Wrote " << path;
+        if (file.exists) context.out << "; the old file is " << path << kSerialConfBackupSuffix;
+        context.out << ".\n";
+    }
+    if (merge.removedHeader)
+        context.err << "Note: the first line \"" << *merge.removedHeader
+                    << "\" is left out: Debian's setserial package deletes an /etc/serial.conf "
+                       "that begins with it when the package is installed. The file is read "
+                       "the same without it.\n";
+    for (const std::string &type : merge.droppedTypes)
+        context.err << "Note: " << Quoted(type)
+                    << " is left out of a card port's line: the kernel finds the chip's type "
+                       "itself (autoconfig), and a forced type shows a UART where none "
+                       "answers.\n";
+    if (!state.setserialInstalled)
+        context.out << "Still needed: install Debian's setserial package (sudo apt install "
+                       "setserial), which gives the devices their ports at every start-up.\n";
+    if (plan.kernelStepNeeded) context.out << "Still needed: " << KernelStep(plan) << "\n";
+    context.out << "Then remove the card's DF jumper and restart the machine; afterwards "
+                   "settings-card check "
+                << PortsArguments(line) << " says whether the kernel has every port, and "
+                << "settings-card selftest " << PortsArguments(line)
+                << " sends data through each.\n";
+    return kExitDone;
+}
+
+// How the user gave the clock, to repeat in the commands the advice names.
+std::string ClockArgument(const CommandLine &line) {
+    return line.clock == BaudClock::X8 ? " --clock x8" : "";
+}
+} // namespace
+
+int RunSerial(const CommandLine &line, const CommandContext &context) {
+    const auto [configuration, status] = PortsToHand(line, context);
+    if (!configuration) return status;
+    const LinuxPortsState state = ReadLinuxState(context);
+    const BaudClock clock = line.clock.value_or(BaudClock::X1);
+    // The card's bases are named where the kernel already has a UART or another claim
+    // before anything is written.
+    const LinuxHandOff handOff = PlanLinuxHandOff(*configuration, state, clock);
+    const LinuxPortPlan &plan = handOff.plan;
+    const PortChecks &checks = handOff.checks;
+    ReportSerial(plan, context);
+    context.out << ClockAssumption(clock) << "\n";
+    if (line.install) {
+        for (const PortConflict &conflict : checks.conflicts)
+            context.err << "Warning: " << conflict.message << "\n";
+        for (const std::string &note : checks.coverage)
+            context.err << "Note: " << note << "\n";
+        return InstallSerialConf(line, plan, state, context);
+    }
+
+    context.out << "The card's ports as Linux will see them:\n";
+    for (int port = 0; port < kPortCount; ++port) {
+        const SerialConfEntry &entry = plan.entries[port];
+        const std::string device = SerialDevicePath(entry.device);
+        context.out << "  port " << PortLetter(port) << "  " << device
+                    << std::string(12 - std::min<size_t>(device.size(), 11), ' ') << "base "
+                    << ToHex(entry.port, 3) << "  IRQ " << IrqText(entry.irq) << "\n";
+    }
+    context.out << "Lines for /etc/serial.conf:\n";
+    for (const SerialConfEntry &entry : plan.entries)
+        context.out << "  " << SerialConfLine(entry) << "\n";
+    for (const PortConflict &conflict : checks.conflicts)
+        context.err << "Warning: " << conflict.message << "\n";
+    for (const std::string &note : checks.coverage)
+        context.err << "Note: " << note << "\n";
+    for (const std::string &note : plan.notes)
+        context.err << "Note: " << note << "\n";
+    if (!handOff.serialConfUnreadable.empty())
+        context.err << "Note: the devices /etc/serial.conf names could not be read ("
+                    << handOff.serialConfUnreadable << ").\n";
+    context.out << "Steps:\n";
+    int step = 0;
+    for (const std::string &text : plan.steps) {
+        context.out << "  " << ++step << ". " << text;
+        if (text.find("/etc/serial.conf.") != std::string::npos)
+            context.out << " As root: settings-card serial --install " << PortsArguments(line)
+                        << ClockArgument(line) << ".";
+        context.out << "\n";
+    }
+    context.out << "  " << ++step << ". Then settings-card check " << PortsArguments(line)
+                << ClockArgument(line)
+                << " says whether the kernel has every port, and settings-card selftest "
+                << PortsArguments(line) << " sends data through each.\n";
+    return kExitDone;
+}
+
+int RunCheck(const CommandLine &line, const CommandContext &context) {
+    const auto [configuration, status] = PortsToHand(line, context);
+    if (!configuration) return status;
+    const BaudClock clock = line.clock.value_or(BaudClock::X1);
+    const KernelPortsReport report =
+        CheckAfterRestart(*configuration, ReadLinuxState(context), clock);
+    for (const std::string &note : report.notes)
+        context.err << "Note: " << note << ".\n";
+    context.out << "Assuming the card's baud clock is " << BaudClockName(clock) << " (baud_base "
+                << BaudBase(clock) << ").\n";
+
+    static constexpr const char *kStates[] = {"ready",         "not_known", "different_address",
+                                              "different_irq", "no_uart",   "pc_port",
+                                              "forced_type"};
+    std::vector<std::string> ports;
+    for (const KernelPortCheck &check : report.ports)
+        ports.push_back(
+            PortJson(check.port, check.base, check.irq, kStates[static_cast<int>(check.state)],
+                     DeviceJson(check.device) + ", \"message\": " + JsonString(check.message) +
+                         ", \"fix\": " +
+                         (check.state == KernelPortState::Ready ? "null" : JsonString(check.fix))));
+    Report(context, "ports", JsonArray(ports));
+    Report(context, "ready", JsonBool(report.notReady == 0));
+    for (const KernelPortCheck &check : report.ports) {
+        context.out << "port " << PortLetter(check.port) << "  base " << ToHex(check.base, 3)
+                    << "  IRQ " << IrqText(check.irq) << ": " << check.message << "\n";
+        if (!check.clockNote.empty()) context.out << "  Note: " << check.clockNote << "\n";
+        if (check.state == KernelPortState::Ready) continue;
+        context.out << "  To do: " << check.fix << "\n";
+    }
+    if (report.notReady == 0) {
+        context.out << "All eight ports are ready; settings-card selftest " << PortsArguments(line)
+                    << " sends data through each.\n";
+        return kExitDone;
+    }
+    context.out << report.notReady << " of the eight ports "
+                << (report.notReady == 1 ? "is" : "are") << " not ready.\n";
+    return kExitNotReady;
+}
+
+int RunSelfTest(const CommandLine &line, const CommandContext &context) {
+    const auto [configuration, status] = PortsToHand(line, context);
+    if (!configuration) return status;
+    const BaudClock clock = line.clock.value_or(BaudClock::X1);
+    context.out << "Testing each port through its UART's internal loopback (nothing leaves the "
+                   "connectors); assuming the card's baud clock is "
+                << BaudClockName(clock) << ".\n";
+    int failed = 0, skipped = 0;
+    // Root saw which processes had the devices open before dropping its capabilities.
+    const SelfTestPlaces places{context.systemRoot, JoinRoot(context.systemRoot, "dev"),
+                                context.systemRoot == "/" ? context.rootSerialUsers : std::nullopt};
+    static constexpr const char *kVerdicts[] = {"ok",        "no_uart", "no_interrupts",
+                                                "data_lost", "skipped", "not_tested"};
+    std::vector<std::string> ports;
+    for (const PortSelfTest &test : SelfTestPorts(*configuration, places, clock)) {
+        ports.push_back(
+            PortJson(test.port, test.base, test.irq, kVerdicts[static_cast<int>(test.verdict)],
+                     DeviceJson(test.device) + ", \"message\": " + JsonString(test.message)));
+        const std::string device = test.device ? SerialDevicePath(*test.device) : "-";
+        context.out << "port " << PortLetter(test.port) << "  " << device
+                    << std::string(12 - std::min<size_t>(device.size(), 11), ' ') << "base "
+                    << ToHex(test.base, 3) << "  IRQ " << IrqText(test.irq) << ": " << test.message
+                    << "\n";
+        if (!test.clockNote.empty()) context.out << "  Note: " << test.clockNote << "\n";
+        if (test.verdict == SelfTestVerdict::Skipped)
+            ++skipped;
+        else if (test.verdict != SelfTestVerdict::Ok)
+            ++failed;
+    }
+    const int passed = kPortCount - failed - skipped;
+    Report(context, "ports", JsonArray(ports));
+    Report(context, "passed", JsonNumber(passed));
+    if (failed == 0 && skipped == 0) {
+        context.out << "All eight ports passed.\n";
+        return kExitDone;
+    }
+    context.out << passed << " of the eight ports passed, " << failed << " failed"
+                << (skipped ? ", " + std::to_string(skipped) + " skipped" : "") << ".\n";
+    return failed ? kExitSelfTestFailed : kExitDone;
+}
