@@ -164,6 +164,11 @@ int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
 std::string ClockArgument(const CommandLine &line) {
     return line.clock == BaudClock::X8 ? " --clock x8" : "";
 }
+
+// The clock as --clock takes it: "x1", "x8".
+std::string ClockOption(BaudClock clock) {
+    return clock == BaudClock::X8 ? "x8" : "x1";
+}
 } // namespace
 
 int RunSerial(const CommandLine &line, const CommandContext &context) {
@@ -177,7 +182,10 @@ int RunSerial(const CommandLine &line, const CommandContext &context) {
     const LinuxPortPlan &plan = handOff.plan;
     const PortChecks &checks = handOff.checks;
     ReportSerial(plan, context);
-    context.out << ClockAssumption(clock) << "\n";
+    const BaudClock other = OtherClock(clock);
+    context.out << ClockAssumption(clock) << "; give --clock " << ClockOption(other)
+                << " if its X8 jumper is " << (other == BaudClock::X8 ? "fitted" : "not fitted")
+                << ".\n";
     if (line.install) {
         for (const PortConflict &conflict : checks.conflicts)
             context.err << "Warning: " << conflict.message << "\n";
@@ -208,9 +216,9 @@ int RunSerial(const CommandLine &line, const CommandContext &context) {
                     << handOff.serialConfUnreadable << ").\n";
     context.out << "Steps:\n";
     int step = 0;
-    for (const std::string &text : plan.steps) {
-        context.out << "  " << ++step << ". " << text;
-        if (text.find("/etc/serial.conf.") != std::string::npos)
+    for (size_t index = 0; index < plan.steps.size(); ++index) {
+        context.out << "  " << ++step << ". " << plan.steps[index];
+        if (index == plan.serialConfStep)
             context.out << " As root: settings-card serial --install " << PortsArguments(line)
                         << ClockArgument(line) << ".";
         context.out << "\n";

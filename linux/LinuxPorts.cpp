@@ -177,6 +177,7 @@ LinuxPortPlan PlanLinuxPorts(const PortConfiguration &configuration, const Linux
 
     if (!state.setserialInstalled) plan.steps.push_back(kInstallSetserial);
     if (plan.kernelStepNeeded) plan.steps.push_back(KernelStep(plan));
+    plan.serialConfStep = plan.steps.size();
     plan.steps.push_back("Put the lines for " + DeviceNames(plan.devices) +
                          " into /etc/serial.conf.");
     plan.steps.push_back("Remove the card's DF jumper.");
@@ -185,10 +186,12 @@ LinuxPortPlan PlanLinuxPorts(const PortConfiguration &configuration, const Linux
 }
 
 std::string ClockAssumption(BaudClock clock) {
-    const std::string other = clock == BaudClock::X1 ? "x8" : "x1";
     return "The lines assume the card's baud clock is " + BaudClockName(clock) + " (baud_base " +
-           std::to_string(BaudBase(clock)) + "); give --clock " + other + " if its X8 jumper is " +
-           (clock == BaudClock::X1 ? "fitted" : "not fitted") + ".";
+           std::to_string(BaudBase(clock)) + ")";
+}
+
+BaudClock OtherClock(BaudClock clock) {
+    return clock == BaudClock::X1 ? BaudClock::X8 : BaudClock::X1;
 }
 
 std::string KernelStep(const LinuxPortPlan &plan) {

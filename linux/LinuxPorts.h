@@ -51,6 +51,9 @@ struct LinuxPortPlan {
     // raising nr_uarts (when needed), the lines into /etc/serial.conf, the DF jumper, the
     // restart.
     std::vector<std::string> steps;
+    // Which of the steps puts the lines into /etc/serial.conf: a program that can do it
+    // names its own way there.
+    size_t serialConfStep = 0;
     // What could not be read, each a sentence.
     std::vector<std::string> notes;
 };
@@ -62,8 +65,12 @@ struct LinuxPortPlan {
 LinuxPortPlan PlanLinuxPorts(const PortConfiguration &configuration, const LinuxPortsState &state,
                              BaudClock clock);
 
-// "Assuming the card's baud clock is X1 (baud_base 115200); ..." for the programs to say.
+// "The lines assume the card's baud clock is X1 (baud_base 115200)", without a full stop:
+// each program goes on with how its user chooses the other clock.
 std::string ClockAssumption(BaudClock clock);
+// The clock to choose instead when the X8 jumper says otherwise, and whether the jumper is
+// then fitted.
+BaudClock OtherClock(BaudClock clock);
 
 // The kernel command-line step for `plan`, naming where Debian keeps the command line.
 std::string KernelStep(const LinuxPortPlan &plan);

@@ -111,15 +111,14 @@ String SerialConfText(const LinuxPortPlan &plan) {
 String LinuxPortsPlanText(const LinuxHandOff &handOff) {
     const LinuxPortPlan &plan = handOff.plan;
     const PortChecks &checks = handOff.checks;
-    QStringList text{
-        Q(ClockAssumption(plan.clock))
-            .replace(QStringLiteral("give --clock x8 if its X8 jumper is fitted"),
-                     QStringLiteral("choose X8 under \"Baud Clock Rate\" if its X8 jumper "
-                                    "is fitted"))
-            .replace(QStringLiteral("give --clock x1 if its X8 jumper is not fitted"),
-                     QStringLiteral("choose X1 under \"Baud Clock Rate\" if its X8 "
-                                    "jumper is not fitted")),
-        QString(), QStringLiteral("The card's ports as Linux will see them:")};
+    const BaudClock other = OtherClock(plan.clock);
+    QStringList text{Q(ClockAssumption(plan.clock)) +
+                         QStringLiteral("; choose %1 under \"Baud Clock Rate\" if its X8 jumper "
+                                        "is %2.")
+                             .arg(Q(BaudClockName(other)), other == BaudClock::X8
+                                                               ? QStringLiteral("fitted")
+                                                               : QStringLiteral("not fitted")),
+                     QString(), QStringLiteral("The card's ports as Linux will see them:")};
     for (int port = 0; port < kPortCount; ++port) {
         const SerialConfEntry &entry = plan.entries[port];
         text << QStringLiteral("Port %1: %2, base %3, IRQ %4")
