@@ -61,17 +61,17 @@ std::string RegisterMeaning(int index, const ConfigRegisterValues &values) {
 bool Confirmed(const CommandLine &line, const CommandContext &context) {
     if (line.yes) return true;
     if (!context.interactive) {
-        Complain(context, "there is no terminal to ask on; add --yes to write without asking. "
-                          "Nothing was written.");
+        context.report.Error("there is no terminal to ask on; add --yes to write without asking. "
+                             "Nothing was written.");
         return false;
     }
     // On standard error, like every word that is not a result: the listing above may be
     // piped.
-    context.err << "Write these resources to the card? [y/N] " << std::flush;
+    context.report.Ask() << "Write these resources to the card? [y/N] " << std::flush;
     std::string answer;
     std::getline(context.in, answer);
     if (answer == "y" || answer == "Y" || answer == "yes" || answer == "YES") return true;
-    context.err << "Nothing was written.\n";
+    context.report.Ask() << "Nothing was written.\n";
     return false;
 }
 
@@ -92,13 +92,13 @@ RegisterPacing SleepingPacing() {
 
 int RunProbe(const CommandLine &, const CommandContext &context) {
     const uint16_t value = context.card.In(kDriverProbePort);
-    Report(context, "reachable", JsonBool(value != kDriverMissing));
+    context.report.Set("reachable", JsonBool(value != kDriverMissing));
     if (value == kDriverMissing) {
-        Complain(context, "the card's ports cannot be reached. " + context.card.Problem());
+        context.report.Error("the card's ports cannot be reached. " + context.card.Problem());
         return kExitUnreachable;
     }
-    context.out << "The card's ports can be reached (port " << ToHex(kDriverProbePort, 3)
-                << " reads " << ToHex(value, 2) << ").\n";
+    context.report.Out() << "The card's ports can be reached (port " << ToHex(kDriverProbePort, 3)
+                         << " reads " << ToHex(value, 2) << ").\n";
     return kExitDone;
 }
 
@@ -107,15 +107,16 @@ int RunRead(const CommandLine &line, const CommandContext &context) {
     if (const int status = Failure(reading, line, context)) return status;
     WarnOfInterruption(reading, context);
     if (NoCardAnswers(reading, line, context)) return kExitNoCard;
-    Report(context, "ports", RegistersJson(reading.registers, [&](int port) {
-               const PortRegisters held = DecodePort(reading.registers, port);
-               return !held.base ? "no_base" : !held.irq ? "no_irq" : "ok";
-           }));
+    context.report.Set("ports", RegistersJson(reading.registers, [&](int port) {
+                           const PortRegisters held = DecodePort(reading.registers, port);
+                           return !held.base ? "no_base" : !held.irq ? "no_irq" : "ok";
+                       }));
     if (line.configOutput) {
-        context.out << FormatConfiguration(static_cast<uint16_t>(*line.base), reading.registers);
+        context.report.Out() << FormatConfiguration(static_cast<uint16_t>(*line.base),
+                                                    reading.registers);
     } else {
         for (int port = 0; port < kPortCount; ++port)
-            context.out << PortLine(port, reading.registers) << "\n";
+            context.report.Out() << PortLine(port, reading.registers) << "\n";
     }
     return kExitDone;
 }
@@ -124,20 +125,20 @@ int RunWrite(const CommandLine &given, const CommandContext &context) {
     CommandLine line = given;
     std::optional<ParsedConfiguration> parsed = ReadConfiguration(line, context);
     if (!parsed) return kExitUsage;
-    Report(context, "control_base", JsonAddress(line.base));
+    context.report.Set("control_base", JsonAddress(line.base));
     // Asked before the session's own check, which comes only with the write: the notes
     // come first, and a dry run touches no port.
     const ControlBaseVerdict verdict =
         CheckControlBase(*line.base, IoPorts(context.places.root, context));
     if (!verdict.allowed) return Refused(verdict.refusal, line, context);
     for (const std::string &note : verdict.notes)
-        context.err << "Note: " << note << "\n";
+        context.report.Note(note);
     // Ports left out keep what the card holds, which only a read can tell.
     if (parsed->incomplete && (line.dryRun || !(line.yes || context.interactive))) {
         if (line.dryRun) {
-            Complain(context, parsed->error.substr(0, parsed->error.size() - 1) +
-                                  ": the ports left out keep what the card holds, which --dry-run "
-                                  "does not read. Give every port, or leave --dry-run out.");
+            context.report.Error(parsed->error.substr(0, parsed->error.size() - 1) +
+                                 ": the ports left out keep what the card holds, which --dry-run "
+                                 "does not read. Give every port, or leave --dry-run out.");
             return kExitUsage;
         }
         Confirmed(line, context); // says why it cannot ask
@@ -148,23 +149,23 @@ int RunWrite(const CommandLine &given, const CommandContext &context) {
         configuration ? ToRegisterValues(*configuration) : ConfigRegisterValues{};
 
     if (line.dryRun) {
-        context.out << "Would write to the card at " << ToHex(*line.base, 3) << " ("
-                    << Ports(*line.base) << "), 10 ms apart:\n";
+        context.report.Out() << "Would write to the card at " << ToHex(*line.base, 3) << " ("
+                             << Ports(*line.base) << "), 10 ms apart:\n";
         for (int index = 1; index <= kConfigRegisterCount; ++index)
-            context.out << "  register " << (index < 10 ? " " : "") << index << " = "
-                        << ToHex(values[index - 1], 2) << "   " << RegisterMeaning(index, values)
-                        << "\n";
+            context.report.Out() << "  register " << (index < 10 ? " " : "") << index << " = "
+                                 << ToHex(values[index - 1], 2) << "   "
+                                 << RegisterMeaning(index, values) << "\n";
         PrintChecks(CheckBeforeWriting(*configuration, *line.base, std::nullopt,
                                        ReadLinuxState(context), std::nullopt)
                         .ports,
                     context);
-        context.err << "Note: --dry-run reads no port, so the card's present serial ports count "
-                       "as other devices' above.\n";
-        context.out << "Nothing was written (--dry-run).\n";
-        Report(context, "result", JsonString("dry run, nothing written"));
-        Report(context, "changed", JsonBool(false));
-        Report(context, "ports",
-               RegistersJson(values, [](int) { return std::string("to_write"); }));
+        context.report.Note("--dry-run reads no port, so the card's present serial ports count "
+                            "as other devices' above.");
+        context.report.Out() << "Nothing was written (--dry-run).\n";
+        context.report.Set("result", JsonString("dry run, nothing written"));
+        context.report.Set("changed", JsonBool(false));
+        context.report.Set("ports",
+                           RegistersJson(values, [](int) { return std::string("to_write"); }));
         return kExitDone;
     }
 
@@ -174,12 +175,13 @@ int RunWrite(const CommandLine &given, const CommandContext &context) {
     std::optional<CardReading> current;
     // What a script needs: whether the card changed, and each port as it was meant.
     const auto report = [&](const std::string &result) {
-        Report(context, "result", JsonString(result));
-        Report(context, "changed", JsonBool(result.starts_with("written")));
-        Report(context, "ports", RegistersJson(values, [&](int port) {
-                   if (!current) return "unread";
-                   return SamePort(current->registers, values, port) ? "unchanged" : "changed";
-               }));
+        context.report.Set("result", JsonString(result));
+        context.report.Set("changed", JsonBool(result.starts_with("written")));
+        context.report.Set("ports", RegistersJson(values, [&](int port) {
+                               if (!current) return "unread";
+                               return SamePort(current->registers, values, port) ? "unchanged"
+                                                                                 : "changed";
+                           }));
     };
     // A write the tool decides against once the card is read leaves its audit line too, as
     // every write does (WriteCard).
@@ -204,7 +206,7 @@ int RunWrite(const CommandLine &given, const CommandContext &context) {
         if (parsed->incomplete) {
             parsed = CompleteFromCard(*parsed, current->registers);
             if (!parsed->configuration) {
-                Complain(context, parsed->error);
+                context.report.Error(parsed->error);
                 audit("not written, the ports left out have no value on the card");
                 return kExitDiffers;
             }
@@ -212,17 +214,17 @@ int RunWrite(const CommandLine &given, const CommandContext &context) {
             values = ToRegisterValues(*configuration);
         }
         if (!line.force && AlreadyHeld(*current, values)) {
-            context.out << "The card at " << ToHex(*line.base, 3)
-                        << " already holds these resources: nothing was written, and no "
-                           "restart is needed (--force writes them anyway).\n";
+            context.report.Out() << "The card at " << ToHex(*line.base, 3)
+                                 << " already holds these resources: nothing was written, and no "
+                                    "restart is needed (--force writes them anyway).\n";
             audit("unchanged, nothing written");
             return kExitDone;
         }
     }
-    context.out << "To be written to the card at " << ToHex(*line.base, 3) << " ("
-                << Ports(*line.base) << "):\n";
+    context.report.Out() << "To be written to the card at " << ToHex(*line.base, 3) << " ("
+                         << Ports(*line.base) << "):\n";
     for (int port = 0; port < kPortCount; ++port)
-        context.out << "  " << PortLine(port, values) << "\n";
+        context.report.Out() << "  " << PortLine(port, values) << "\n";
     if (current) {
         // The control base's notes came first, from the verdict above.
         const WriteCheck check =
@@ -230,8 +232,7 @@ int RunWrite(const CommandLine &given, const CommandContext &context) {
                                ReadLinuxState(context), current->interrupted);
         if (check.interrupted) {
             const std::string warning = DescribeInterruptedWrite(*check.interrupted);
-            context.err << "Warning: " << warning << "\n";
-            if (context.json) context.json->errors.push_back(JsonString("warning: " + warning));
+            context.report.Alert(warning);
         }
         PrintChecks(check.ports, context);
     }
@@ -249,13 +250,14 @@ int RunWrite(const CommandLine &given, const CommandContext &context) {
         std::string ports;
         for (int index : writing.differing)
             ports += std::string(ports.empty() ? "" : ", ") + PortLetter(index - 1);
-        Complain(context, "the card did not keep the base address written for port(s) " + ports +
-                              ". Check the control base address and the DF jumper, then write "
-                              "again.");
+        context.report.Error("the card did not keep the base address written for port(s) " + ports +
+                             ". Check the control base address and the DF jumper, then write "
+                             "again.");
         return kExitUnreachable;
     }
-    context.out << "Written and verified: registers 1 to 13 written, the bases of ports A to H "
-                   "read back as written. Remove the DF jumper and restart the machine.\n";
+    context.report.Out()
+        << "Written and verified: registers 1 to 13 written, the bases of ports A to H "
+           "read back as written. Remove the DF jumper and restart the machine.\n";
     return kExitDone;
 }
 
@@ -263,30 +265,31 @@ int RunVerify(const CommandLine &given, const CommandContext &context) {
     CommandLine line = given;
     const std::optional<PortConfiguration> configuration = LoadConfiguration(line, context);
     if (!configuration) return kExitUsage;
-    Report(context, "control_base", JsonAddress(line.base));
+    context.report.Set("control_base", JsonAddress(line.base));
     const PortsReading reading = ReadPortResources(context.card, *line.base, kConfigRegisterCount);
     if (const int status = Failure(reading, line, context)) return status;
     WarnOfInterruption(reading, context);
     if (NoCardAnswers(reading, line, context)) return kExitNoCard;
 
     const ConfigRegisterValues expected = ToRegisterValues(*configuration);
-    Report(context, "ports", RegistersJson(expected, [&](int port) {
-               return SamePort(reading.registers, expected, port) ? "matches" : "differs";
-           }));
-    Report(context, "matches", JsonBool(reading.registers == expected));
+    context.report.Set("ports", RegistersJson(expected, [&](int port) {
+                           return SamePort(reading.registers, expected, port) ? "matches"
+                                                                              : "differs";
+                       }));
+    context.report.Set("matches", JsonBool(reading.registers == expected));
     int differences = 0;
     for (int index = 1; index <= kConfigRegisterCount; ++index) {
         if (reading.registers[index - 1] == expected[index - 1]) continue;
         ++differences;
-        context.out << "register " << index << " (" << RegisterMeaning(index, expected)
-                    << " in the file) holds " << ToHex(reading.registers[index - 1], 2)
-                    << " on the card, not " << ToHex(expected[index - 1], 2) << "\n";
+        context.report.Out() << "register " << index << " (" << RegisterMeaning(index, expected)
+                             << " in the file) holds " << ToHex(reading.registers[index - 1], 2)
+                             << " on the card, not " << ToHex(expected[index - 1], 2) << "\n";
     }
     if (differences) {
-        context.out << "The card differs from " << Printable(line.configFile) << " in "
-                    << differences << " register" << (differences > 1 ? "s" : "") << ".\n";
+        context.report.Out() << "The card differs from " << Printable(line.configFile) << " in "
+                             << differences << " register" << (differences > 1 ? "s" : "") << ".\n";
         return kExitDiffers;
     }
-    context.out << "The card matches " << Printable(line.configFile) << ".\n";
+    context.report.Out() << "The card matches " << Printable(line.configFile) << ".\n";
     return kExitDone;
 }

@@ -28,11 +28,6 @@ bool ReadStandardInput(std::istream &in, std::string &text, std::string &error) 
 
 } // namespace
 
-void Complain(const CommandContext &context, const std::string &text) {
-    context.err << "settings-card: " << text << "\n";
-    if (context.json) context.json->errors.push_back(JsonString(text));
-}
-
 IoPortClaims IoPorts(const std::string &root, const CommandContext &context) {
     if (root == "/" && context.places.ioPorts) return *context.places.ioPorts;
     return ReadIoPortClaims(root);
@@ -43,8 +38,8 @@ LinuxPortsState ReadLinuxState(const CommandContext &context) {
 }
 
 int Refused(const std::string &refusal, const CommandLine &line, const CommandContext &context) {
-    Complain(context, "control base address " + ToHex(*line.base, 3) +
-                          " may not be used: " + refusal + " No port was touched.");
+    context.report.Error("control base address " + ToHex(*line.base, 3) +
+                         " may not be used: " + refusal + " No port was touched.");
     return kExitRefused;
 }
 
@@ -56,16 +51,16 @@ int Failure(const CardOutcome &outcome, const CommandLine &line, const CommandCo
     case CardStatus::Refused:
         return Refused(outcome.message, line, context);
     case CardStatus::Busy:
-        Complain(context, outcome.message);
+        context.report.Error(outcome.message);
         return kExitBusy;
     case CardStatus::DriverMissing:
-        Complain(context, "the card's ports cannot be reached. " + outcome.message);
+        context.report.Error("the card's ports cannot be reached. " + outcome.message);
         return kExitUnreachable;
     case CardStatus::Failed:
-        Complain(context, outcome.message);
+        context.report.Error(outcome.message);
         return kExitUnreachable;
     case CardStatus::Cancelled: // the tool never gives up a wait of its own
-        Complain(context, "the wait for the card was given up.");
+        context.report.Error("the wait for the card was given up.");
         return kExitBusy;
     }
     return kExitDone;
@@ -74,16 +69,15 @@ int Failure(const CardOutcome &outcome, const CommandLine &line, const CommandCo
 bool NoCardAnswers(const PortsReading &reading, const CommandLine &line,
                    const CommandContext &context) {
     if (!reading.noCardAnswers) return false;
-    Complain(context, "no card answers at control base address " + ToHex(*line.base, 3) +
-                          ": every register reads FF. Check that the card's DF jumper is fitted "
-                          "and that its jumpers A5 to A9 set " +
-                          ToHex(*line.base, 3) + ".");
+    context.report.Error("no card answers at control base address " + ToHex(*line.base, 3) +
+                         ": every register reads FF. Check that the card's DF jumper is fitted "
+                         "and that its jumpers A5 to A9 set " +
+                         ToHex(*line.base, 3) + ".");
     return true;
 }
 
 void WarnOfInterruption(const CardOutcome &outcome, const CommandContext &context) {
-    if (outcome.interrupted)
-        Complain(context, "warning: " + DescribeInterruptedWrite(*outcome.interrupted));
+    if (outcome.interrupted) context.report.Alert(DescribeInterruptedWrite(*outcome.interrupted));
 }
 
 std::optional<ParsedConfiguration>
@@ -96,21 +90,21 @@ ReadConfiguration(CommandLine &line, const CommandContext &context, bool needsBa
         std::string text, error;
         if (!(standardInput ? ReadStandardInput(context.in, text, error)
                             : ReadSmallFile(line.configFile, text, error))) {
-            Complain(context, "cannot read the configuration file: " + error + ".");
+            context.report.Error("cannot read the configuration file: " + error + ".");
             return std::nullopt;
         }
         source = {standardInput ? "standard input" : line.configFile, SplitLines(text), true};
     }
     ParsedConfiguration parsed = ParseConfiguration(source);
     if (!parsed.configuration && !parsed.incomplete) {
-        Complain(context, parsed.error);
+        context.report.Error(parsed.error);
         return std::nullopt;
     }
     if (!line.base) line.base = parsed.given.controlBase;
     if (!line.base && needsBase) {
-        Complain(context, line.command +
-                              " needs the control base address: --base BASE, or BASE = BASE in "
-                              "the configuration file");
+        context.report.Error(line.command +
+                             " needs the control base address: --base BASE, or BASE = BASE in "
+                             "the configuration file");
         return std::nullopt;
     }
     return parsed;
@@ -119,12 +113,8 @@ ReadConfiguration(CommandLine &line, const CommandContext &context, bool needsBa
 std::optional<PortConfiguration> LoadConfiguration(CommandLine &line, const CommandContext &context,
                                                    bool needsBase) {
     const std::optional<ParsedConfiguration> parsed = ReadConfiguration(line, context, needsBase);
-    if (parsed && !parsed->configuration) Complain(context, parsed->error);
+    if (parsed && !parsed->configuration) context.report.Error(parsed->error);
     return parsed ? parsed->configuration : std::nullopt;
-}
-
-void Report(const CommandContext &context, std::string_view key, std::string json) {
-    if (context.json) context.json->object.Set(key, std::move(json));
 }
 
 std::string PortJson(int port, std::optional<uint32_t> base, std::optional<uint32_t> irq,
@@ -134,11 +124,15 @@ std::string PortJson(int port, std::optional<uint32_t> base, std::optional<uint3
            ", \"status\": " + JsonString(status) + more + "}";
 }
 
-void PrintChecks(const PortChecks &checks, const CommandContext &context) {
+void PrintConflicts(const PortChecks &checks, const CommandContext &context) {
     for (const PortConflict &conflict : checks.conflicts)
-        context.err << "Warning: " << conflict.message << "\n";
+        context.report.Warning(conflict.message);
     for (const std::string &note : checks.coverage)
-        context.err << "Note: " << note << "\n";
+        context.report.Note(note);
+}
+
+void PrintChecks(const PortChecks &checks, const CommandContext &context) {
+    PrintConflicts(checks, context);
     for (const std::string &note : checks.notes)
-        context.err << "Note: " << note << "\n";
+        context.report.Note(note);
 }

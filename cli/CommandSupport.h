@@ -1,7 +1,6 @@
 #pragma once
-// What the card's commands and Linux's share: saying what went wrong (on standard error and
-// among the JSON errors), the exit status of a sequence that did not get to the registers,
-// the ports as a configuration file or the words give them, and the JSON of one port.
+// What the card's commands and Linux's share: the exit status of a sequence that did not get to the
+// registers, the ports as a configuration file or the words give them, and the JSON of one port.
 
 #include "cli/Commands.h"
 #include "linux/LinuxPorts.h"
@@ -10,9 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-// "settings-card: TEXT" on standard error, and TEXT among the JSON errors.
-void Complain(const CommandContext &context, const std::string &text);
 
 // /proc/ioports under `root`, as root read it at start-up where that is this machine's.
 IoPortClaims IoPorts(const std::string &root, const CommandContext &context);
@@ -39,10 +35,11 @@ ReadConfiguration(CommandLine &line, const CommandContext &context, bool needsBa
 std::optional<PortConfiguration> LoadConfiguration(CommandLine &line, const CommandContext &context,
                                                    bool needsBase = true);
 
-// Sets a member of the JSON object, with --json.
-void Report(const CommandContext &context, std::string_view key, std::string json);
 // One port of the JSON output: where it is and what became of it; `more` adds members.
 std::string PortJson(int port, std::optional<uint32_t> base, std::optional<uint32_t> irq,
                      const std::string &status, const std::string &more = {});
-// Other devices on the ports' ranges and IRQs, and what could not be checked.
+// Other devices on the ports' ranges and IRQs (warnings), and what could not be checked
+// (notes).
+void PrintConflicts(const PortChecks &checks, const CommandContext &context);
+// The same, and whether the kernel makes enough serial ports.
 void PrintChecks(const PortChecks &checks, const CommandContext &context);

@@ -30,6 +30,7 @@ class JsonObject {
 public:
     JsonObject &Set(std::string_view key, std::string json);
     std::string Text() const;
+    const std::vector<std::pair<std::string, std::string>> &Members() const { return members_; }
 
 private:
     std::vector<std::pair<std::string, std::string>> members_;

@@ -51,8 +51,9 @@ std::pair<std::optional<PortConfiguration>, int> PortsToHand(const CommandLine &
     if (line.command == "check" || line.command == "selftest") {
         if (std::optional<PortConfiguration> written =
                 LastWrittenConfiguration(context.card, *line.base)) {
-            context.out << "Checking against the port resources last written to the card at "
-                        << ToHex(*line.base, 3) << ".\n";
+            context.report.Out()
+                << "Checking against the port resources last written to the card at "
+                << ToHex(*line.base, 3) << ".\n";
             return {written, kExitDone};
         }
     }
@@ -63,12 +64,12 @@ std::pair<std::optional<PortConfiguration>, int> PortsToHand(const CommandLine &
     const ParsedConfiguration parsed =
         ConfigurationOnCard(static_cast<uint16_t>(*line.base), reading.registers);
     if (!parsed.configuration) {
-        Complain(context, "the card at " + ToHex(*line.base, 3) +
-                              " holds no whole configuration to give Linux (" +
-                              parsed.error.substr(0, parsed.error.size() - 1) +
-                              "). Give the ports with --config FILE or as A=300:4 ... (with "
-                              "the DF jumper out the registers do not answer), or write the "
-                              "card first.");
+        context.report.Error("the card at " + ToHex(*line.base, 3) +
+                             " holds no whole configuration to give Linux (" +
+                             parsed.error.substr(0, parsed.error.size() - 1) +
+                             "). Give the ports with --config FILE or as A=300:4 ... (with "
+                             "the DF jumper out the registers do not answer), or write the "
+                             "card first.");
         return {std::nullopt, kExitDiffers};
     }
     return {parsed.configuration, kExitDone};
@@ -83,18 +84,19 @@ void ReportSerial(const LinuxPortPlan &plan, const CommandContext &context) {
                                      ", \"baud_base\": " + JsonNumber(entry.baudBase)));
         lines.push_back(JsonString(SerialConfLine(entry)));
     }
-    Report(context, "ports", JsonArray(ports));
-    Report(context, "serial_conf", JsonArray(lines));
-    Report(context, "clock", JsonString(BaudClockName(plan.clock)));
-    Report(context, "nr_uarts",
-           JsonNumber(plan.uartCount ? std::optional<long long>(*plan.uartCount) : std::nullopt));
-    Report(context, "nr_uarts_needed", JsonNumber(plan.uartsNeeded));
-    Report(context, "kernel_parameter",
-           plan.kernelStepNeeded ? JsonString(plan.kernelParameter) : "null");
+    context.report.Set("ports", JsonArray(ports));
+    context.report.Set("serial_conf", JsonArray(lines));
+    context.report.Set("clock", JsonString(BaudClockName(plan.clock)));
+    context.report.Set(
+        "nr_uarts",
+        JsonNumber(plan.uartCount ? std::optional<long long>(*plan.uartCount) : std::nullopt));
+    context.report.Set("nr_uarts_needed", JsonNumber(plan.uartsNeeded));
+    context.report.Set("kernel_parameter",
+                       plan.kernelStepNeeded ? JsonString(plan.kernelParameter) : "null");
     std::vector<std::string> steps;
     for (const std::string &step : plan.steps)
         steps.push_back(JsonString(step));
-    Report(context, "steps", JsonArray(steps));
+    context.report.Set("steps", JsonArray(steps));
 }
 
 int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
@@ -102,7 +104,7 @@ int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
     const SerialConfFile &file = state.serialConf;
     const std::string path = Printable(file.path); // its root may come from --root
     if (!file.error.empty()) {
-        Complain(context, "cannot read " + path + ": " + file.error + ". Nothing was changed.");
+        context.report.Error("cannot read " + path + ": " + file.error + ". Nothing was changed.");
         return kExitNotInstalled;
     }
     if (context.administrator) RemoveInterruptedInstall(file);
@@ -112,51 +114,54 @@ int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
                                           result, AuditProgram()));
     };
     if (!merge.changed) {
-        context.out << path << " already holds the card's lines; nothing to change.\n";
+        context.report.Out() << path << " already holds the card's lines; nothing to change.\n";
     } else {
-        context.out << "Changes to " << path << (file.exists ? "" : " (a new file)") << ":\n";
-        if (merge.removedHeader) context.out << "  - " << *merge.removedHeader << "\n";
+        context.report.Out() << "Changes to " << path << (file.exists ? "" : " (a new file)")
+                             << ":\n";
+        if (merge.removedHeader) context.report.Out() << "  - " << *merge.removedHeader << "\n";
         // The lines hold whatever the file held.
         for (const std::string &removed : merge.removed)
-            context.out << "  - " << Printable(removed) << "\n";
+            context.report.Out() << "  - " << Printable(removed) << "\n";
         for (const std::string &added : merge.added)
-            context.out << "  + " << Printable(added) << "\n";
+            context.report.Out() << "  + " << Printable(added) << "\n";
         if (!context.administrator) {
-            Complain(context, "changing " + path +
-                                  " needs root: run sudo settings-card serial --install " +
-                                  PortsArguments(line) + ". Nothing was changed.");
+            context.report.Error("changing " + path +
+                                 " needs root: run sudo settings-card serial --install " +
+                                 PortsArguments(line) + ". Nothing was changed.");
             return kExitNeedsRoot;
         }
         std::string error;
         if (!ReplaceSerialConf(file, merge.text, error)) {
-            Complain(context, error + ". Nothing was changed.");
+            context.report.Error(error + ". Nothing was changed.");
             audit("failed: " + error);
             return kExitNotInstalled;
         }
         audit("written");
-        context.out << "Wrote " << path;
-        if (file.exists) context.out << "; the old file is " << path << kSerialConfBackupSuffix;
-        context.out << ".\n";
+        context.report.Out() << "Wrote " << path;
+        if (file.exists)
+            context.report.Out() << "; the old file is " << path << kSerialConfBackupSuffix;
+        context.report.Out() << ".\n";
     }
     if (merge.removedHeader)
-        context.err << "Note: the first line \"" << *merge.removedHeader
-                    << "\" is left out: Debian's setserial package deletes an /etc/serial.conf "
-                       "that begins with it when the package is installed. The file is read "
-                       "the same without it.\n";
+        context.report.Note("the first line \"" + *merge.removedHeader +
+                            "\" is left out: Debian's setserial package deletes an "
+                            "/etc/serial.conf that begins with it when the package is installed. "
+                            "The file is read the same without it.");
     for (const std::string &type : merge.droppedTypes)
-        context.err << "Note: " << Quoted(type)
-                    << " is left out of a card port's line: the kernel finds the chip's type "
-                       "itself (autoconfig), and a forced type shows a UART where none "
-                       "answers.\n";
+        context.report.Note(Quoted(type) +
+                            " is left out of a card port's line: the kernel finds the chip's type "
+                            "itself (autoconfig), and a forced type shows a UART where none "
+                            "answers.");
     if (!state.setserialInstalled)
-        context.out << "Still needed: install Debian's setserial package (sudo apt install "
-                       "setserial), which gives the devices their ports at every start-up.\n";
-    if (plan.kernelStepNeeded) context.out << "Still needed: " << KernelStep(plan) << "\n";
-    context.out << "Then remove the card's DF jumper and restart the machine; afterwards "
-                   "settings-card check "
-                << PortsArguments(line) << " says whether the kernel has every port, and "
-                << "settings-card selftest " << PortsArguments(line)
-                << " sends data through each.\n";
+        context.report.Out()
+            << "Still needed: install Debian's setserial package (sudo apt install "
+               "setserial), which gives the devices their ports at every start-up.\n";
+    if (plan.kernelStepNeeded) context.report.Out() << "Still needed: " << KernelStep(plan) << "\n";
+    context.report.Out() << "Then remove the card's DF jumper and restart the machine; afterwards "
+                            "settings-card check "
+                         << PortsArguments(line) << " says whether the kernel has every port, and "
+                         << "settings-card selftest " << PortsArguments(line)
+                         << " sends data through each.\n";
     return kExitDone;
 }
 
@@ -183,50 +188,45 @@ int RunSerial(const CommandLine &line, const CommandContext &context) {
     const PortChecks &checks = handOff.checks;
     ReportSerial(plan, context);
     const BaudClock other = OtherClock(clock);
-    context.out << ClockAssumption(clock) << "; give --clock " << ClockOption(other)
-                << " if its X8 jumper is " << (other == BaudClock::X8 ? "fitted" : "not fitted")
-                << ".\n";
+    context.report.Out() << ClockAssumption(clock) << "; give --clock " << ClockOption(other)
+                         << " if its X8 jumper is "
+                         << (other == BaudClock::X8 ? "fitted" : "not fitted") << ".\n";
     if (line.install) {
-        for (const PortConflict &conflict : checks.conflicts)
-            context.err << "Warning: " << conflict.message << "\n";
-        for (const std::string &note : checks.coverage)
-            context.err << "Note: " << note << "\n";
+        PrintConflicts(checks, context);
         return InstallSerialConf(line, plan, state, context);
     }
 
-    context.out << "The card's ports as Linux will see them:\n";
+    context.report.Out() << "The card's ports as Linux will see them:\n";
     for (int port = 0; port < kPortCount; ++port) {
         const SerialConfEntry &entry = plan.entries[port];
         const std::string device = SerialDevicePath(entry.device);
-        context.out << "  port " << PortLetter(port) << "  " << device
-                    << std::string(12 - std::min<size_t>(device.size(), 11), ' ') << "base "
-                    << ToHex(entry.port, 3) << "  IRQ " << IrqText(entry.irq) << "\n";
+        context.report.Out() << "  port " << PortLetter(port) << "  " << device
+                             << std::string(12 - std::min<size_t>(device.size(), 11), ' ')
+                             << "base " << ToHex(entry.port, 3) << "  IRQ " << IrqText(entry.irq)
+                             << "\n";
     }
-    context.out << "Lines for /etc/serial.conf:\n";
+    context.report.Out() << "Lines for /etc/serial.conf:\n";
     for (const SerialConfEntry &entry : plan.entries)
-        context.out << "  " << SerialConfLine(entry) << "\n";
-    for (const PortConflict &conflict : checks.conflicts)
-        context.err << "Warning: " << conflict.message << "\n";
-    for (const std::string &note : checks.coverage)
-        context.err << "Note: " << note << "\n";
+        context.report.Out() << "  " << SerialConfLine(entry) << "\n";
+    PrintConflicts(checks, context);
     for (const std::string &note : plan.notes)
-        context.err << "Note: " << note << "\n";
+        context.report.Note(note);
     if (!handOff.serialConfUnreadable.empty())
-        context.err << "Note: the devices /etc/serial.conf names could not be read ("
-                    << handOff.serialConfUnreadable << ").\n";
-    context.out << "Steps:\n";
+        context.report.Note("the devices /etc/serial.conf names could not be read (" +
+                            handOff.serialConfUnreadable + ").");
+    context.report.Out() << "Steps:\n";
     int step = 0;
     for (size_t index = 0; index < plan.steps.size(); ++index) {
-        context.out << "  " << ++step << ". " << plan.steps[index];
+        context.report.Out() << "  " << ++step << ". " << plan.steps[index];
         if (index == plan.serialConfStep)
-            context.out << " As root: settings-card serial --install " << PortsArguments(line)
-                        << ClockArgument(line) << ".";
-        context.out << "\n";
+            context.report.Out() << " As root: settings-card serial --install "
+                                 << PortsArguments(line) << ClockArgument(line) << ".";
+        context.report.Out() << "\n";
     }
-    context.out << "  " << ++step << ". Then settings-card check " << PortsArguments(line)
-                << ClockArgument(line)
-                << " says whether the kernel has every port, and settings-card selftest "
-                << PortsArguments(line) << " sends data through each.\n";
+    context.report.Out() << "  " << ++step << ". Then settings-card check " << PortsArguments(line)
+                         << ClockArgument(line)
+                         << " says whether the kernel has every port, and settings-card selftest "
+                         << PortsArguments(line) << " sends data through each.\n";
     return kExitDone;
 }
 
@@ -237,9 +237,9 @@ int RunCheck(const CommandLine &line, const CommandContext &context) {
     const KernelPortsReport report =
         CheckAfterRestart(*configuration, ReadLinuxState(context), clock);
     for (const std::string &note : report.notes)
-        context.err << "Note: " << note << ".\n";
-    context.out << "Assuming the card's baud clock is " << BaudClockName(clock) << " (baud_base "
-                << BaudBase(clock) << ").\n";
+        context.report.Note(note + ".");
+    context.report.Out() << "Assuming the card's baud clock is " << BaudClockName(clock)
+                         << " (baud_base " << BaudBase(clock) << ").\n";
 
     static constexpr const char *kStates[] = {"ready",         "not_known", "different_address",
                                               "different_irq", "no_uart",   "pc_port",
@@ -251,22 +251,23 @@ int RunCheck(const CommandLine &line, const CommandContext &context) {
                      DeviceJson(check.device) + ", \"message\": " + JsonString(check.message) +
                          ", \"fix\": " +
                          (check.state == KernelPortState::Ready ? "null" : JsonString(check.fix))));
-    Report(context, "ports", JsonArray(ports));
-    Report(context, "ready", JsonBool(report.notReady == 0));
+    context.report.Set("ports", JsonArray(ports));
+    context.report.Set("ready", JsonBool(report.notReady == 0));
     for (const KernelPortCheck &check : report.ports) {
-        context.out << "port " << PortLetter(check.port) << "  base " << ToHex(check.base, 3)
-                    << "  IRQ " << IrqText(check.irq) << ": " << check.message << "\n";
-        if (!check.clockNote.empty()) context.out << "  Note: " << check.clockNote << "\n";
+        context.report.Out() << "port " << PortLetter(check.port) << "  base "
+                             << ToHex(check.base, 3) << "  IRQ " << IrqText(check.irq) << ": "
+                             << check.message << "\n";
+        if (!check.clockNote.empty()) context.report.Out() << "  Note: " << check.clockNote << "\n";
         if (check.state == KernelPortState::Ready) continue;
-        context.out << "  To do: " << check.fix << "\n";
+        context.report.Out() << "  To do: " << check.fix << "\n";
     }
     if (report.notReady == 0) {
-        context.out << "All eight ports are ready; settings-card selftest " << PortsArguments(line)
-                    << " sends data through each.\n";
+        context.report.Out() << "All eight ports are ready; settings-card selftest "
+                             << PortsArguments(line) << " sends data through each.\n";
         return kExitDone;
     }
-    context.out << report.notReady << " of the eight ports "
-                << (report.notReady == 1 ? "is" : "are") << " not ready.\n";
+    context.report.Out() << report.notReady << " of the eight ports "
+                         << (report.notReady == 1 ? "is" : "are") << " not ready.\n";
     return kExitNotReady;
 }
 
@@ -274,9 +275,10 @@ int RunSelfTest(const CommandLine &line, const CommandContext &context) {
     const auto [configuration, status] = PortsToHand(line, context);
     if (!configuration) return status;
     const BaudClock clock = line.clock.value_or(BaudClock::X1);
-    context.out << "Testing each port through its UART's internal loopback (nothing leaves the "
-                   "connectors); assuming the card's baud clock is "
-                << BaudClockName(clock) << ".\n";
+    context.report.Out()
+        << "Testing each port through its UART's internal loopback (nothing leaves the "
+           "connectors); assuming the card's baud clock is "
+        << BaudClockName(clock) << ".\n";
     int failed = 0, skipped = 0;
     // Root saw which processes had the devices open before dropping its capabilities.
     const SelfTestPlaces places{context.systemRoot, JoinRoot(context.systemRoot, "dev"),
@@ -289,24 +291,24 @@ int RunSelfTest(const CommandLine &line, const CommandContext &context) {
             PortJson(test.port, test.base, test.irq, kVerdicts[static_cast<int>(test.verdict)],
                      DeviceJson(test.device) + ", \"message\": " + JsonString(test.message)));
         const std::string device = test.device ? SerialDevicePath(*test.device) : "-";
-        context.out << "port " << PortLetter(test.port) << "  " << device
-                    << std::string(12 - std::min<size_t>(device.size(), 11), ' ') << "base "
-                    << ToHex(test.base, 3) << "  IRQ " << IrqText(test.irq) << ": " << test.message
-                    << "\n";
-        if (!test.clockNote.empty()) context.out << "  Note: " << test.clockNote << "\n";
+        context.report.Out() << "port " << PortLetter(test.port) << "  " << device
+                             << std::string(12 - std::min<size_t>(device.size(), 11), ' ')
+                             << "base " << ToHex(test.base, 3) << "  IRQ " << IrqText(test.irq)
+                             << ": " << test.message << "\n";
+        if (!test.clockNote.empty()) context.report.Out() << "  Note: " << test.clockNote << "\n";
         if (test.verdict == SelfTestVerdict::Skipped)
             ++skipped;
         else if (test.verdict != SelfTestVerdict::Ok)
             ++failed;
     }
     const int passed = kPortCount - failed - skipped;
-    Report(context, "ports", JsonArray(ports));
-    Report(context, "passed", JsonNumber(passed));
+    context.report.Set("ports", JsonArray(ports));
+    context.report.Set("passed", JsonNumber(passed));
     if (failed == 0 && skipped == 0) {
-        context.out << "All eight ports passed.\n";
+        context.report.Out() << "All eight ports passed.\n";
         return kExitDone;
     }
-    context.out << passed << " of the eight ports passed, " << failed << " failed"
-                << (skipped ? ", " + std::to_string(skipped) + " skipped" : "") << ".\n";
+    context.report.Out() << passed << " of the eight ports passed, " << failed << " failed"
+                         << (skipped ? ", " + std::to_string(skipped) + " skipped" : "") << ".\n";
     return failed ? kExitSelfTestFailed : kExitDone;
 }

@@ -118,30 +118,20 @@ int main(int argc, char *argv[]) {
     if (line.command == "serve") return RunServe(*card);
 
     // With --json the commands' text goes nowhere and one object says it all.
-    std::ostream discarded(nullptr);
-    JsonRun json;
-    CommandContext context{*card,     places,
-                           std::cin,  line.json ? discarded : std::cout,
-                           std::cerr, isatty(STDIN_FILENO) == 1};
+    Reporter report(std::cout, std::cerr, line.json);
+    CommandContext context{*card, places, std::cin, report, isatty(STDIN_FILENO) == 1};
     context.systemRoot = systemRoot;
     context.administrator = geteuid() == 0;
     context.rootSerialUsers = rootSerialUsers;
-    if (line.json) {
-        context.json = &json;
-        // The envelope first; the command fills in the rest, and its control base when a
-        // configuration file gives it.
-        json.object.Set("version", JsonNumber(kJsonSchemaVersion))
-            .Set("command", JsonString(line.command))
-            .Set("host", JsonString(HostName()))
-            .Set("control_base", JsonAddress(line.base))
-            .Set("exit_status", "null")
-            .Set("errors", "[]");
-    }
 
     const int status = FindCommandSpec(line.command)->run(line, context);
-    if (line.json) {
-        json.object.Set("exit_status", JsonNumber(status)).Set("errors", JsonArray(json.errors));
-        std::cout << json.object.Text() << "\n";
-    }
+    // The envelope first; the command's control base when a configuration file gave it.
+    if (line.json)
+        std::cout << report.JsonText({{"version", JsonNumber(kJsonSchemaVersion)},
+                                      {"command", JsonString(line.command)},
+                                      {"host", JsonString(HostName())},
+                                      {"control_base", JsonAddress(line.base)}},
+                                     status)
+                  << "\n";
     return status;
 }
