@@ -9,6 +9,11 @@ CardRecords RecordsAt(const CardSite &site) {
                                       : CardRecords::FromPrefix(site.recordsPrefix);
 }
 
+IoPortClaims IoPortClaimsAt(const CardPlaces &places) {
+    const bool rootsClaims = places.ioPorts && places.root == "/";
+    return rootsClaims ? *places.ioPorts : ReadIoPortClaims(places.root);
+}
+
 LocalCardSession::LocalCardSession(PortBackend &ports, CardSite site, CardPlaces places,
                                    CardSimulator *keptInFile)
     : ports_(ports)
@@ -35,9 +40,7 @@ SessionStart LocalCardSession::Begin(uint32_t controlBase) {
     if (base_) return {SessionStart::Status::Failed, kSessionAlreadyOpen};
     // A base the jumpers cannot give, or another device's, would send register numbers to
     // some other device.
-    const bool rootsClaims = places_.ioPorts && places_.root == "/";
-    const ControlBaseVerdict verdict = CheckControlBase(
-        controlBase, rootsClaims ? *places_.ioPorts : ReadIoPortClaims(places_.root));
+    const ControlBaseVerdict verdict = CheckControlBase(controlBase, IoPortClaimsAt(places_));
     if (!verdict.allowed) return {SessionStart::Status::Refused, verdict.refusal};
     switch (lock_.Take(site_.lockPath, places_.lockWaitMs, waiting_)) {
     case CardLock::Result::Taken:

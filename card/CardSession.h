@@ -34,6 +34,10 @@ struct CardPlaces {
     std::optional<IoPortClaims> ioPorts = std::nullopt;
 };
 
+// /proc/ioports under places.root: as root read it before dropping its capabilities when
+// that is this machine's (places.ioPorts), read now otherwise.
+IoPortClaims IoPortClaimsAt(const CardPlaces &places);
+
 struct SessionStart {
     // Cancelled: the wait for another program was given up (CardSession::SetWaiting).
     enum class Status { Begun, Busy, Refused, Failed, Cancelled };

@@ -121,131 +121,122 @@ int RunRead(const CommandLine &line, const CommandContext &context) {
     return kExitDone;
 }
 
-int RunWrite(const CommandLine &given, const CommandContext &context) {
-    CommandLine line = given;
-    std::optional<ParsedConfiguration> parsed = ReadConfiguration(line, context);
-    if (!parsed) return kExitUsage;
-    context.report.Set("control_base", JsonAddress(line.base));
-    // Asked before the session's own check, which comes only with the write: the notes
-    // come first, and a dry run touches no port.
-    const ControlBaseVerdict verdict =
-        CheckControlBase(*line.base, IoPorts(context.places.root, context));
-    if (!verdict.allowed) return Refused(verdict.refusal, line, context);
-    for (const std::string &note : verdict.notes)
-        context.report.Note(note);
-    // Ports left out keep what the card holds, which only a read can tell.
-    if (parsed->incomplete && (line.dryRun || !(line.yes || context.interactive))) {
-        if (line.dryRun) {
-            context.report.Error(parsed->error.substr(0, parsed->error.size() - 1) +
-                                 ": the ports left out keep what the card holds, which --dry-run "
-                                 "does not read. Give every port, or leave --dry-run out.");
-            return kExitUsage;
-        }
-        Confirmed(line, context); // says why it cannot ask
-        return kExitNotConfirmed;
-    }
-    std::optional<PortConfiguration> configuration = parsed->configuration;
-    ConfigRegisterValues values =
-        configuration ? ToRegisterValues(*configuration) : ConfigRegisterValues{};
+namespace {
 
-    if (line.dryRun) {
-        context.report.Out() << "Would write to the card at " << ToHex(*line.base, 3) << " ("
-                             << Ports(*line.base) << "), 10 ms apart:\n";
-        for (int index = 1; index <= kConfigRegisterCount; ++index)
-            context.report.Out() << "  register " << (index < 10 ? " " : "") << index << " = "
-                                 << ToHex(values[index - 1], 2) << "   "
-                                 << RegisterMeaning(index, values) << "\n";
-        PrintChecks(CheckBeforeWriting(*configuration, *line.base, std::nullopt,
-                                       ReadLinuxState(context), std::nullopt)
-                        .ports,
-                    context);
-        context.report.Note("--dry-run reads no port, so the card's present serial ports count "
-                            "as other devices' above.");
-        context.report.Out() << "Nothing was written (--dry-run).\n";
-        context.report.Set("result", JsonString("dry run, nothing written"));
-        context.report.Set("changed", JsonBool(false));
-        context.report.Set("ports",
-                           RegistersJson(values, [](int) { return std::string("to_write"); }));
+// A write as it takes shape: the configuration given, the registers it comes to, and what
+// the card held when it was read.
+struct WritePlan {
+    CommandLine line;
+    ParsedConfiguration parsed;
+    std::optional<PortConfiguration> configuration;
+    ConfigRegisterValues values{};
+    std::optional<CardReading> current;
+
+    std::optional<ConfigRegisterValues> Before() const {
+        return current ? std::optional(current->registers) : std::nullopt;
+    }
+};
+
+// What a script needs: how the write ended, whether the card changed, and each port as it
+// was meant.
+void ReportWrite(const WritePlan &plan, const std::string &result, const CommandContext &context) {
+    context.report.Set("result", JsonString(result));
+    context.report.Set("changed", JsonBool(result.starts_with("written")));
+    context.report.Set("ports", RegistersJson(plan.values, [&plan](int port) {
+                           if (!plan.current) return "unread";
+                           return SamePort(plan.current->registers, plan.values, port) ? "unchanged"
+                                                                                       : "changed";
+                       }));
+}
+
+// A write the tool decides against once the card is read leaves its audit line too, as
+// every write does (WriteCard).
+void NotWritten(const WritePlan &plan, const std::string &result, const CommandContext &context) {
+    AuditWrite(*plan.line.base, plan.Before(), plan.values, result);
+    ReportWrite(plan, result, context);
+}
+
+// --dry-run: the 13 register writes and the checks, no port touched.
+int DryRun(const WritePlan &plan, const CommandContext &context) {
+    const uint32_t base = *plan.line.base;
+    context.report.Out() << "Would write to the card at " << ToHex(base, 3) << " (" << Ports(base)
+                         << "), 10 ms apart:\n";
+    for (int index = 1; index <= kConfigRegisterCount; ++index)
+        context.report.Out() << "  register " << (index < 10 ? " " : "") << index << " = "
+                             << ToHex(plan.values[index - 1], 2) << "   "
+                             << RegisterMeaning(index, plan.values) << "\n";
+    PrintChecks(CheckBeforeWriting(*plan.configuration, base, std::nullopt, ReadLinuxState(context),
+                                   std::nullopt)
+                    .ports,
+                context);
+    context.report.Note("--dry-run reads no port, so the card's present serial ports count "
+                        "as other devices' above.");
+    context.report.Out() << "Nothing was written (--dry-run).\n";
+    context.report.Set("result", JsonString("dry run, nothing written"));
+    context.report.Set("changed", JsonBool(false));
+    context.report.Set("ports",
+                       RegistersJson(plan.values, [](int) { return std::string("to_write"); }));
+    return kExitDone;
+}
+
+// The card's present registers tell whether the write would change anything, and its bases
+// tell its own serial ports from other devices'; they fill in the ports left out. The exit
+// status when the write goes no further.
+std::optional<int> ReadBeforeWriting(WritePlan &plan, const CommandContext &context) {
+    const PortsReading reading =
+        ReadPortResources(context.card, *plan.line.base, kConfigRegisterCount);
+    if (const int status = Failure(reading, plan.line, context)) {
+        NotWritten(plan, "not written, the card could not be read: " + reading.message, context);
+        return status;
+    }
+    plan.current = reading;
+    // Writing into an open bus would only report afterwards that nothing was kept.
+    if (NoCardAnswers(reading, plan.line, context)) {
+        NotWritten(plan, "not written, no card answers", context);
+        return kExitNoCard;
+    }
+    if (plan.parsed.incomplete) {
+        plan.parsed = CompleteFromCard(plan.parsed, reading.registers);
+        if (!plan.parsed.configuration) {
+            context.report.Error(plan.parsed.error);
+            NotWritten(plan, "not written, the ports left out have no value on the card", context);
+            return kExitDiffers;
+        }
+        plan.configuration = plan.parsed.configuration;
+        plan.values = ToRegisterValues(*plan.configuration);
+    }
+    if (!plan.line.force && AlreadyHeld(reading, plan.values)) {
+        context.report.Out() << "The card at " << ToHex(*plan.line.base, 3)
+                             << " already holds these resources: nothing was written, and no "
+                                "restart is needed (--force writes them anyway).\n";
+        NotWritten(plan, "unchanged, nothing written", context);
         return kExitDone;
     }
+    return std::nullopt;
+}
 
-    // The card's present registers tell whether the write would change anything, and its
-    // bases tell its own serial ports from other devices'. Without a way to go on there is
-    // no point in reading them: no port is touched then.
-    std::optional<CardReading> current;
-    // What a script needs: whether the card changed, and each port as it was meant.
-    const auto report = [&](const std::string &result) {
-        context.report.Set("result", JsonString(result));
-        context.report.Set("changed", JsonBool(result.starts_with("written")));
-        context.report.Set("ports", RegistersJson(values, [&](int port) {
-                               if (!current) return "unread";
-                               return SamePort(current->registers, values, port) ? "unchanged"
-                                                                                 : "changed";
-                           }));
-    };
-    // A write the tool decides against once the card is read leaves its audit line too, as
-    // every write does (WriteCard).
-    const auto audit = [&](const std::string &result) {
-        AuditWrite(*line.base, current ? std::optional(current->registers) : std::nullopt, values,
-                   result);
-        report(result);
-    };
-    if (line.yes || context.interactive) {
-        const PortsReading reading =
-            ReadPortResources(context.card, *line.base, kConfigRegisterCount);
-        if (const int status = Failure(reading, line, context)) {
-            audit("not written, the card could not be read: " + reading.message);
-            return status;
-        }
-        current = reading;
-        // Writing into an open bus would only report afterwards that nothing was kept.
-        if (NoCardAnswers(reading, line, context)) {
-            audit("not written, no card answers");
-            return kExitNoCard;
-        }
-        if (parsed->incomplete) {
-            parsed = CompleteFromCard(*parsed, current->registers);
-            if (!parsed->configuration) {
-                context.report.Error(parsed->error);
-                audit("not written, the ports left out have no value on the card");
-                return kExitDiffers;
-            }
-            configuration = parsed->configuration;
-            values = ToRegisterValues(*configuration);
-        }
-        if (!line.force && AlreadyHeld(*current, values)) {
-            context.report.Out() << "The card at " << ToHex(*line.base, 3)
-                                 << " already holds these resources: nothing was written, and no "
-                                    "restart is needed (--force writes them anyway).\n";
-            audit("unchanged, nothing written");
-            return kExitDone;
-        }
-    }
-    context.report.Out() << "To be written to the card at " << ToHex(*line.base, 3) << " ("
-                         << Ports(*line.base) << "):\n";
+// What is about to be written, and what the user should know first.
+void ShowWrite(const WritePlan &plan, const CommandContext &context) {
+    const uint32_t base = *plan.line.base;
+    context.report.Out() << "To be written to the card at " << ToHex(base, 3) << " (" << Ports(base)
+                         << "):\n";
     for (int port = 0; port < kPortCount; ++port)
-        context.report.Out() << "  " << PortLine(port, values) << "\n";
-    if (current) {
-        // The control base's notes came first, from the verdict above.
-        const WriteCheck check =
-            CheckBeforeWriting(*configuration, *line.base, CurrentPortBases(current->registers),
-                               ReadLinuxState(context), current->interrupted);
-        if (check.interrupted) {
-            const std::string warning = DescribeInterruptedWrite(*check.interrupted);
-            context.report.Alert(warning);
-        }
-        PrintChecks(check.ports, context);
-    }
-    if (!Confirmed(line, context)) {
-        if (current) audit("not confirmed, nothing written");
-        return kExitNotConfirmed;
-    }
+        context.report.Out() << "  " << PortLine(port, plan.values) << "\n";
+    if (!plan.current) return;
+    // The control base's notes came first, from the verdict before the read.
+    const WriteCheck check =
+        CheckBeforeWriting(*plan.configuration, base, CurrentPortBases(plan.current->registers),
+                           ReadLinuxState(context), plan.current->interrupted);
+    if (check.interrupted) context.report.Alert(DescribeInterruptedWrite(*check.interrupted));
+    PrintChecks(check.ports, context);
+}
 
+// The write itself, and how it ended.
+int Write(const WritePlan &plan, const CommandContext &context) {
     const CardWriting writing =
-        WriteCard(context.card, *line.base, values, SleepingPacing(),
-                  current ? std::optional(current->registers) : std::nullopt);
-    report(WriteResult(writing));
-    if (const int status = Failure(writing, line, context)) return status;
+        WriteCard(context.card, *plan.line.base, plan.values, SleepingPacing(), plan.Before());
+    ReportWrite(plan, WriteResult(writing), context);
+    if (const int status = Failure(writing, plan.line, context)) return status;
     if (writing.status == CardStatus::Differs) {
         std::string ports;
         for (int index : writing.differing)
@@ -259,6 +250,48 @@ int RunWrite(const CommandLine &given, const CommandContext &context) {
         << "Written and verified: registers 1 to 13 written, the bases of ports A to H "
            "read back as written. Remove the DF jumper and restart the machine.\n";
     return kExitDone;
+}
+
+} // namespace
+
+// Plan (the configuration and the control base), read the card, show and confirm, then
+// write and report.
+int RunWrite(const CommandLine &given, const CommandContext &context) {
+    WritePlan plan;
+    plan.line = given;
+    const std::optional<ParsedConfiguration> parsed = ReadConfiguration(plan.line, context);
+    if (!parsed) return kExitUsage;
+    plan.parsed = *parsed;
+    const CommandLine &line = plan.line;
+    context.report.Set("control_base", JsonAddress(line.base));
+    const ControlBaseVerdict verdict = CheckControlBaseBeforeWriting(*line.base, context.places);
+    if (!verdict.allowed) return Refused(verdict.refusal, line, context);
+    for (const std::string &note : verdict.notes)
+        context.report.Note(note);
+    // Ports left out keep what the card holds, which only a read can tell.
+    if (plan.parsed.incomplete && (line.dryRun || !(line.yes || context.interactive))) {
+        if (line.dryRun) {
+            context.report.Error(plan.parsed.error.substr(0, plan.parsed.error.size() - 1) +
+                                 ": the ports left out keep what the card holds, which --dry-run "
+                                 "does not read. Give every port, or leave --dry-run out.");
+            return kExitUsage;
+        }
+        Confirmed(line, context); // says why it cannot ask
+        return kExitNotConfirmed;
+    }
+    plan.configuration = plan.parsed.configuration;
+    if (plan.configuration) plan.values = ToRegisterValues(*plan.configuration);
+    if (line.dryRun) return DryRun(plan, context);
+
+    // Without a way to go on there is no point in reading the card: no port is touched then.
+    if (line.yes || context.interactive)
+        if (const std::optional<int> status = ReadBeforeWriting(plan, context)) return *status;
+    ShowWrite(plan, context);
+    if (!Confirmed(line, context)) {
+        if (plan.current) NotWritten(plan, "not confirmed, nothing written", context);
+        return kExitNotConfirmed;
+    }
+    return Write(plan, context);
 }
 
 int RunVerify(const CommandLine &given, const CommandContext &context) {

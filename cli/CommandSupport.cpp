@@ -28,13 +28,11 @@ bool ReadStandardInput(std::istream &in, std::string &text, std::string &error) 
 
 } // namespace
 
-IoPortClaims IoPorts(const std::string &root, const CommandContext &context) {
-    if (root == "/" && context.places.ioPorts) return *context.places.ioPorts;
-    return ReadIoPortClaims(root);
-}
-
 LinuxPortsState ReadLinuxState(const CommandContext &context) {
-    return ReadLinuxPortsState(context.systemRoot, IoPorts(context.systemRoot, context));
+    // /proc/ioports as root read it at start-up where the system root is this machine's.
+    CardPlaces places = context.places;
+    places.root = context.systemRoot;
+    return ReadLinuxPortsState(context.systemRoot, IoPortClaimsAt(places));
 }
 
 int Refused(const std::string &refusal, const CommandLine &line, const CommandContext &context) {

@@ -10,8 +10,6 @@
 #include <string>
 #include <string_view>
 
-// /proc/ioports under `root`, as root read it at start-up where that is this machine's.
-IoPortClaims IoPorts(const std::string &root, const CommandContext &context);
 // The kernel's serial ports, claims and serial.conf under the command's system root.
 LinuxPortsState ReadLinuxState(const CommandContext &context);
 

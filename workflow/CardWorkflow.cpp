@@ -12,6 +12,10 @@ PortsReading ReadPortResources(CardSession &card, uint32_t controlBase, int coun
     return reading;
 }
 
+ControlBaseVerdict CheckControlBaseBeforeWriting(uint32_t controlBase, const CardPlaces &places) {
+    return CheckControlBase(controlBase, IoPortClaimsAt(places));
+}
+
 WriteCheck CheckBeforeWriting(const PortConfiguration &configuration, uint32_t controlBase,
                               const std::optional<PortBases> &cardBases,
                               const LinuxPortsState &state,

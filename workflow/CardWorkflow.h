@@ -21,6 +21,10 @@ struct PortsReading : CardReading {
 };
 PortsReading ReadPortResources(CardSession &card, uint32_t controlBase, int count);
 
+// The control base as the session will judge it when the write begins, asked before any
+// port is touched: a dry run touches none, and the notes come before the question.
+ControlBaseVerdict CheckControlBaseBeforeWriting(uint32_t controlBase, const CardPlaces &places);
+
 // What the user should know before `configuration` is written to the card at controlBase.
 struct WriteCheck {
     // Other devices on the ports' ranges or IRQs, and whether the kernel makes enough ports.
