@@ -20,6 +20,45 @@
 
 namespace {
 
+// The JSON statuses of check and selftest.
+const char *StateName(KernelPortState state) {
+    switch (state) {
+    case KernelPortState::Ready:
+        return "ready";
+    case KernelPortState::NotKnown:
+        return "not_known";
+    case KernelPortState::DifferentAddress:
+        return "different_address";
+    case KernelPortState::DifferentIrq:
+        return "different_irq";
+    case KernelPortState::NoUart:
+        return "no_uart";
+    case KernelPortState::PcPort:
+        return "pc_port";
+    case KernelPortState::ForcedType:
+        return "forced_type";
+    }
+    return "unknown";
+}
+
+const char *VerdictName(SelfTestVerdict verdict) {
+    switch (verdict) {
+    case SelfTestVerdict::Ok:
+        return "ok";
+    case SelfTestVerdict::NoUart:
+        return "no_uart";
+    case SelfTestVerdict::NoInterrupts:
+        return "no_interrupts";
+    case SelfTestVerdict::DataLost:
+        return "data_lost";
+    case SelfTestVerdict::Skipped:
+        return "skipped";
+    case SelfTestVerdict::NotTested:
+        return "not_tested";
+    }
+    return "unknown";
+}
+
 std::string DeviceJson(const std::optional<int> &device) {
     return ", \"device\": " + (device ? JsonString(SerialDevicePath(*device)) : "null");
 }
@@ -241,13 +280,10 @@ int RunCheck(const CommandLine &line, const CommandContext &context) {
     context.report.Out() << "Assuming the card's baud clock is " << BaudClockName(clock)
                          << " (baud_base " << BaudBase(clock) << ").\n";
 
-    static constexpr const char *kStates[] = {"ready",         "not_known", "different_address",
-                                              "different_irq", "no_uart",   "pc_port",
-                                              "forced_type"};
     std::vector<std::string> ports;
     for (const KernelPortCheck &check : report.ports)
         ports.push_back(
-            PortJson(check.port, check.base, check.irq, kStates[static_cast<int>(check.state)],
+            PortJson(check.port, check.base, check.irq, StateName(check.state),
                      DeviceJson(check.device) + ", \"message\": " + JsonString(check.message) +
                          ", \"fix\": " +
                          (check.state == KernelPortState::Ready ? "null" : JsonString(check.fix))));
@@ -283,12 +319,10 @@ int RunSelfTest(const CommandLine &line, const CommandContext &context) {
     // Root saw which processes had the devices open before dropping its capabilities.
     const SelfTestPlaces places{context.systemRoot, JoinRoot(context.systemRoot, "dev"),
                                 context.systemRoot == "/" ? context.rootSerialUsers : std::nullopt};
-    static constexpr const char *kVerdicts[] = {"ok",        "no_uart", "no_interrupts",
-                                                "data_lost", "skipped", "not_tested"};
     std::vector<std::string> ports;
     for (const PortSelfTest &test : SelfTestPorts(*configuration, places, clock)) {
         ports.push_back(
-            PortJson(test.port, test.base, test.irq, kVerdicts[static_cast<int>(test.verdict)],
+            PortJson(test.port, test.base, test.irq, VerdictName(test.verdict),
                      DeviceJson(test.device) + ", \"message\": " + JsonString(test.message)));
         const std::string device = test.device ? SerialDevicePath(*test.device) : "-";
         context.report.Out() << "port " << PortLetter(test.port) << "  " << device
