@@ -314,106 +314,123 @@ std::string ClockMismatch(const KernelSerialPort &device, BaudClock clock) {
            (clock == BaudClock::X8 ? "x8" : "x1") + ").";
 }
 
-std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configuration,
-                                              const LinuxPortsState &state, BaudClock clock) {
-    const KernelSerialPorts &serial = state.serial;
-    const std::vector<SerialConfEntry> lines = ParseSerialConf(state.serialConf.text);
-    const auto lineFor = [&](uint32_t base) -> const SerialConfEntry * {
-        for (const SerialConfEntry &line : lines)
-            if (line.port == base) return &line;
-        return nullptr;
-    };
-    // One nr_uarts for every port that lacks its device.
-    int uartsNeeded = 0;
-    for (int port = 0; port < kPortCount; ++port)
-        if (const SerialConfEntry *line = lineFor(configuration.bases[port]))
-            uartsNeeded = std::max(uartsNeeded, line->device + 1);
+namespace {
 
-    std::vector<KernelPortCheck> checks;
-    for (int port = 0; port < kPortCount; ++port) {
+// The check after the restart, one port at a time, against what the kernel and
+// /etc/serial.conf say.
+class KernelPortChecker {
+public:
+    KernelPortChecker(const PortConfiguration &configuration, const LinuxPortsState &state,
+                      BaudClock clock)
+        : configuration_(configuration)
+        , state_(state)
+        , clock_(clock)
+        , lines_(ParseSerialConf(state.serialConf.text)) {
+        // One nr_uarts for every port that lacks its device.
+        for (int port = 0; port < kPortCount; ++port)
+            if (const SerialConfEntry *line = LineFor(configuration.bases[port]))
+                uartsNeeded_ = std::max(uartsNeeded_, line->device + 1);
+    }
+
+    KernelPortCheck Check(int port) const {
         KernelPortCheck check;
         check.port = port;
-        check.base = configuration.bases[port];
-        check.irq = PortIrq(configuration, port);
-        const std::string where = HexAddress(check.base) + " irq " + std::to_string(check.irq);
-        const auto entryFor = [&](int device) {
-            return SerialConfEntry{device, check.base, check.irq, BaudBase(clock)};
-        };
+        check.base = configuration_.bases[port];
+        check.irq = PortIrq(configuration_, port);
+        if (const std::optional<int> com = PcComPortAt(check.base, check.base + 7))
+            AtPcComPort(check, *com);
+        else if (const KernelSerialPort *device = KernelSerialPortAt(state_.serial, check.base))
+            DeviceAtBase(check, *device);
+        else
+            NoDeviceAtBase(check);
+        return check;
+    }
 
-        if (const std::optional<int> com = PcComPortAt(check.base, check.base + 7)) {
-            const KernelSerialPort *device = KernelSerialPortAt(serial, check.base);
+private:
+    const SerialConfEntry *LineFor(uint32_t base) const {
+        for (const SerialConfEntry &line : lines_)
+            if (line.port == base) return &line;
+        return nullptr;
+    }
+
+    // The setserial command that gives `device` the port's base and IRQ now.
+    std::string Setserial(const KernelPortCheck &check, int device) const {
+        return SetserialCommand({device, check.base, check.irq, BaudBase(clock_)});
+    }
+
+    void AtPcComPort(KernelPortCheck &check, int com) const {
+        const KernelSerialPort *device = KernelSerialPortAt(state_.serial, check.base);
+        check.state = KernelPortState::PcPort;
+        if (device) check.device = device->number;
+        check.message = HexAddress(check.base) + " is the address of the PC's own COM" +
+                        std::to_string(com) +
+                        (device ? " (" + DescribeKernelSerialPort(*device) + ")" : "") +
+                        ", not a port the card can be given";
+        check.fix = "Give " + PortName(check.port) +
+                    " another base: with the DF jumper fitted, write the card again "
+                    "(settings-card write), then hand the new bases to Linux "
+                    "(settings-card serial).";
+    }
+
+    // The kernel has a device at the port's base: the card's port, if all else agrees.
+    void DeviceAtBase(KernelPortCheck &check, const KernelSerialPort &device) const {
+        check.device = device.number;
+        check.kernelAddress = device.port;
+        check.kernelIrq = device.irq;
+        const std::string path = SerialDevicePath(device.number);
+        const std::string setserial = Setserial(check, device.number);
+        const SerialConfEntry *line = LineFor(check.base);
+        if (device.console) {
             check.state = KernelPortState::PcPort;
-            if (device) check.device = device->number;
-            check.message = HexAddress(check.base) + " is the address of the PC's own COM" +
-                            std::to_string(*com) +
-                            (device ? " (" + DescribeKernelSerialPort(*device) + ")" : "") +
-                            ", not a port the card can be given";
-            check.fix = "Give " + PortName(port) +
-                        " another base: with the DF jumper fitted, write the card again "
-                        "(settings-card write), then hand the new bases to Linux "
-                        "(settings-card serial).";
-            checks.push_back(check);
-            continue;
+            check.message = path + " at " + HexAddress(check.base) +
+                            " is the system console's device, not a port of the card";
+            check.fix = "Give " + PortName(check.port) + " another base, or move the console off " +
+                        path + ".";
+        } else if (!HasUart(device)) {
+            check.state = KernelPortState::NoUart;
+            check.message = "no UART answers at " + HexAddress(check.base) + ": the kernel has " +
+                            path + " there, but found no chip (type unknown)";
+            check.fix = "Make sure the card is in the stack with its DF jumper out and that "
+                        "its registers hold this base (fit the DF jumper and run "
+                        "settings-card read), then run " +
+                        setserial + " (or restart).";
+        } else if (device.irq != check.irq) {
+            check.state = KernelPortState::DifferentIrq;
+            check.message = "the kernel has it with a different IRQ: " + path + " at " +
+                            HexAddress(check.base) + " has irq " + std::to_string(device.irq) +
+                            ", not " + std::to_string(check.irq);
+            check.fix = "Give " + path + " irq " + std::to_string(check.irq) +
+                        " in /etc/serial.conf (sudo settings-card serial --install) and now "
+                        "with " +
+                        setserial +
+                        "; if the card's IRQ is the one the kernel has, write the card again.";
+        } else if (line && line->device == device.number && !line->forcedType.empty()) {
+            // The kernel reports the type it was told even where no chip answers.
+            check.state = KernelPortState::ForcedType;
+            check.message = "not known to work: /etc/serial.conf tells the kernel that " + path +
+                            " is a " + Printable(line->forcedType) +
+                            " instead of letting it probe the chip, so the kernel reports "
+                            "one whether or not a UART answers at " +
+                            HexAddress(check.base);
+            check.fix = "Rewrite the card's lines without the forced type (sudo settings-card "
+                        "serial --install), then run " +
+                        setserial + " (or restart); settings-card selftest tests the port.";
+        } else {
+            check.clockNote = ClockMismatch(device, clock_);
+            check.state = KernelPortState::Ready;
+            check.message = "ready as " + path + " (" + UartTypeName(device.uartType) + " at " +
+                            HexAddress(check.base) + " irq " + std::to_string(check.irq) + ")";
         }
+    }
 
-        if (const KernelSerialPort *device = KernelSerialPortAt(serial, check.base)) {
-            check.device = device->number;
-            check.kernelAddress = device->port;
-            check.kernelIrq = device->irq;
-            const std::string path = SerialDevicePath(device->number);
-            const std::string setserial = SetserialCommand(entryFor(device->number));
-            if (device->console) {
-                check.state = KernelPortState::PcPort;
-                check.message = path + " at " + HexAddress(check.base) +
-                                " is the system console's device, not a port of the card";
-                check.fix = "Give " + PortName(port) + " another base, or move the console off " +
-                            path + ".";
-            } else if (!HasUart(*device)) {
-                check.state = KernelPortState::NoUart;
-                check.message = "no UART answers at " + HexAddress(check.base) +
-                                ": the kernel has " + path +
-                                " there, but found no chip (type unknown)";
-                check.fix = "Make sure the card is in the stack with its DF jumper out and that "
-                            "its registers hold this base (fit the DF jumper and run "
-                            "settings-card read), then run " +
-                            setserial + " (or restart).";
-            } else if (device->irq != check.irq) {
-                check.state = KernelPortState::DifferentIrq;
-                check.message = "the kernel has it with a different IRQ: " + path + " at " +
-                                HexAddress(check.base) + " has irq " + std::to_string(device->irq) +
-                                ", not " + std::to_string(check.irq);
-                check.fix = "Give " + path + " irq " + std::to_string(check.irq) +
-                            " in /etc/serial.conf (sudo settings-card serial --install) and now "
-                            "with " +
-                            setserial +
-                            "; if the card's IRQ is the one the kernel has, write the card again.";
-            } else if (const SerialConfEntry *line = lineFor(check.base);
-                       line && line->device == device->number && !line->forcedType.empty()) {
-                // The kernel reports the type it was told even where no chip answers.
-                check.state = KernelPortState::ForcedType;
-                check.message = "not known to work: /etc/serial.conf tells the kernel that " +
-                                path + " is a " + Printable(line->forcedType) +
-                                " instead of letting it probe the chip, so the kernel reports "
-                                "one whether or not a UART answers at " +
-                                HexAddress(check.base);
-                check.fix = "Rewrite the card's lines without the forced type (sudo settings-card "
-                            "serial --install), then run " +
-                            setserial + " (or restart); settings-card selftest tests the port.";
-            } else {
-                check.clockNote = ClockMismatch(*device, clock);
-                check.state = KernelPortState::Ready;
-                check.message = "ready as " + path + " (" + UartTypeName(device->uartType) +
-                                " at " + where + ")";
-            }
-            checks.push_back(check);
-            continue;
-        }
-
-        const SerialConfEntry *line = lineFor(check.base);
+    // No device at the port's base: serial.conf may give it to one the kernel has
+    // elsewhere, or to none it set up.
+    void NoDeviceAtBase(KernelPortCheck &check) const {
+        const SerialConfEntry *line = LineFor(check.base);
         const KernelSerialPort *device =
-            line ? FindKernelSerialPort(serial, line->device) : nullptr;
+            line ? FindKernelSerialPort(state_.serial, line->device) : nullptr;
         if (line) check.device = line->device;
-        const std::string setserial = line ? SetserialCommand(entryFor(line->device)) : "";
+        const std::string setserial = line ? Setserial(check, line->device) : "";
         if (device && device->readable && device->port != 0) {
             const std::string path = SerialDevicePath(device->number);
             check.state = KernelPortState::DifferentAddress;
@@ -424,24 +441,23 @@ std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configura
                             path + " at " + HexAddress(device->port);
             check.fix = "Make sure no later line of /etc/serial.conf names " + path +
                         ", then run " + setserial + " (or restart).";
-            checks.push_back(check);
-            continue;
+            return;
         }
-
         check.state = KernelPortState::NotKnown;
         check.message =
             "not known to the kernel yet: no /dev/ttyS device is at " + HexAddress(check.base);
+        const std::optional<int> uarts = state_.serial.uartCount;
         if (!line) {
             check.fix = "/etc/serial.conf has no line for " + HexAddress(check.base) +
                         ": put the card's lines there (sudo settings-card serial --install), "
                         "then restart.";
-        } else if (!device && serial.uartCount && line->device >= *serial.uartCount) {
-            check.fix = "The kernel makes only " + std::to_string(*serial.uartCount) +
+        } else if (!device && uarts && line->device >= *uarts) {
+            check.fix = "The kernel makes only " + std::to_string(*uarts) +
                         " serial ports, so it has no " + SerialDevicePath(line->device) +
-                        ": add 8250.nr_uarts=" + std::to_string(uartsNeeded) +
+                        ": add 8250.nr_uarts=" + std::to_string(uartsNeeded_) +
                         " to the kernel command line (in /etc/default/grub, inside the quotes "
                         "of GRUB_CMDLINE_LINUX), run sudo update-grub, then restart.";
-        } else if (!state.setserialInstalled) {
+        } else if (!state_.setserialInstalled) {
             check.fix = "/etc/serial.conf gives " + HexAddress(check.base) + " to " +
                         SerialDevicePath(line->device) +
                         ", but setserial, which reads it at start-up, is not installed: sudo "
@@ -453,7 +469,22 @@ std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configura
                         ", but it was not set up at start-up: run " + setserial +
                         " and see what it says.";
         }
-        checks.push_back(check);
     }
+
+    const PortConfiguration &configuration_;
+    const LinuxPortsState &state_;
+    BaudClock clock_;
+    std::vector<SerialConfEntry> lines_;
+    int uartsNeeded_ = 0;
+};
+
+} // namespace
+
+std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configuration,
+                                              const LinuxPortsState &state, BaudClock clock) {
+    const KernelPortChecker checker(configuration, state, clock);
+    std::vector<KernelPortCheck> checks;
+    for (int port = 0; port < kPortCount; ++port)
+        checks.push_back(checker.Check(port));
     return checks;
 }
