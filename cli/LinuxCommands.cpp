@@ -59,6 +59,13 @@ const char *VerdictName(SelfTestVerdict verdict) {
     return "unknown";
 }
 
+std::string JsonStrings(const std::vector<std::string> &texts) {
+    std::vector<std::string> strings;
+    for (const std::string &text : texts)
+        strings.push_back(JsonString(text));
+    return JsonArray(strings);
+}
+
 std::string DeviceJson(const std::optional<int> &device) {
     return ", \"device\": " + (device ? JsonString(SerialDevicePath(*device)) : "null");
 }
@@ -132,10 +139,7 @@ void ReportSerial(const LinuxPortPlan &plan, const CommandContext &context) {
     context.report.Set("nr_uarts_needed", JsonNumber(plan.uartsNeeded));
     context.report.Set("kernel_parameter",
                        plan.kernelStepNeeded ? JsonString(plan.kernelParameter) : "null");
-    std::vector<std::string> steps;
-    for (const std::string &step : plan.steps)
-        steps.push_back(JsonString(step));
-    context.report.Set("steps", JsonArray(steps));
+    context.report.Set("steps", JsonStrings(plan.steps));
 }
 
 int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
@@ -286,7 +290,8 @@ int RunCheck(const CommandLine &line, const CommandContext &context) {
             PortJson(check.port, check.base, check.irq, StateName(check.state),
                      DeviceJson(check.device) + ", \"message\": " + JsonString(check.message) +
                          ", \"fix\": " +
-                         (check.state == KernelPortState::Ready ? "null" : JsonString(check.fix))));
+                         (check.state == KernelPortState::Ready ? "null" : JsonString(check.fix)) +
+                         ", \"commands\": " + JsonStrings(check.commands)));
     context.report.Set("ports", JsonArray(ports));
     context.report.Set("ready", JsonBool(report.notReady == 0));
     for (const KernelPortCheck &check : report.ports) {

@@ -316,6 +316,15 @@ std::string ClockMismatch(const KernelSerialPort &device, BaudClock clock) {
 
 namespace {
 
+// The commands the fixes name.
+const std::string kWriteCard = "settings-card write";
+const std::string kHandToLinux = "settings-card serial";
+const std::string kReadCard = "settings-card read";
+const std::string kInstallLines = "sudo settings-card serial --install";
+const std::string kSelfTest = "settings-card selftest";
+const std::string kUpdateGrub = "sudo update-grub";
+const std::string kInstallSetserialPackage = "sudo apt install setserial";
+
 // The check after the restart, one port at a time, against what the kernel and
 // /etc/serial.conf say.
 class KernelPortChecker {
@@ -366,10 +375,10 @@ private:
                         std::to_string(com) +
                         (device ? " (" + DescribeKernelSerialPort(*device) + ")" : "") +
                         ", not a port the card can be given";
+        check.commands = {kWriteCard, kHandToLinux};
         check.fix = "Give " + PortName(check.port) +
-                    " another base: with the DF jumper fitted, write the card again "
-                    "(settings-card write), then hand the new bases to Linux "
-                    "(settings-card serial).";
+                    " another base: with the DF jumper fitted, write the card again (" +
+                    kWriteCard + "), then hand the new bases to Linux (" + kHandToLinux + ").";
     }
 
     // The kernel has a device at the port's base: the card's port, if all else agrees.
@@ -390,19 +399,18 @@ private:
             check.state = KernelPortState::NoUart;
             check.message = "no UART answers at " + HexAddress(check.base) + ": the kernel has " +
                             path + " there, but found no chip (type unknown)";
+            check.commands = {kReadCard, setserial};
             check.fix = "Make sure the card is in the stack with its DF jumper out and that "
-                        "its registers hold this base (fit the DF jumper and run "
-                        "settings-card read), then run " +
-                        setserial + " (or restart).";
+                        "its registers hold this base (fit the DF jumper and run " +
+                        kReadCard + "), then run " + setserial + " (or restart).";
         } else if (device.irq != check.irq) {
             check.state = KernelPortState::DifferentIrq;
             check.message = "the kernel has it with a different IRQ: " + path + " at " +
                             HexAddress(check.base) + " has irq " + std::to_string(device.irq) +
                             ", not " + std::to_string(check.irq);
+            check.commands = {kInstallLines, setserial};
             check.fix = "Give " + path + " irq " + std::to_string(check.irq) +
-                        " in /etc/serial.conf (sudo settings-card serial --install) and now "
-                        "with " +
-                        setserial +
+                        " in /etc/serial.conf (" + kInstallLines + ") and now with " + setserial +
                         "; if the card's IRQ is the one the kernel has, write the card again.";
         } else if (line && line->device == device.number && !line->forcedType.empty()) {
             // The kernel reports the type it was told even where no chip answers.
@@ -412,9 +420,10 @@ private:
                             " instead of letting it probe the chip, so the kernel reports "
                             "one whether or not a UART answers at " +
                             HexAddress(check.base);
-            check.fix = "Rewrite the card's lines without the forced type (sudo settings-card "
-                        "serial --install), then run " +
-                        setserial + " (or restart); settings-card selftest tests the port.";
+            check.commands = {kInstallLines, setserial, kSelfTest};
+            check.fix = "Rewrite the card's lines without the forced type (" + kInstallLines +
+                        "), then run " + setserial + " (or restart); " + kSelfTest +
+                        " tests the port.";
         } else {
             check.clockNote = ClockMismatch(device, clock_);
             check.state = KernelPortState::Ready;
@@ -439,6 +448,7 @@ private:
             check.message = "the kernel has it at a different address: /etc/serial.conf gives " +
                             HexAddress(check.base) + " to " + path + ", but the kernel has " +
                             path + " at " + HexAddress(device->port);
+            check.commands = {setserial};
             check.fix = "Make sure no later line of /etc/serial.conf names " + path +
                         ", then run " + setserial + " (or restart).";
             return;
@@ -448,26 +458,29 @@ private:
             "not known to the kernel yet: no /dev/ttyS device is at " + HexAddress(check.base);
         const std::optional<int> uarts = state_.serial.uartCount;
         if (!line) {
+            check.commands = {kInstallLines};
             check.fix = "/etc/serial.conf has no line for " + HexAddress(check.base) +
-                        ": put the card's lines there (sudo settings-card serial --install), "
-                        "then restart.";
+                        ": put the card's lines there (" + kInstallLines + "), then restart.";
         } else if (!device && uarts && line->device >= *uarts) {
             check.fix = "The kernel makes only " + std::to_string(*uarts) +
                         " serial ports, so it has no " + SerialDevicePath(line->device) +
                         ": add 8250.nr_uarts=" + std::to_string(uartsNeeded_) +
                         " to the kernel command line (in /etc/default/grub, inside the quotes "
-                        "of GRUB_CMDLINE_LINUX), run sudo update-grub, then restart.";
+                        "of GRUB_CMDLINE_LINUX), run " +
+                        kUpdateGrub + ", then restart.";
+            check.commands = {kUpdateGrub};
         } else if (!state_.setserialInstalled) {
             check.fix = "/etc/serial.conf gives " + HexAddress(check.base) + " to " +
                         SerialDevicePath(line->device) +
-                        ", but setserial, which reads it at start-up, is not installed: sudo "
-                        "apt install setserial, then restart, or run " +
-                        setserial + " now.";
+                        ", but setserial, which reads it at start-up, is not installed: " +
+                        kInstallSetserialPackage + ", then restart, or run " + setserial + " now.";
+            check.commands = {kInstallSetserialPackage, setserial};
         } else {
             check.fix = "/etc/serial.conf gives " + HexAddress(check.base) + " to " +
                         SerialDevicePath(line->device) +
                         ", but it was not set up at start-up: run " + setserial +
                         " and see what it says.";
+            check.commands = {setserial};
         }
     }
 

@@ -120,6 +120,8 @@ struct KernelPortCheck {
     uint32_t kernelIrq = 0;
     std::string message; // "ready as /dev/ttyS4 (16550A at 0x300 irq 4)", "not known ..."
     std::string fix;     // what to do, with commands that work; empty when ready
+    // The commands `fix` names, in its order, each as it is to be run.
+    std::vector<std::string> commands;
     // The kernel's baud_base for the device differs from the card's clock: speeds set on
     // it come out wrong. Empty otherwise.
     std::string clockNote;

@@ -854,6 +854,23 @@ TEST_P(AfterTheRestart, SaysPerPortWhatTheKernelHas) {
 const std::string kPortALine = "sudo setserial /dev/ttyS4 port 0x300 irq 4 baud_base 115200 "
                                "autoconfig";
 
+// The commands a fix names are given apart as well, each as the fix says it; a ready port
+// needs none.
+TEST_P(AfterTheRestart, FixGivesTheCommandsItNames) {
+    const KernelCase &c = GetParam();
+    Machine machine = Restarted();
+    if (c.change) c.change(machine);
+    const KernelPortCheck portA = CheckAfterRestart(machine, Example())[0];
+    EXPECT_EQ(portA.commands.empty(),
+              portA.fix.empty() || c.name == std::string("ConsoleAtTheBase"));
+    for (const std::string &command : portA.commands)
+        EXPECT_TRUE(Contains(portA.fix, command));
+    if (c.fix.find("sudo setserial") != std::string::npos) {
+        EXPECT_NE(std::find(portA.commands.begin(), portA.commands.end(), kPortALine),
+                  portA.commands.end());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kernels, AfterTheRestart,
     testing::Values(
