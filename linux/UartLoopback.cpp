@@ -2,6 +2,8 @@
 
 #include "base/MessageText.h"
 #include "base/SystemFiles.h"
+#include "card/DeferredTermination.h"
+#include "linux/SerialLock.h"
 
 #include <array>
 #include <cerrno>
@@ -34,51 +36,43 @@ std::string LockPath(const std::string &root, int device) {
     return JoinRoot(root, "run/lock/LCK..ttyS" + std::to_string(device));
 }
 
-bool ProcessAlive(long pid) {
-    return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
-}
-
-// The process a UUCP lock file names: "      1234\n" as text, or an int as old programs
-// write it. Nothing for a file that is not there or names no live process.
-std::optional<long> LockHolder(const std::string &path) {
-    std::string text, error;
-    if (!ReadSmallFile(path, text, error)) return std::nullopt;
-    long pid = 0;
-    if (text.size() == sizeof(int)) {
-        int binary = 0;
-        std::memcpy(&binary, text.data(), sizeof binary);
-        pid = binary;
-    } else {
-        pid = std::strtol(text.c_str(), nullptr, 10);
-    }
-    if (pid == getpid() || !ProcessAlive(pid)) return std::nullopt;
-    return pid;
-}
-
-// Our own UUCP lock while the device is tested, so that a program that respects them
-// waits; removed again when the test ends.
-class DeviceLock {
+// The kernel's serial driver, through the device file.
+class KernelSerialDevice : public SerialDevice {
 public:
-    explicit DeviceLock(std::string path)
-        : path_(std::move(path)) {
-        const int fd =
-            open(path_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0) return; // a stale lock, or no lock folder: the test goes on without
-        char text[16];
-        const int length = std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(getpid()));
-        held_ = write(fd, text, static_cast<size_t>(length)) == length;
-        close(fd);
-        if (!held_) unlink(path_.c_str());
+    ~KernelSerialDevice() override { Close(); }
+    int Open(const std::string &path) override {
+        fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd_ < 0) return errno;
+        ioctl(fd_, TIOCEXCL);
+        return 0;
     }
-    ~DeviceLock() {
-        if (held_) unlink(path_.c_str());
+    bool Settings(termios &settings, int &modemLines) override {
+        return tcgetattr(fd_, &settings) == 0 && ioctl(fd_, TIOCMGET, &modemLines) == 0;
     }
-    DeviceLock(const DeviceLock &) = delete;
-    DeviceLock &operator=(const DeviceLock &) = delete;
+    bool SetSettings(const termios &settings) override {
+        return tcsetattr(fd_, TCSANOW, &settings) == 0;
+    }
+    bool SetModemLines(int lines) override { return ioctl(fd_, TIOCMSET, &lines) == 0; }
+    bool SetLoopback(bool on) override {
+        const int loop = kModemLoop;
+        return ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &loop) == 0;
+    }
+    void Flush() override { tcflush(fd_, TCIOFLUSH); }
+    ssize_t Write(const void *data, size_t size) override { return write(fd_, data, size); }
+    ssize_t Read(void *data, size_t size, int timeoutMs) override {
+        pollfd wait{fd_, POLLIN, 0};
+        if (poll(&wait, 1, timeoutMs) <= 0) return 0;
+        return read(fd_, data, size);
+    }
+    void Close() override {
+        if (fd_ < 0) return;
+        ioctl(fd_, TIOCNXCL);
+        close(fd_);
+        fd_ = -1;
+    }
 
 private:
-    std::string path_;
-    bool held_ = false;
+    int fd_ = -1;
 };
 
 std::optional<uint64_t> IrqCount(const std::string &root, uint32_t irq) {
@@ -95,22 +89,20 @@ struct Exchange {
 
 // Opens the device exclusively, loops it back, sends the pattern and reads what returns,
 // then gives the device its settings back.
-Exchange LoopBack(const std::string &path, const std::string &root, uint32_t irq) {
+Exchange LoopBack(SerialDevice &device, const std::string &path, const std::string &root,
+                  uint32_t irq) {
     Exchange exchange;
-    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        exchange.openError = errno;
+    if (const int error = device.Open(path)) {
+        exchange.openError = error;
         return exchange;
     }
     exchange.opened = true;
-    ioctl(fd, TIOCEXCL);
     termios saved{};
     int savedLines = 0;
-    if (tcgetattr(fd, &saved) != 0 || ioctl(fd, TIOCMGET, &savedLines) != 0) {
+    if (!device.Settings(saved, savedLines)) {
         exchange.setupProblem =
             std::string("its settings could not be read (") + std::strerror(errno) + ")";
-        ioctl(fd, TIOCNXCL);
-        close(fd);
+        device.Close();
         return exchange;
     }
     termios raw = saved;
@@ -120,36 +112,53 @@ Exchange LoopBack(const std::string &path, const std::string &root, uint32_t irq
     raw.c_cflag |= CLOCAL | CREAD;
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
-    const int loop = kModemLoop;
-    if (tcsetattr(fd, TCSANOW, &raw) != 0 || ioctl(fd, TIOCMBIS, &loop) != 0) {
+    if (!device.SetSettings(raw) || !device.SetLoopback(true)) {
         exchange.setupProblem = std::string("the driver refused the UART's loopback mode (") +
                                 std::strerror(errno) + ")";
     } else {
-        tcflush(fd, TCIOFLUSH);
+        device.Flush();
         // The IRQ's row appears once the driver has asked for it, when the device opens.
         exchange.countBefore = IrqCount(root, irq);
-        const ssize_t sent = write(fd, kPattern.data(), kPattern.size());
+        const ssize_t sent = device.Write(kPattern.data(), kPattern.size());
         const auto deadline = std::chrono::steady_clock::now() + kReplyTime;
         while (sent > 0 && exchange.received.size() < kPattern.size()) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) break;
-            pollfd wait{fd, POLLIN, 0};
-            if (poll(&wait, 1, static_cast<int>(left.count())) <= 0) continue;
             char buffer[64];
-            const ssize_t got = read(fd, buffer, sizeof buffer);
+            const ssize_t got = device.Read(buffer, sizeof buffer, static_cast<int>(left.count()));
             if (got > 0) exchange.received.append(buffer, static_cast<size_t>(got));
         }
         exchange.countAfter = IrqCount(root, irq);
         // What never left must not hold up the close below.
-        tcflush(fd, TCIOFLUSH);
+        device.Flush();
     }
-    ioctl(fd, TIOCMBIC, &loop);
-    ioctl(fd, TIOCMSET, &savedLines);
-    tcsetattr(fd, TCSANOW, &saved);
-    ioctl(fd, TIOCNXCL);
-    close(fd);
+    device.SetLoopback(false);
+    device.SetModemLines(savedLines);
+    device.SetSettings(saved);
+    device.Close();
     return exchange;
+}
+
+// Why a device was left alone for its lock: another program holds it, or the lock is no
+// file this program may take.
+void Locked(PortSelfTest &test, const SerialLockFinding &lock, const std::string &path,
+            int device) {
+    const std::string lockPath = LockPath("/", device);
+    if (lock.state == SerialLockFinding::State::Held) {
+        test.verdict = SelfTestVerdict::Skipped;
+        test.message = "skipped: process " + std::to_string(lock.pid) + " has locked " + path +
+                       " (" + lockPath + ")";
+    } else if (lock.state == SerialLockFinding::State::Unreadable) {
+        test.verdict = SelfTestVerdict::Skipped;
+        test.message = "skipped: " + path + " has a lock this program cannot read (" + lockPath +
+                       ": " + lock.why + ")";
+    } else {
+        // Never tested without a lock of its own.
+        test.verdict = SelfTestVerdict::NotTested;
+        test.message =
+            "not tested: " + path + " could not be locked (" + lockPath + ": " + lock.why + ")";
+    }
 }
 
 // `irq` is the one the kernel listens on for the device.
@@ -257,19 +266,28 @@ std::vector<PortSelfTest> SelfTestPorts(const PortConfiguration &configuration,
                    check.state != KernelPortState::ForcedType) {
             test.verdict = SelfTestVerdict::NoUart;
             test.message = "no UART: " + check.message;
-        } else if (const auto holder = LockHolder(LockPath(places.root, *check.device))) {
-            test.verdict = SelfTestVerdict::Skipped;
-            test.message = "skipped: process " + std::to_string(*holder) + " has locked " + path +
-                           " (" + LockPath("/", *check.device) + ")";
+        } else if (const SerialLockFinding lock =
+                       InspectSerialLock(LockPath(places.root, *check.device));
+                   lock.state == SerialLockFinding::State::Held ||
+                   lock.state == SerialLockFinding::State::Unreadable) {
+            Locked(test, lock, path, *check.device);
         } else if (const auto user = users.find("/dev/ttyS" + std::to_string(*check.device));
                    user != users.end()) {
             test.verdict = SelfTestVerdict::Skipped;
             test.message = "skipped: " + path + " is open in process " + user->second;
         } else {
+            // A signal waits until the device has its settings back and the lock is gone.
+            const DeferredTermination deferred;
+            const SerialLock own(LockPath(places.root, *check.device));
+            KernelSerialDevice kernel;
+            SerialDevice &device = places.device ? *places.device : kernel;
             // A device on another IRQ than the card's is tested on the kernel's: the one
             // its interrupts are counted on.
-            const DeviceLock lock(LockPath(places.root, *check.device));
-            Judge(test, LoopBack(path, places.root, check.kernelIrq), path, check.kernelIrq);
+            if (own.Held())
+                Judge(test, LoopBack(device, path, places.root, check.kernelIrq), path,
+                      check.kernelIrq);
+            else
+                Locked(test, own.Refusal(), path, *check.device);
         }
         tests.push_back(test);
     }

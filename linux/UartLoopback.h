@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+#include <termios.h>
+
 enum class SelfTestVerdict {
     Ok,
     NoUart,       // no device at the base, or no chip answers there
@@ -38,13 +41,36 @@ struct PortSelfTest {
 using SerialDeviceUsers = std::map<std::string, std::string>;
 SerialDeviceUsers FindSerialDeviceUsers(const std::string &root);
 
+// The calls the loopback test makes on one serial device: the kernel's driver's, or a
+// test's stand-in for them.
+class SerialDevice {
+public:
+    virtual ~SerialDevice() = default;
+    // Opens the device for this process alone: 0, or the errno of the failure.
+    virtual int Open(const std::string &path) = 0;
+    // False with errno set when they cannot be had or set.
+    virtual bool Settings(termios &settings, int &modemLines) = 0;
+    virtual bool SetSettings(const termios &settings) = 0;
+    virtual bool SetModemLines(int lines) = 0;
+    virtual bool SetLoopback(bool on) = 0;
+    virtual void Flush() = 0;
+    virtual ssize_t Write(const void *data, size_t size) = 0;
+    // What arrives within timeoutMs, up to `size` bytes; 0 when nothing does.
+    virtual ssize_t Read(void *data, size_t size, int timeoutMs) = 0;
+    virtual void Close() = 0;
+};
+
 struct SelfTestPlaces {
     std::string root = "/";       // proc, sys and run/lock
     std::string devices = "/dev"; // the ttyS device files
     // Taken earlier, while every process could be seen; read from root/proc when absent.
     std::optional<SerialDeviceUsers> users = std::nullopt;
+    // Stands in for the kernel's driver on every device; the driver's own when empty.
+    SerialDevice *device = nullptr;
 };
 
 // Tests the ports one after the other, so ports that share an IRQ do not hide each other.
+// Each is tested under its serial lock (SerialLock.h), and a signal that would end the
+// program waits until the device has its settings back and the lock is gone.
 std::vector<PortSelfTest> SelfTestPorts(const PortConfiguration &configuration,
                                         const SelfTestPlaces &places, BaudClock clock);
