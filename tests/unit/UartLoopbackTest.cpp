@@ -5,13 +5,21 @@
 #include "linux/UartLoopback.h"
 #include "CardExample.h"
 #include "CardTestFiles.h"
+#include "linux/SerialLock.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -154,6 +162,188 @@ TEST(PortsLeftAlone, AnotherProgramsOpenDeviceIsNamed) {
     EXPECT_TRUE(Contains(tests[5].message, "/dev/ttyS9 is open in process 4321 (minicom)"));
     EXPECT_TRUE(
         Contains(tests[6].message, "/dev/ttyS10 is open in process 4322 (\\x1B]0;owned\\x07)"));
+}
+
+} // namespace
+
+namespace {
+
+// Stands in for the kernel's driver: keeps the settings, the modem lines and the loopback
+// bit it is given, echoes what is written while looped back, and notes whether the device's
+// lock was this process's when it was opened. Raises `signalOnWrite` at the write, as a
+// user's Ctrl-C in the middle of the exchange would come.
+class StandInDevice : public SerialDevice {
+public:
+    explicit StandInDevice(std::string lockFolder)
+        : lockFolder_(std::move(lockFolder)) {
+        original.c_cflag = B115200 | CS8 | CREAD | HUPCL;
+        original.c_lflag = ICANON | ECHO;
+        settings = original;
+    }
+    int Open(const std::string &path) override {
+        opened.push_back(fs::path(path).filename().string());
+        const fs::path lock = fs::path(lockFolder_) / ("LCK.." + opened.back());
+        if (InspectSerialLock(lock.string()).pid != getpid()) ++openedUnlocked;
+        return 0;
+    }
+    bool Settings(termios &out, int &lines) override {
+        out = settings;
+        lines = modemLines;
+        return true;
+    }
+    bool SetSettings(const termios &in) override {
+        settings = in;
+        Note();
+        return true;
+    }
+    bool SetModemLines(int lines) override {
+        modemLines = lines;
+        Note();
+        return true;
+    }
+    bool SetLoopback(bool on) override {
+        loopback = on;
+        Note();
+        return true;
+    }
+    void Flush() override {}
+    ssize_t Write(const void *data, size_t size) override {
+        written = true;
+        Note();
+        if (signalOnWrite) raise(signalOnWrite);
+        if (loopback) echoed.append(static_cast<const char *>(data), size);
+        return static_cast<ssize_t>(size);
+    }
+    ssize_t Read(void *data, size_t size, int) override {
+        const size_t count = std::min(size, echoed.size());
+        std::memcpy(data, echoed.data(), count);
+        echoed.erase(0, count);
+        return static_cast<ssize_t>(count);
+    }
+    void Close() override {}
+
+    // Left as it was found.
+    bool Restored() const {
+        return !loopback && modemLines == kLines && settings.c_cflag == original.c_cflag &&
+               settings.c_lflag == original.c_lflag;
+    }
+
+    static constexpr int kLines = TIOCM_DTR | TIOCM_RTS;
+    termios original{};
+    termios settings{};
+    int modemLines = kLines;
+    bool loopback = false;
+    std::vector<std::string> opened; // ttyS4, ...
+    int openedUnlocked = 0;
+    int signalOnWrite = 0;
+    bool written = false;
+    std::string echoed;
+    // Where the state is written down at each change, for a test whose program the signal
+    // ends.
+    std::string stateFile;
+
+private:
+    void Note() const {
+        if (!stateFile.empty())
+            WriteText(stateFile, std::string(written ? "written, " : "") +
+                                     (Restored() ? "restored" : "changed"));
+    }
+
+    std::string lockFolder_;
+};
+
+struct LockCase {
+    const char *name;
+    std::function<void(const fs::path &lock)> make; // what lies at the lock's path
+    bool tested;                                    // or left alone
+};
+
+void PrintTo(const LockCase &c, std::ostream *stream) {
+    *stream << c.name;
+}
+
+class LockFiles : public testing::TestWithParam<LockCase> {};
+
+// Whatever lies at LCK..ttyS4: a live holder's lock in any of its forms leaves the device
+// alone, a stale one is taken over, and the device is only ever tested under this
+// process's own lock, which is gone afterwards.
+TEST_P(LockFiles, AreRespectedOrTakenOverAndTheTestHoldsItsOwn) {
+    const LockCase &c = GetParam();
+    SelfTestMachine machine;
+    const fs::path lock = machine.Root() / "run/lock/LCK..ttyS4";
+    if (c.make) c.make(lock);
+    StandInDevice device(lock.parent_path().string());
+    SelfTestPlaces places{machine.Root().Path().string(), (machine.Root() / "dev").string()};
+    places.device = &device;
+    const PortSelfTest portA = SelfTestPorts(Example({"B=2F0:3"}), places, BaudClock::X1)[0];
+
+    EXPECT_EQ(portA.verdict != SelfTestVerdict::Skipped, c.tested) << portA.message;
+    EXPECT_EQ(device.openedUnlocked, 0) << "tested without its own lock";
+    if (c.tested) {
+        EXPECT_EQ(device.opened.at(0), "ttyS4");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(lock))) << "its own lock is left behind";
+    } else {
+        EXPECT_TRUE(Contains(portA.message, "/dev/ttyS4")) << portA.message;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(lock))) << "another's lock was removed";
+    }
+    EXPECT_TRUE(device.Restored());
+}
+
+std::string TextPid(long pid, const char *format) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, pid);
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, LockFiles,
+    testing::Values(
+        LockCase{"None", {}, true},
+        LockCase{"TenByteText",
+                 [](const fs::path &lock) { WriteText(lock, TextPid(getppid(), "%10ld\n")); },
+                 false},
+        LockCase{"ShortText",
+                 [](const fs::path &lock) { WriteText(lock, TextPid(getppid(), "%ld\n")); }, false},
+        LockCase{"FourDigitsWithoutNewline",
+                 [](const fs::path &lock) { WriteText(lock, TextPid(1, "%04ld")); }, false},
+        LockCase{"Binary",
+                 [](const fs::path &lock) {
+                     const int pid = getppid();
+                     WriteText(lock, std::string(reinterpret_cast<const char *>(&pid), sizeof pid));
+                 },
+                 false},
+        LockCase{"Garbage", [](const fs::path &lock) { WriteText(lock, "no pid here\n"); }, true},
+        LockCase{"DeadProcess",
+                 [](const fs::path &lock) { WriteText(lock, TextPid(1999999999, "%10ld\n")); },
+                 true},
+        LockCase{"SymbolicLink",
+                 [](const fs::path &lock) {
+                     WriteText(lock.parent_path() / "elsewhere", TextPid(1999999999, "%10ld\n"));
+                     fs::create_symlink("elsewhere", lock);
+                 },
+                 false},
+        LockCase{"Fifo", [](const fs::path &lock) { mkfifo(lock.c_str(), 0644); }, false}),
+    [](const testing::TestParamInfo<LockCase> &info) { return info.param.name; });
+
+// SIGTERM in the middle of the exchange: the device gets its settings, modem lines and
+// loopback bit back and the lock goes before the signal ends the program.
+TEST(SelfTestSignal, WaitsUntilTheDeviceIsRestoredAndUnlocked) {
+    SelfTestMachine machine;
+    const fs::path lock = machine.Root() / "run/lock/LCK..ttyS4";
+    const fs::path state = machine.Root() / "device-state";
+    const auto testWithASignal = [&] {
+        StandInDevice device(lock.parent_path().string());
+        device.signalOnWrite = SIGTERM;
+        device.stateFile = state.string();
+        SelfTestPlaces places{machine.Root().Path().string(), (machine.Root() / "dev").string()};
+        places.device = &device;
+        SelfTestPorts(Example({"B=2F0:3"}), places, BaudClock::X1);
+        std::exit(0);
+    };
+    EXPECT_EXIT(testWithASignal(), testing::KilledBySignal(SIGTERM), "");
+    // What the device last held, as the stand-in wrote it down at each change.
+    EXPECT_EQ(ReadText(state), "written, restored") << "the signal cut the exchange short";
+    EXPECT_FALSE(fs::exists(fs::symlink_status(lock)));
 }
 
 } // namespace
