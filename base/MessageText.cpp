@@ -78,6 +78,15 @@ std::string Printable(std::string_view text) {
     return out;
 }
 
+std::string Escaped(std::string_view text) {
+    std::string marked;
+    for (char c : text) {
+        if (c == '\\' || c == '"') marked += '\\';
+        marked += c;
+    }
+    return Printable(marked);
+}
+
 std::string Quoted(std::string_view text) {
     return "\"" + Printable(text) + "\"";
 }

@@ -13,3 +13,8 @@ std::string Printable(std::string_view text);
 
 // Printable(text) in double quotes, as messages quote a word or a line.
 std::string Quoted(std::string_view text);
+
+// `text` for a record that must read back exactly as it was: a backslash becomes \\ and a
+// double quote \", then as Printable, so that neither a quote nor a literal "\x0A" in the
+// text can pass for the record's own.
+std::string Escaped(std::string_view text);

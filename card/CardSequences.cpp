@@ -74,7 +74,7 @@ CardWriting WriteCard(CardSession &card, uint32_t controlBase, const ConfigRegis
     Sequence sequence(card);
     CardWriting writing;
     const auto audited = [&] {
-        AuditWrite(controlBase, before, values, WriteResult(writing));
+        AuditWrite(card.Records(), controlBase, before, values, WriteResult(writing));
         return writing;
     };
     static_cast<CardOutcome &>(writing) = sequence.Begin(controlBase);

@@ -152,7 +152,7 @@ void ReportWrite(const WritePlan &plan, const std::string &result, const Command
 // A write the tool decides against once the card is read leaves its audit line too, as
 // every write does (WriteCard).
 void NotWritten(const WritePlan &plan, const std::string &result, const CommandContext &context) {
-    AuditWrite(*plan.line.base, plan.Before(), plan.values, result);
+    AuditWrite(context.card.Records(), *plan.line.base, plan.Before(), plan.values, result);
     ReportWrite(plan, result, context);
 }
 

@@ -154,7 +154,8 @@ int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
     const SerialConfMerge merge = MergeSerialConf(file.text, plan.entries);
     const auto audit = [&](const std::string &result) {
         SendAuditLine(SerialConfAuditLine(AuditUser(), file.path, merge.removed, merge.added,
-                                          result, AuditProgram()));
+                                          result, AuditProgram()),
+                      context.card.Records());
     };
     if (!merge.changed) {
         context.report.Out() << path << " already holds the card's lines; nothing to change.\n";

@@ -1301,6 +1301,7 @@ void WriteStandardMachine(const fs::path &root, int uarts = 4) {
         WriteText(folder / "irq", std::to_string(standard[number].second) + "\n");
     }
     WriteText(root / "sys/module/8250/parameters/nr_uarts", std::to_string(uarts) + "\n");
+    fs::create_directories(root / "run/lock");
 }
 
 // The kernel's ttyS4 to ttyS11 where the example puts the card's ports.

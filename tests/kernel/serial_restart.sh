@@ -55,8 +55,8 @@ before    serial         status           0
 before    serial         line             8250\.nr_uarts=[0-9]+
 before    install        status           0
 before    write          status           11
-before    audit          line             settings-card.*serial\.conf by root \(uid 0\): /etc/serial\.conf, removed none, added "/dev/ttyS4 port 0x300 irq 4 baud_base 115200 autoconfig"
-before    audit          line             settings-card.*write by root \(uid 0\): card at 3E0, registers 1-13 before FF(,FF){12}, to write 60,61,62,63,64,65,66,67,04,03,0A,0B,05: not written, no card answers$
+before    audit          line             settings-card.*serial\.conf by root \(uid 0\): "written", file "/etc/serial\.conf", removed none, added "/dev/ttyS4 port 0x300 irq 4 baud_base 115200 autoconfig"
+before    audit          line             settings-card.*write by root \(uid 0\): "not written, no card answers", card at 3E0, registers 1-13 before FF(,FF){12}, to write 60,61,62,63,64,65,66,67,04,03,0A,0B,05$
 before    root-conflicts status           0
 before    root-conflicts line             ^Warning: Port A at 170-177 overlaps the range 170-177 that the kernel gives to "0000:00:01\.1"
 before    root-conflicts line             ^Warning: Port D at 3D0-3D7 overlaps the range 3D4-3D5 that the kernel gives to "cga"

@@ -4,6 +4,7 @@
 #include "card/CardSequences.h"
 #include "CardTestFiles.h"
 #include "RecordingPorts.h"
+#include "card/AuditLog.h"
 #include "card/CardLock.h"
 #include "card/CardSession.h"
 #include "card/PortConfiguration.h"
@@ -78,7 +79,10 @@ protected:
         places_.root = root_.Path().string();
         places_.stateFolder = (root_ / "state").string();
         places_.lockWaitMs = 20;
+        // The writes' audit lines go nowhere: the records folder holds the card's alone.
+        previousSink_ = ReplaceAuditSink([](const std::string &) {});
     }
+    void TearDown() override { ReplaceAuditSink(previousSink_); }
 
     CardSimulator::Options Stored() const { return {statePath_.string()}; }
     // This program's session on `card`, through `ports` in front of it.
@@ -107,6 +111,7 @@ protected:
 
     TempFolder root_;
     CardPlaces places_;
+    AuditSink previousSink_;
     const fs::path statePath_ = root_ / "card/state.txt";
     FakeClock clock_;
 };

@@ -29,6 +29,7 @@ protected:
             Write(tty + QStringLiteral("irq"), QByteArray(ports[n][1]) + '\n');
         }
         Write("sys/module/8250/parameters/nr_uarts", "4\n");
+        QDir().mkpath(Root() + QStringLiteral("/run/lock"));
 
         Places.root = Root().toStdString();
         Places.stateFolder = (Folder.path() + QStringLiteral("/state")).toStdString();

@@ -338,12 +338,12 @@ TEST_F(PortResourcesTest, WritesLeaveAnAuditLineEach) {
     ReplaceAuditSink(previous);
 
     ASSERT_EQ(lines.size(), 2u);
-    const std::string start = AuditProgram() + ": write by " + AuditUser() + ": card at ";
-    EXPECT_EQ(lines[0], start + "300, registers 1-13 before unread, to write "
-                                "60,61,62,63,64,65,66,67,04,03,0A,0B,05: written and verified");
-    EXPECT_EQ(lines[1], start + "200, registers 1-13 before unread, to write "
-                                "60,61,62,63,64,65,66,67,04,03,0A,0B,05: written, but the card "
-                                "did not keep the bases of port(s) A, B, C, D, E, F, G, H");
+    const std::string start = AuditProgram() + ": write by " + AuditUser() + ": ";
+    EXPECT_EQ(lines[0], start + "\"written and verified\", card at 300, registers 1-13 before "
+                                "unread, to write 60,61,62,63,64,65,66,67,04,03,0A,0B,05");
+    EXPECT_EQ(lines[1], start + "\"written, but the card did not keep the bases of port(s) A, B, "
+                                "C, D, E, F, G, H\", card at 200, registers 1-13 before unread, "
+                                "to write 60,61,62,63,64,65,66,67,04,03,0A,0B,05");
 }
 
 TEST_F(PortResourcesTest, SpinnersGiveTheWrittenBasesNotTheEdits) {
