@@ -70,16 +70,47 @@ std::string DeviceJson(const std::optional<int> &device) {
     return ", \"device\": " + (device ? JsonString(SerialDevicePath(*device)) : "null");
 }
 
-// How the user gave the ports, to repeat in the commands the advice names.
+// A word as a shell reads it back: quoted when it holds anything but the usual characters.
+std::string ShellWord(const std::string &word) {
+    if (!word.empty() &&
+        word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+                               "/._-+:,=@%") == std::string::npos)
+        return word;
+    std::string quoted = "'";
+    for (char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return Printable(quoted + "'");
+}
+
+// How the user gave the ports, to repeat in the commands the advice names, with the
+// simulated card and its root when --root gave one.
 std::string PortsArguments(const CommandLine &line) {
-    if (!line.configFile.empty()) return "--config " + Printable(line.configFile);
-    if (!line.assignments.empty()) {
-        std::string words;
+    std::string words;
+    if (!line.configFile.empty()) {
+        words = "--config " + ShellWord(line.configFile);
+    } else if (!line.assignments.empty()) {
         for (const std::string &word : line.assignments)
-            words += (words.empty() ? "" : " ") + Printable(word);
-        return words;
+            words += (words.empty() ? "" : " ") + ShellWord(word);
+    } else {
+        words = "--base " + ToHex(*line.base, 3);
     }
-    return "--base " + ToHex(*line.base, 3);
+    if (!line.root.empty())
+        words +=
+            (line.simulatorState.empty() ? " --sim" : " --sim=" + ShellWord(line.simulatorState)) +
+            " --root=" + ShellWord(line.root);
+    return words;
+}
+
+// Who runs the command the advice names.
+enum class AsWho { User, Sudo, Root };
+
+// settings-card as the advice names it, on the system root this run read: SETTINGS_SYSROOT
+// goes along, through env for root, since sudo leaves the caller's environment behind.
+std::string Tool(const CommandLine &line, const CommandContext &context, AsWho who) {
+    const std::string sudo = who == AsWho::Sudo ? "sudo " : "";
+    if (!line.root.empty() || context.systemRoot == "/") return sudo + "settings-card";
+    const std::string variable = "SETTINGS_SYSROOT=" + ShellWord(context.systemRoot);
+    return sudo + (who == AsWho::User ? "" : "env ") + variable + " settings-card";
 }
 
 // The ports from --config, the words, or else the card's registers. The status is
@@ -169,8 +200,8 @@ int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
         for (const std::string &added : merge.added)
             context.report.Out() << "  + " << Printable(added) << "\n";
         if (!context.administrator) {
-            context.report.Error("changing " + path +
-                                 " needs root: run sudo settings-card serial --install " +
+            context.report.Error("changing " + path + " needs root: run " +
+                                 Tool(line, context, AsWho::Sudo) + " serial --install " +
                                  PortsArguments(line) + ". Nothing was changed.");
             return kExitNeedsRoot;
         }
@@ -201,11 +232,11 @@ int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
             << "Still needed: install Debian's setserial package (sudo apt install "
                "setserial), which gives the devices their ports at every start-up.\n";
     if (plan.kernelStepNeeded) context.report.Out() << "Still needed: " << KernelStep(plan) << "\n";
+    const std::string tool = Tool(line, context, AsWho::User);
     context.report.Out() << "Then remove the card's DF jumper and restart the machine; afterwards "
-                            "settings-card check "
-                         << PortsArguments(line) << " says whether the kernel has every port, and "
-                         << "settings-card selftest " << PortsArguments(line)
-                         << " sends data through each.\n";
+                         << tool << " check " << PortsArguments(line)
+                         << " says whether the kernel has every port, and " << tool << " selftest "
+                         << PortsArguments(line) << " sends data through each.\n";
     return kExitDone;
 }
 
@@ -263,14 +294,16 @@ int RunSerial(const CommandLine &line, const CommandContext &context) {
     for (size_t index = 0; index < plan.steps.size(); ++index) {
         context.report.Out() << "  " << ++step << ". " << plan.steps[index];
         if (index == plan.serialConfStep)
-            context.report.Out() << " As root: settings-card serial --install "
-                                 << PortsArguments(line) << ClockArgument(line) << ".";
+            context.report.Out() << " As root: " << Tool(line, context, AsWho::Root)
+                                 << " serial --install " << PortsArguments(line)
+                                 << ClockArgument(line) << ".";
         context.report.Out() << "\n";
     }
-    context.report.Out() << "  " << ++step << ". Then settings-card check " << PortsArguments(line)
-                         << ClockArgument(line)
-                         << " says whether the kernel has every port, and settings-card selftest "
-                         << PortsArguments(line) << " sends data through each.\n";
+    const std::string tool = Tool(line, context, AsWho::User);
+    context.report.Out() << "  " << ++step << ". Then " << tool << " check " << PortsArguments(line)
+                         << ClockArgument(line) << " says whether the kernel has every port, and "
+                         << tool << " selftest " << PortsArguments(line)
+                         << " sends data through each.\n";
     return kExitDone;
 }
 
@@ -304,8 +337,9 @@ int RunCheck(const CommandLine &line, const CommandContext &context) {
         context.report.Out() << "  To do: " << check.fix << "\n";
     }
     if (report.notReady == 0) {
-        context.report.Out() << "All eight ports are ready; settings-card selftest "
-                             << PortsArguments(line) << " sends data through each.\n";
+        context.report.Out() << "All eight ports are ready; " << Tool(line, context, AsWho::User)
+                             << " selftest " << PortsArguments(line)
+                             << " sends data through each.\n";
         return kExitDone;
     }
     context.report.Out() << report.notReady << " of the eight ports "

@@ -1346,9 +1346,12 @@ TEST_F(SettingsCard, SerialGivesTheDevicesTheirLinesAndTheStepsInOrder) {
          "8250.nr_uarts=12 to the kernel command line (in /etc/default/grub, inside the quotes "
          "of GRUB_CMDLINE_LINUX), then run sudo update-grub.",
          "  3. Put the lines for /dev/ttyS4 to /dev/ttyS11 into /etc/serial.conf.",
-         "As root: settings-card serial --install A=300:4 B=308:3",
+         // On the same root: sudo would leave SETTINGS_SYSROOT behind, env takes it along.
+         "As root: env SETTINGS_SYSROOT=" + root_.string() +
+             " settings-card serial --install A=300:4 B=308:3",
          "  4. Remove the card's DF jumper.", "  5. Restart the machine.",
-         "  6. Then settings-card check A=300:4", "settings-card selftest A=300:4"});
+         "  6. Then SETTINGS_SYSROOT=" + root_.string() + " settings-card check A=300:4",
+         "settings-card selftest A=300:4"});
     EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end())) << outcome;
     EXPECT_TRUE(PortLog(log_).empty()) << ReadText(log_);
 
@@ -1405,7 +1408,10 @@ TEST_F(SettingsCard, SerialReadsTheCardWhenNoPortsAreGiven) {
     const Outcome outcome = Run(Join({"serial", "--base", "300"}, Sim()));
     ASSERT_EQ(outcome.status, 0) << outcome;
     EXPECT_NE(outcome.out.find(kExampleLinesShown), std::string::npos) << outcome;
-    EXPECT_NE(outcome.out.find("settings-card check --base 300 says"), std::string::npos)
+    // The commands it names act on the same simulated card and root.
+    EXPECT_NE(outcome.out.find("settings-card check --base 300 --sim=" + state_.string() +
+                               " --root=" + root_.string() + " says"),
+              std::string::npos)
         << outcome;
     EXPECT_TRUE(RegisterWrites(PortLog(log_)).empty()) << ReadText(log_);
 
@@ -1434,7 +1440,8 @@ TEST_F(SettingsCard, SerialInstallWithoutRootOnlySaysWhatWouldChange) {
     EXPECT_NE(words.out.find("  + /dev/ttyS5 port 0x300 irq 4 baud_base 115200 autoconfig\n"),
               std::string::npos)
         << words;
-    EXPECT_NE(words.err.find(" needs root: run sudo settings-card serial --install A=300:4"),
+    EXPECT_NE(words.err.find(" needs root: run sudo env SETTINGS_SYSROOT=" + root_.string() +
+                             " settings-card serial --install A=300:4"),
               std::string::npos)
         << words;
     EXPECT_NE(words.err.find("Nothing was changed."), std::string::npos) << words;
