@@ -155,9 +155,10 @@ private:
                              : ""));
         if (line.json && !spec->takesJson) return Fail("--json does not go with " + command);
         if (line.json && line.configOutput) return Fail("choose --json or --config, not both");
-        if ((line.yes || line.dryRun || line.force) && !spec->Takes("--yes"))
-            return Fail("--yes, --dry-run and --force go with " + CommandsTaking("--yes") +
-                        " only");
+        if ((line.yes || line.dryRun) && !spec->Takes("--yes"))
+            return Fail("--yes and --dry-run go with " + CommandsTaking("--yes") + " only");
+        if (line.force && !spec->Takes("--force"))
+            return Fail("--force goes with " + CommandsTaking("--force") + " only");
         if (line.install && !spec->Takes("--install"))
             return Fail("--install goes with " + CommandsTaking("--install") + " only");
         if (line.install && line.json) return Fail("choose --json or --install, not both");

@@ -81,7 +81,7 @@ const std::array<CommandSpec, 8> kCommands = {{
      .run = RunSelfTest,
      .base = Base::UnlessPortsGiven,
      .takesPorts = true,
-     .options = {"--base BASE", "--config FILE", "--clock x1|x8"},
+     .options = {"--base BASE", "--config FILE", "--clock x1|x8", "--force"},
      .help = R"(  selftest --base BASE | --config FILE | A=300:4 ...
                                  after the restart: for each port, loop its UART back
                                  on itself (nothing leaves the connector), send a
@@ -90,6 +90,8 @@ const std::array<CommandSpec, 8> kCommands = {{
                                  device another program has open or locked, and gives
                                  each device its settings back
        [--clock x1|x8]           accepted as for serial and check
+       [--force]                 test a port even where a program of another user may
+                                 have it open (only root sees every program's files)
 )"},
     {.name = "serve",
      .takesJson = false,

@@ -26,7 +26,7 @@ struct CommandContext {
     bool administrator = false; // may change /etc/serial.conf
     // Which processes had serial devices open, as root saw it before dropping the
     // capabilities that show other processes' files; nothing for other users.
-    std::optional<SerialDeviceUsers> rootSerialUsers = std::nullopt;
+    std::optional<SerialDeviceScan> rootSerialUsers = std::nullopt;
 };
 
 int RunProbe(const CommandLine &line, const CommandContext &context);

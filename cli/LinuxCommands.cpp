@@ -357,8 +357,21 @@ int RunSelfTest(const CommandLine &line, const CommandContext &context) {
         << BaudClockName(clock) << ".\n";
     int failed = 0, skipped = 0;
     // Root saw which processes had the devices open before dropping its capabilities.
-    const SelfTestPlaces places{context.systemRoot, JoinRoot(context.systemRoot, "dev"),
-                                context.systemRoot == "/" ? context.rootSerialUsers : std::nullopt};
+    SelfTestPlaces places{context.systemRoot, JoinRoot(context.systemRoot, "dev"),
+                          context.systemRoot == "/" ? context.rootSerialUsers : std::nullopt};
+    if (!places.users) places.users = FindSerialDeviceUsers(context.systemRoot);
+    places.force = line.force;
+    if (places.users->unseen > 0)
+        context.report.Note("the open files of " + std::to_string(places.users->unseen) +
+                            (places.users->unseen == 1 ? " process" : " processes") +
+                            " of other users (root's among them) could not be looked at, so a port "
+                            "one of them has open cannot be ruled out: " +
+                            (line.force ? std::string("--force tests such ports anyway")
+                                        : "such ports are skipped. Run selftest as root (" +
+                                              Tool(line, context, AsWho::Sudo) + " selftest " +
+                                              PortsArguments(line) +
+                                              "), or give --force to test them anyway") +
+                            ".");
     std::vector<std::string> ports;
     for (const PortSelfTest &test : SelfTestPorts(*configuration, places, clock)) {
         ports.push_back(

@@ -61,7 +61,7 @@ int main(int argc, char *argv[]) {
     // other processes' open files to whoever holds every capability they hold, so root
     // reads both before its capabilities go; nobody else could see more anyway.
     std::optional<IoPortClaims> rootIoPorts;
-    std::optional<SerialDeviceUsers> rootSerialUsers;
+    std::optional<SerialDeviceScan> rootSerialUsers;
     if (geteuid() == 0) {
         rootIoPorts = ReadIoPortClaims("/");
         if (std::find(argv + 1, argv + argc, std::string_view("selftest")) != argv + argc)

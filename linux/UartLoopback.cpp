@@ -209,8 +209,8 @@ void Judge(PortSelfTest &test, const Exchange &exchange, const std::string &path
 
 } // namespace
 
-SerialDeviceUsers FindSerialDeviceUsers(const std::string &root) {
-    SerialDeviceUsers users;
+SerialDeviceScan FindSerialDeviceUsers(const std::string &root) {
+    SerialDeviceScan scan;
     std::error_code error;
     for (fs::directory_iterator entry(JoinRoot(root, "proc"), error), end; !error && entry != end;
          entry.increment(error)) {
@@ -219,19 +219,21 @@ SerialDeviceUsers FindSerialDeviceUsers(const std::string &root) {
             pid == std::to_string(getpid()))
             continue;
         std::error_code unreadable;
-        for (fs::directory_iterator fd(entry->path() / "fd", unreadable), last;
-             !unreadable && fd != last; fd.increment(unreadable)) {
+        fs::directory_iterator fd(entry->path() / "fd", unreadable);
+        // A process that has ended meanwhile holds nothing; one whose files are hidden may.
+        if (unreadable && unreadable != std::errc::no_such_file_or_directory) ++scan.unseen;
+        for (fs::directory_iterator last; !unreadable && fd != last; fd.increment(unreadable)) {
             std::error_code ignored;
             const std::string target = fs::read_symlink(fd->path(), ignored).string();
-            if (!target.starts_with("/dev/ttyS") || users.count(target)) continue;
+            if (!target.starts_with("/dev/ttyS") || scan.users.count(target)) continue;
             std::string name, why;
             ReadSmallFile((entry->path() / "comm").string(), name, why);
             while (!name.empty() && name.back() == '\n')
                 name.pop_back();
-            users[target] = pid + (name.empty() ? "" : " (" + Printable(name) + ")");
+            scan.users[target] = pid + (name.empty() ? "" : " (" + Printable(name) + ")");
         }
     }
-    return users;
+    return scan;
 }
 
 std::vector<PortSelfTest> SelfTestPorts(const PortConfiguration &configuration,
@@ -240,8 +242,8 @@ std::vector<PortSelfTest> SelfTestPorts(const PortConfiguration &configuration,
     // tested; the check after the restart says which those are, and why not the others.
     const LinuxPortsState state = ReadLinuxPortsState(places.root);
     const std::vector<KernelPortCheck> checks = CheckKernelPorts(configuration, state, clock);
-    const SerialDeviceUsers users =
-        places.users ? *places.users : FindSerialDeviceUsers(places.root);
+    const SerialDeviceScan scan = places.users ? *places.users : FindSerialDeviceUsers(places.root);
+    const SerialDeviceUsers &users = scan.users;
     std::vector<PortSelfTest> tests;
     for (const KernelPortCheck &check : checks) {
         PortSelfTest test;
@@ -275,6 +277,10 @@ std::vector<PortSelfTest> SelfTestPorts(const PortConfiguration &configuration,
                    user != users.end()) {
             test.verdict = SelfTestVerdict::Skipped;
             test.message = "skipped: " + path + " is open in process " + user->second;
+        } else if (scan.unseen > 0 && !places.force) {
+            test.verdict = SelfTestVerdict::Skipped;
+            test.message = "skipped: a program of another user may have " + path +
+                           " open, which this one cannot see";
         } else {
             // A signal waits until the device has its settings back and the lock is gone.
             const DeferredTermination deferred;

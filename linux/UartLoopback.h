@@ -39,7 +39,13 @@ struct PortSelfTest {
 // processes whose open files this one may see are found: root's own, once it has dropped
 // its capabilities, are hidden from it, so root takes this list first.
 using SerialDeviceUsers = std::map<std::string, std::string>;
-SerialDeviceUsers FindSerialDeviceUsers(const std::string &root);
+struct SerialDeviceScan {
+    SerialDeviceUsers users;
+    // Processes whose open files this one may not see (another user's, root's): any of them
+    // may hold a device.
+    int unseen = 0;
+};
+SerialDeviceScan FindSerialDeviceUsers(const std::string &root);
 
 // The calls the loopback test makes on one serial device: the kernel's driver's, or a
 // test's stand-in for them.
@@ -64,7 +70,10 @@ struct SelfTestPlaces {
     std::string root = "/";       // proc, sys and run/lock
     std::string devices = "/dev"; // the ttyS device files
     // Taken earlier, while every process could be seen; read from root/proc when absent.
-    std::optional<SerialDeviceUsers> users = std::nullopt;
+    std::optional<SerialDeviceScan> users = std::nullopt;
+    // Test a device even where a process that could not be looked at may hold it; without
+    // it such devices are skipped.
+    bool force = false;
     // Stands in for the kernel's driver on every device; the driver's own when empty.
     SerialDevice *device = nullptr;
 };

@@ -504,9 +504,9 @@ std::vector<QuietLine> QuietLines() {
         {"json_with_serve", {"serve", "--json"}, 2, "", "--json does not go with serve"},
         {"json_and_config", Join(read, {"--json", "--config"}), 2, "",
          "choose --json or --config, not both"},
-        {"yes_with_read", Join(read, {"--yes"}), 2, "",
-         "--yes, --dry-run and --force go with write only"},
-        {"force_with_read", Join(read, {"--force"}), 2, "", "go with write only"},
+        {"yes_with_read", Join(read, {"--yes"}), 2, "", "--yes and --dry-run go with write only"},
+        {"force_with_read", Join(read, {"--force"}), 2, "",
+         "--force goes with write and selftest only"},
         {"write_without_ports", write, 2, "", "write needs either --config FILE or the ports"},
         {"verify_without_file",
          {"verify", "--base", "300"},
@@ -1649,6 +1649,37 @@ TEST_F(SettingsCard, SelftestSaysPerPortWhyItCouldNotTest) {
                "PC's own COM1 (/dev/ttyS0, the system console)",
                "0 of the eight ports passed, 8 failed.\n"});
     EXPECT_EQ(card_test::FilesIn(root_ / "dev").size(), 7u) << "the device files stay as they were";
+}
+
+// Run by someone other than root, selftest cannot see what root's or another user's
+// programs have open: it says so once and skips the ports, unless --force says to test them.
+TEST_F(SettingsCard, SelftestWithoutRootSkipsPortsItCannotRuleOut) {
+    WriteStandardMachine(root_, 12);
+    WriteExampleKernelPorts(root_);
+    for (int device = 4; device < 12; ++device)
+        WriteText(root_ / ("dev/ttyS" + std::to_string(device)), "");
+    fs::permissions(root_ / "run/lock", fs::perms::all | fs::perms::sticky_bit);
+    // Root's process with a device open, whose open files only root may list.
+    fs::create_directories(root_ / "proc/4321/fd");
+    fs::create_symlink("/dev/ttyS4", root_ / "proc/4321/fd/3");
+    fs::permissions(root_ / "proc/4321/fd", fs::perms::owner_all);
+    replacements_ = {"SETTINGS_SYSROOT=" + root_.string()};
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run the tool as another user";
+
+    const Outcome skipped = RunWithoutRoot(Join({"selftest"}, kExample));
+    EXPECT_EQ(skipped.status, 0) << skipped;
+    EXPECT_NE(skipped.out.find("port A  /dev/ttyS4  base 300  IRQ 4: skipped: a program of "
+                               "another user may have "),
+              std::string::npos)
+        << skipped;
+    const size_t note = skipped.err.find("could not be looked at");
+    EXPECT_NE(note, std::string::npos) << skipped;
+    EXPECT_EQ(note, skipped.err.rfind("could not be looked at")) << "said more than once";
+    EXPECT_NE(skipped.err.find("give --force to test them anyway"), std::string::npos) << skipped;
+
+    const Outcome forced = RunWithoutRoot(Join({"selftest", "--force"}, kExample));
+    EXPECT_EQ(forced.out.find("skipped"), std::string::npos) << forced;
+    EXPECT_NE(forced.err.find("--force tests such ports anyway"), std::string::npos) << forced;
 }
 
 // Every command's --json output is one object of the schema the manual gives, whatever
