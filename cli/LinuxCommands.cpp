@@ -101,6 +101,15 @@ std::string PortsArguments(const CommandLine &line) {
     return words;
 }
 
+// A loopback test killed outright left a device looped back: given its settings back now,
+// and said.
+void RestoreKilledTests(const CommandContext &context) {
+    SelfTestPlaces places{context.systemRoot, JoinRoot(context.systemRoot, "dev")};
+    places.records = context.card.Records();
+    for (const RestoredDevice &restored : RestoreAfterKilledTests(places))
+        context.report.Note(restored.message);
+}
+
 // Who runs the command the advice names.
 enum class AsWho { User, Sudo, Root };
 
@@ -311,6 +320,7 @@ int RunCheck(const CommandLine &line, const CommandContext &context) {
     const auto [configuration, status] = PortsToHand(line, context);
     if (!configuration) return status;
     const BaudClock clock = line.clock.value_or(BaudClock::X1);
+    RestoreKilledTests(context);
     const KernelPortsReport report =
         CheckAfterRestart(*configuration, ReadLinuxState(context), clock);
     for (const std::string &note : report.notes)
@@ -361,6 +371,8 @@ int RunSelfTest(const CommandLine &line, const CommandContext &context) {
                           context.systemRoot == "/" ? context.rootSerialUsers : std::nullopt};
     if (!places.users) places.users = FindSerialDeviceUsers(context.systemRoot);
     places.force = line.force;
+    places.records = context.card.Records();
+    RestoreKilledTests(context);
     if (places.users->unseen > 0)
         context.report.Note("the open files of " + std::to_string(places.users->unseen) +
                             (places.users->unseen == 1 ? " process" : " processes") +

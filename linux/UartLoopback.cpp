@@ -1,8 +1,10 @@
 #include "linux/UartLoopback.h"
 
+#include "base/HexText.h"
 #include "base/MessageText.h"
 #include "base/SystemFiles.h"
 #include "card/DeferredTermination.h"
+#include "card/PortConfiguration.h"
 #include "linux/SerialLock.h"
 
 #include <array>
@@ -75,6 +77,63 @@ private:
     int fd_ = -1;
 };
 
+// The record of a device's settings while it is looped back: the process, then the
+// settings and modem lines as the kernel gave them, in hex.
+std::string RecordPath(const CardRecords &records, int device) {
+    return records.Path("selftest-ttyS" + std::to_string(device) + ".txt");
+}
+
+std::string Hex(const void *data, size_t size) {
+    std::string text;
+    for (size_t i = 0; i < size; ++i)
+        text += ToHex(static_cast<const unsigned char *>(data)[i], 2);
+    return text;
+}
+
+bool FromHex(const std::string &text, void *data, size_t size) {
+    if (text.size() != 2 * size) return false;
+    for (size_t i = 0; i < size; ++i) {
+        const std::optional<uint32_t> byte = ParseHex(text.substr(2 * i, 2));
+        if (!byte) return false;
+        static_cast<unsigned char *>(data)[i] = static_cast<unsigned char>(*byte);
+    }
+    return true;
+}
+
+struct SettingsRecord {
+    long pid = 0;
+    termios settings{};
+    int modemLines = 0;
+};
+
+std::string FormatRecord(const termios &settings, int modemLines) {
+    return "# A serial device in its loopback test; removed when it has its settings back.\n"
+           "pid " +
+           std::to_string(getpid()) + "\ntermios " + Hex(&settings, sizeof settings) + "\nlines " +
+           Hex(&modemLines, sizeof modemLines) + "\n";
+}
+
+std::optional<SettingsRecord> ParseRecord(const std::string &path) {
+    std::string text, error;
+    if (!ReadSmallFile(path, text, error)) return std::nullopt;
+    SettingsRecord record;
+    bool settings = false, lines = false;
+    for (const std::string &line : SplitLines(text)) {
+        const size_t blank = line.find(' ');
+        const std::string key = line.substr(0, blank);
+        const std::string value = blank == std::string::npos ? "" : line.substr(blank + 1);
+        if (key == "pid") record.pid = std::strtol(value.c_str(), nullptr, 10);
+        if (key == "termios") settings = FromHex(value, &record.settings, sizeof record.settings);
+        if (key == "lines") lines = FromHex(value, &record.modemLines, sizeof record.modemLines);
+    }
+    if (record.pid <= 0 || !settings || !lines) return std::nullopt;
+    return record;
+}
+
+bool ProcessGone(long pid) {
+    return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
 std::optional<uint64_t> IrqCount(const std::string &root, uint32_t irq) {
     return InterruptCount(ReadInterruptUses(root), irq);
 }
@@ -90,7 +149,7 @@ struct Exchange {
 // Opens the device exclusively, loops it back, sends the pattern and reads what returns,
 // then gives the device its settings back.
 Exchange LoopBack(SerialDevice &device, const std::string &path, const std::string &root,
-                  uint32_t irq) {
+                  uint32_t irq, const std::optional<std::string> &recordPath) {
     Exchange exchange;
     if (const int error = device.Open(path)) {
         exchange.openError = error;
@@ -102,6 +161,14 @@ Exchange LoopBack(SerialDevice &device, const std::string &path, const std::stri
     if (!device.Settings(saved, savedLines)) {
         exchange.setupProblem =
             std::string("its settings could not be read (") + std::strerror(errno) + ")";
+        device.Close();
+        return exchange;
+    }
+    // Should this process be killed outright, the next test gives the settings back.
+    std::string unrecorded;
+    if (recordPath &&
+        !WriteRecordAtomically(*recordPath, FormatRecord(saved, savedLines), unrecorded)) {
+        exchange.setupProblem = "its settings could not be recorded first (" + unrecorded + ")";
         device.Close();
         return exchange;
     }
@@ -137,6 +204,7 @@ Exchange LoopBack(SerialDevice &device, const std::string &path, const std::stri
     device.SetModemLines(savedLines);
     device.SetSettings(saved);
     device.Close();
+    if (recordPath) unlink(recordPath->c_str());
     return exchange;
 }
 
@@ -236,6 +304,57 @@ SerialDeviceScan FindSerialDeviceUsers(const std::string &root) {
     return scan;
 }
 
+std::vector<RestoredDevice> RestoreAfterKilledTests(const SelfTestPlaces &places) {
+    std::vector<RestoredDevice> restored;
+    if (!places.records) return restored;
+    const CardRecords &records = *places.records;
+    const std::string start = records.prefix + "selftest-ttyS";
+    std::error_code error;
+    for (fs::directory_iterator entry(records.folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (!name.starts_with(start) || !name.ends_with(".txt")) continue;
+        const std::string number = name.substr(start.size(), name.size() - start.size() - 4);
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) continue;
+        const int device = std::stoi(number);
+        const std::string recordPath = entry->path().string();
+        const std::optional<SettingsRecord> record = ParseRecord(recordPath);
+        if (record && !ProcessGone(record->pid)) continue; // a test under way
+        const std::string path =
+            (fs::path(places.devices) / ("ttyS" + std::to_string(device))).string();
+        RestoredDevice done{device, {}};
+        if (!record) {
+            done.message = "A record of a loopback test of " + path +
+                           " could not be read, so its settings could not be given back (" +
+                           recordPath + ").";
+        } else {
+            KernelSerialDevice kernel;
+            SerialDevice &serial = places.device ? *places.device : kernel;
+            const int failed = serial.Open(path);
+            const bool back = !failed && serial.SetLoopback(false) &&
+                              serial.SetModemLines(record->modemLines) &&
+                              serial.SetSettings(record->settings);
+            serial.Close();
+            // Its lock goes with it, when it is still the killed test's.
+            const std::string lock = LockPath(places.root, device);
+            if (const SerialLockFinding found = InspectSerialLock(lock);
+                found.state == SerialLockFinding::State::Stale && found.pid == record->pid)
+                unlink(lock.c_str());
+            done.message =
+                back ? "A loopback test of " + path + " (process " + std::to_string(record->pid) +
+                           ") was killed before it could give the device its settings "
+                           "back; they are given back now, and its lock removed."
+                     : "A loopback test of " + path + " (process " + std::to_string(record->pid) +
+                           ") was killed before it could give the device its settings "
+                           "back, and they cannot be given back now (" +
+                           std::strerror(failed ? failed : errno) + ").";
+            if (back) unlink(recordPath.c_str());
+        }
+        restored.push_back(done);
+    }
+    return restored;
+}
+
 std::vector<PortSelfTest> SelfTestPorts(const PortConfiguration &configuration,
                                         const SelfTestPlaces &places, BaudClock clock) {
     // Only a port the kernel has at its base with a UART found (or forced) there can be
@@ -290,8 +409,12 @@ std::vector<PortSelfTest> SelfTestPorts(const PortConfiguration &configuration,
             // A device on another IRQ than the card's is tested on the kernel's: the one
             // its interrupts are counted on.
             if (own.Held())
-                Judge(test, LoopBack(device, path, places.root, check.kernelIrq), path,
-                      check.kernelIrq);
+                Judge(test,
+                      LoopBack(device, path, places.root, check.kernelIrq,
+                               places.records
+                                   ? std::optional(RecordPath(*places.records, *check.device))
+                                   : std::nullopt),
+                      path, check.kernelIrq);
             else
                 Locked(test, own.Refusal(), path, *check.device);
         }

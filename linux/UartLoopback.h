@@ -6,6 +6,7 @@
 // group); a device that another program has open or has locked is left alone, and each
 // device tested gets its settings back.
 
+#include "card/WriteJournal.h"
 #include "linux/LinuxPorts.h"
 
 #include <map>
@@ -33,6 +34,12 @@ struct PortSelfTest {
     SelfTestVerdict verdict = SelfTestVerdict::NotTested;
     std::string message;   // "ok", "no UART: ...", "skipped: ..."; lower case, no full stop
     std::string clockNote; // the device's baud_base does not follow the card's clock
+};
+
+// A device a test left in loopback when it was killed, given its settings back.
+struct RestoredDevice {
+    int device = 0;      // N of /dev/ttySN
+    std::string message; // what was found and done, a sentence
 };
 
 // Which process has which /dev/ttyS device open: "/dev/ttyS4" -> "1234 (minicom)". Only
@@ -74,9 +81,17 @@ struct SelfTestPlaces {
     // Test a device even where a process that could not be looked at may hold it; without
     // it such devices are skipped.
     bool force = false;
+    // Where a test records each device's settings while the device is looped back
+    // (selftest-ttySN.txt), so that a test killed outright (SIGKILL) is undone by the next;
+    // nowhere when absent.
+    std::optional<CardRecords> records = std::nullopt;
     // Stands in for the kernel's driver on every device; the driver's own when empty.
     SerialDevice *device = nullptr;
 };
+
+// Gives back their settings, modem lines and loopback bit to the devices whose test was
+// killed before it could (its record there, its process gone), and removes its lock.
+std::vector<RestoredDevice> RestoreAfterKilledTests(const SelfTestPlaces &places);
 
 // Tests the ports one after the other, so ports that share an IRQ do not hide each other.
 // Each is tested under its serial lock (SerialLock.h), and a signal that would end the

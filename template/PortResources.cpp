@@ -407,11 +407,16 @@ void TMainForm::CheckLinuxPortsClick(TObject *) {
     const BaudClock clock = ChosenBaudClock();
     const KernelPortsReport report =
         CheckAfterRestart(*configuration, ReadLinuxPortsState(FCardPlaces.root), clock);
-    const SelfTestPlaces places{FCardPlaces.root, JoinRoot(FCardPlaces.root, "dev")};
+    SelfTestPlaces places{FCardPlaces.root, JoinRoot(FCardPlaces.root, "dev")};
+    places.records = CurrentCardSession().Records();
     ShowLinuxPorts(QStringLiteral("Linux Serial Ports Check"),
                    KernelPortsCheckText(report.ports, report.notes), {},
                    [configuration = *configuration, places, clock] {
-                       return SelfTestText(SelfTestPorts(configuration, places, clock));
+                       // A test killed outright is undone first, and said.
+                       String restored;
+                       for (const RestoredDevice &device : RestoreAfterKilledTests(places))
+                           restored += QString::fromStdString(device.message) + u'\n';
+                       return restored + SelfTestText(SelfTestPorts(configuration, places, clock));
                    });
 }
 

@@ -19,6 +19,7 @@
 
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -344,6 +345,51 @@ TEST(SelfTestSignal, WaitsUntilTheDeviceIsRestoredAndUnlocked) {
     // What the device last held, as the stand-in wrote it down at each change.
     EXPECT_EQ(ReadText(state), "written, restored") << "the signal cut the exchange short";
     EXPECT_FALSE(fs::exists(fs::symlink_status(lock)));
+}
+
+// SIGKILL cannot be held back: the test killed outright leaves the device looped back and
+// its lock behind, but also the record of the device's settings, with which the next test
+// (or check) gives them back and removes the lock. A test still under way is left alone.
+TEST(SelfTestSignal, KilledOutrightIsUndoneByTheNext) {
+    SelfTestMachine machine;
+    const fs::path lock = machine.Root() / "run/lock/LCK..ttyS4";
+    const fs::path records = machine.Root() / "records";
+    fs::create_directories(records);
+    SelfTestPlaces places{machine.Root().Path().string(), (machine.Root() / "dev").string()};
+    places.records = CardRecords(records.string());
+    const pid_t child = fork();
+    if (child == 0) {
+        StandInDevice device(lock.parent_path().string());
+        device.signalOnWrite = SIGKILL;
+        SelfTestPlaces killed = places;
+        killed.device = &device;
+        SelfTestPorts(Example({"B=2F0:3"}), killed, BaudClock::X1);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_TRUE(fs::exists(records / "selftest-ttyS4.txt"));
+    ASSERT_TRUE(fs::exists(lock));
+    // Another test's record, of a process that is still there.
+    WriteText(records / "selftest-ttyS9.txt", "pid " + std::to_string(getppid()) + "\ntermios " +
+                                                  std::string(2 * sizeof(termios), '0') +
+                                                  "\nlines 00000000\n");
+
+    // As the killed test left the device: raw, looped back.
+    StandInDevice device(lock.parent_path().string());
+    device.loopback = true;
+    device.settings.c_lflag = 0;
+    device.modemLines = 0;
+    places.device = &device;
+    const std::vector<RestoredDevice> restored = RestoreAfterKilledTests(places);
+    ASSERT_EQ(restored.size(), 1u);
+    EXPECT_EQ(restored[0].device, 4);
+    EXPECT_TRUE(Contains(restored[0].message, "given back now")) << restored[0].message;
+    EXPECT_TRUE(device.Restored());
+    EXPECT_FALSE(fs::exists(lock));
+    EXPECT_FALSE(fs::exists(records / "selftest-ttyS4.txt"));
+    EXPECT_TRUE(fs::exists(records / "selftest-ttyS9.txt"));
 }
 
 } // namespace
