@@ -9,7 +9,8 @@
 #   restart  the same machine with them: check and selftest must pass, and every port must
 #            carry data back through its UART's loopback with interrupts on its IRQ;
 #            selftest leaves alone a device another program has open or has locked, and
-#            gives each device it tested its settings back
+#            gives each device it tested its settings back, also when SIGTERM comes in the
+#            middle of a device's test
 #   faults   port D's UART missing; ports A and B wired to IRQ 7, not to their own IRQs 4
 #            and 3 (on IRQ 4, COM1's interrupts must not make up for port A's)
 #   forced   port D's UART missing while serial.conf forces its type, as older lines did
@@ -77,6 +78,9 @@ restart   selftest-busy  ports:ABCDEH     \bok\b
 restart   selftest-busy  ports:F          skipped: /dev/ttyS9 is open in process [0-9]+ \(sleep\)
 restart   selftest-busy  ports:G          skipped: process [0-9]+ has locked /dev/ttyS10 \(/run/lock/LCK\.\.ttyS10\)
 restart   selftest-busy  line             ttyS4.s settings are as they were
+restart   selftest-term  line             ^selftest ended with status 143$
+restart   selftest-term  line             ^the ports. settings are as they were$
+restart   selftest-term  line             ^no lock is left$
 faults    loopback       ports:CEFGH      : ok,
 faults    loopback       ports:D          no UART
 faults    loopback       ports:AB         no interrupts
@@ -229,7 +233,8 @@ step loopback card_loopback $layout
 EOF
 )"
 boot restart "$(uarts "$layout")" "$parameter" "$after_restart_steps
-step selftest-busy busy_selftest \$ports" "${carried[@]}" || true
+step selftest-busy busy_selftest \$ports
+step selftest-term interrupted_selftest \$ports" "${carried[@]}" || true
 
 # 3. Port D's UART missing; ports A and B on IRQ 7 while the card is set to IRQs 4 and 3.
 faulty_uarts="$(uarts "$layout" | sed 's/318:11 //; s/300:4 /300:7 /; s/308:3 /308:7 /')"

@@ -81,6 +81,40 @@ busy_selftest() {
     return $status
 }
 
+# interrupted_selftest PORT=VALUE...: settings-card selftest sent SIGTERM in the middle of
+# a device's test (while it holds the device's lock); says how it ended, whether every card
+# port has its settings as before (stty and setserial read them back) and whether a lock is
+# left behind.
+interrupted_selftest() {
+    devices="4 5 6 7 8 9 10 11"
+    for n in $devices; do stty -F "/dev/ttyS$n" 19200 -echo; done
+    settings() {
+        for n in $devices; do
+            stty -F "/dev/ttyS$n" -g
+            setserial -g "/dev/ttyS$n"
+        done
+    }
+    before="$(settings)"
+    settings-card selftest "$@" >/tmp/interrupted.out 2>&1 &
+    tester=$!
+    while ! ls /run/lock/LCK..ttyS* >/dev/null 2>&1; do :; done
+    kill -TERM "$tester"
+    wait "$tester"
+    echo "selftest ended with status $?"
+    after="$(settings)"
+    if [ "$after" = "$before" ]; then
+        echo "the ports' settings are as they were"
+    else
+        echo "the ports' settings changed:"
+        echo "$after"
+    fi
+    if ls /run/lock/LCK..ttyS* >/dev/null 2>&1; then
+        echo "a lock is left: $(ls /run/lock)"
+    else
+        echo "no lock is left"
+    fi
+}
+
 # as_user COMMAND...: the command as the user nobody, without root's capabilities.
 as_user() {
     su -s /bin/sh -c '"$0" "$@"' nobody -- "$@"
