@@ -78,6 +78,17 @@ std::string Printable(std::string_view text) {
     return out;
 }
 
+std::string ShellWord(const std::string &word) {
+    if (!word.empty() &&
+        word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+                               "/._-+:,=@%") == std::string::npos)
+        return word;
+    std::string quoted = "'";
+    for (char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return Printable(quoted + "'");
+}
+
 std::string Escaped(std::string_view text) {
     std::string marked;
     for (char c : text) {

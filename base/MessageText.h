@@ -14,6 +14,10 @@ std::string Printable(std::string_view text);
 // Printable(text) in double quotes, as messages quote a word or a line.
 std::string Quoted(std::string_view text);
 
+// A word as a shell reads it back: in single quotes when it holds anything but letters,
+// digits and / . _ - + : , = @ %, and Printable.
+std::string ShellWord(const std::string &word);
+
 // `text` for a record that must read back exactly as it was: a backslash becomes \\ and a
 // double quote \", then as Printable, so that neither a quote nor a literal "\x0A" in the
 // text can pass for the record's own.

@@ -70,18 +70,6 @@ std::string DeviceJson(const std::optional<int> &device) {
     return ", \"device\": " + (device ? JsonString(SerialDevicePath(*device)) : "null");
 }
 
-// A word as a shell reads it back: quoted when it holds anything but the usual characters.
-std::string ShellWord(const std::string &word) {
-    if (!word.empty() &&
-        word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
-                               "/._-+:,=@%") == std::string::npos)
-        return word;
-    std::string quoted = "'";
-    for (char c : word)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return Printable(quoted + "'");
-}
-
 // How the user gave the ports, to repeat in the commands the advice names, with the
 // simulated card and its root when --root gave one.
 std::string PortsArguments(const CommandLine &line) {

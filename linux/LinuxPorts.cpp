@@ -107,6 +107,7 @@ LinuxPortsState ReadLinuxPortsState(const std::string &root,
     state.portClaims = ReadPortClaims(root, state.claims, state.serial);
     state.serialConf = ReadSerialConf(root);
     state.setserialInstalled = SetserialInstalled(root);
+    state.root = root;
     return state;
 }
 
@@ -316,12 +317,7 @@ std::string ClockMismatch(const KernelSerialPort &device, BaudClock clock) {
 
 namespace {
 
-// The commands the fixes name.
-const std::string kWriteCard = "settings-card write";
-const std::string kHandToLinux = "settings-card serial";
-const std::string kReadCard = "settings-card read";
-const std::string kInstallLines = "sudo settings-card serial --install";
-const std::string kSelfTest = "settings-card selftest";
+// The commands the fixes name that are not settings-card's.
 const std::string kUpdateGrub = "sudo update-grub";
 const std::string kInstallSetserialPackage = "sudo apt install setserial";
 
@@ -335,6 +331,19 @@ public:
         , state_(state)
         , clock_(clock)
         , lines_(ParseSerialConf(state.serialConf.text)) {
+        // On the same root as this check: sudo leaves the caller's SETTINGS_SYSROOT
+        // behind, env takes it along.
+        const std::string root = state.root.empty() || state.root == "/"
+                                     ? std::string()
+                                     : "SETTINGS_SYSROOT=" + ShellWord(state.root) + " ";
+        const std::string tool = root + "settings-card";
+        const std::string rootTool =
+            "sudo " + (root.empty() ? "" : "env " + root) + "settings-card";
+        writeCard_ = tool + " write";
+        handToLinux_ = tool + " serial";
+        readCard_ = tool + " read";
+        selfTest_ = tool + " selftest";
+        installLines_ = rootTool + " serial --install";
         // One nr_uarts for every port that lacks its device.
         for (int port = 0; port < kPortCount; ++port)
             if (const SerialConfEntry *line = LineFor(configuration.bases[port]))
@@ -375,10 +384,10 @@ private:
                         std::to_string(com) +
                         (device ? " (" + DescribeKernelSerialPort(*device) + ")" : "") +
                         ", not a port the card can be given";
-        check.commands = {kWriteCard, kHandToLinux};
+        check.commands = {writeCard_, handToLinux_};
         check.fix = "Give " + PortName(check.port) +
                     " another base: with the DF jumper fitted, write the card again (" +
-                    kWriteCard + "), then hand the new bases to Linux (" + kHandToLinux + ").";
+                    writeCard_ + "), then hand the new bases to Linux (" + handToLinux_ + ").";
     }
 
     // The kernel has a device at the port's base: the card's port, if all else agrees.
@@ -399,18 +408,18 @@ private:
             check.state = KernelPortState::NoUart;
             check.message = "no UART answers at " + HexAddress(check.base) + ": the kernel has " +
                             path + " there, but found no chip (type unknown)";
-            check.commands = {kReadCard, setserial};
+            check.commands = {readCard_, setserial};
             check.fix = "Make sure the card is in the stack with its DF jumper out and that "
                         "its registers hold this base (fit the DF jumper and run " +
-                        kReadCard + "), then run " + setserial + " (or restart).";
+                        readCard_ + "), then run " + setserial + " (or restart).";
         } else if (device.irq != check.irq) {
             check.state = KernelPortState::DifferentIrq;
             check.message = "the kernel has it with a different IRQ: " + path + " at " +
                             HexAddress(check.base) + " has irq " + std::to_string(device.irq) +
                             ", not " + std::to_string(check.irq);
-            check.commands = {kInstallLines, setserial};
+            check.commands = {installLines_, setserial};
             check.fix = "Give " + path + " irq " + std::to_string(check.irq) +
-                        " in /etc/serial.conf (" + kInstallLines + ") and now with " + setserial +
+                        " in /etc/serial.conf (" + installLines_ + ") and now with " + setserial +
                         "; if the card's IRQ is the one the kernel has, write the card again.";
         } else if (line && line->device == device.number && !line->forcedType.empty()) {
             // The kernel reports the type it was told even where no chip answers.
@@ -420,9 +429,9 @@ private:
                             " instead of letting it probe the chip, so the kernel reports "
                             "one whether or not a UART answers at " +
                             HexAddress(check.base);
-            check.commands = {kInstallLines, setserial, kSelfTest};
-            check.fix = "Rewrite the card's lines without the forced type (" + kInstallLines +
-                        "), then run " + setserial + " (or restart); " + kSelfTest +
+            check.commands = {installLines_, setserial, selfTest_};
+            check.fix = "Rewrite the card's lines without the forced type (" + installLines_ +
+                        "), then run " + setserial + " (or restart); " + selfTest_ +
                         " tests the port.";
         } else {
             check.clockNote = ClockMismatch(device, clock_);
@@ -458,9 +467,9 @@ private:
             "not known to the kernel yet: no /dev/ttyS device is at " + HexAddress(check.base);
         const std::optional<int> uarts = state_.serial.uartCount;
         if (!line) {
-            check.commands = {kInstallLines};
+            check.commands = {installLines_};
             check.fix = "/etc/serial.conf has no line for " + HexAddress(check.base) +
-                        ": put the card's lines there (" + kInstallLines + "), then restart.";
+                        ": put the card's lines there (" + installLines_ + "), then restart.";
         } else if (!device && uarts && line->device >= *uarts) {
             check.fix = "The kernel makes only " + std::to_string(*uarts) +
                         " serial ports, so it has no " + SerialDevicePath(line->device) +
@@ -489,6 +498,8 @@ private:
     BaudClock clock_;
     std::vector<SerialConfEntry> lines_;
     int uartsNeeded_ = 0;
+    // settings-card's commands as the fixes name them.
+    std::string writeCard_, handToLinux_, readCard_, selfTest_, installLines_;
 };
 
 } // namespace

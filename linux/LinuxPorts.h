@@ -29,6 +29,9 @@ struct LinuxPortsState {
     PortClaims portClaims;     // /proc/ioports, or what sysfs shows everyone
     SerialConfFile serialConf; // /etc/serial.conf
     bool setserialInstalled = false;
+    // Where they were read: "/", or a machine laid out in a folder (SETTINGS_SYSROOT), which
+    // the commands in the advice then name so that they act on it too.
+    std::string root = "/";
 };
 
 // `ioports` replaces /proc/ioports as read now: root reads it before dropping the

@@ -927,15 +927,29 @@ INSTANTIATE_TEST_SUITE_P(
                    KernelPortState::ForcedType,
                    "/etc/serial.conf tells the kernel that /dev/ttyS4 is a 16550A instead of "
                    "letting it probe the chip",
-                   "Rewrite the card's lines without the forced type (sudo settings-card serial "
-                   "--install), then run " +
-                       kPortALine},
+                   "settings-card serial --install), then run " + kPortALine},
         // The console on a device at the card's base is never the card's port.
         KernelCase{"ConsoleAtTheBase", [](Machine &m) { m.ttys.back().console = true; },
                    KernelPortState::PcPort,
                    "/dev/ttyS4 at 0x300 is the system console's device, not a port of the card",
                    "Give port A another base"}),
     [](const testing::TestParamInfo<KernelCase> &info) { return info.param.name; });
+
+// The commands a fix names act on the machine the check read: one laid out in a folder is
+// named, through env where sudo would leave SETTINGS_SYSROOT behind.
+TEST(AfterTheRestart, FixesNameTheMachineInAFolder) {
+    TempFolder root;
+    Machine machine = Restarted();
+    machine.serialConf = "/dev/ttyS4 uart 16550A port 0x300 irq 4\n" +
+                         kExampleSerialConf.substr(kExampleSerialConf.find('\n') + 1);
+    machine.Build(root);
+    const KernelPortCheck portA =
+        CheckKernelPorts(Example(), ReadLinuxPortsState(root.Path()), BaudClock::X1)[0];
+    const std::string variable = "SETTINGS_SYSROOT=" + root.Path().string();
+    EXPECT_EQ(portA.commands.at(0), "sudo env " + variable + " settings-card serial --install");
+    EXPECT_EQ(portA.commands.at(2), variable + " settings-card selftest");
+    EXPECT_TRUE(Contains(portA.fix, "(sudo env " + variable + " settings-card serial --install)"));
+}
 
 // The machine's own COM1 with a UART and the console answers at 3F8: a card port given
 // that base is the PC's port, never ready.
