@@ -1,6 +1,7 @@
 #pragma once
-// What the card's commands and Linux's share: the exit status of a sequence that did not get to the
-// registers, the ports as a configuration file or the words give them, and the JSON of one port.
+// What the card's commands and Linux's share: the exit status of a sequence that did not get
+// to the registers, the ports as a configuration file or the words give them, the JSON of one
+// port and the checks before a write.
 
 #include "cli/Commands.h"
 #include "linux/LinuxPorts.h"
