@@ -54,6 +54,14 @@ std::string HostName() {
     return name;
 }
 
+// What every --json object begins with; the command is null where none was recognised.
+std::vector<std::pair<std::string, std::string>> Envelope(const CommandLine &line) {
+    return {{"version", JsonNumber(kJsonSchemaVersion)},
+            {"command", FindCommandSpec(line.command) ? JsonString(line.command) : "null"},
+            {"host", JsonString(HostName())},
+            {"control_base", JsonAddress(line.base)}};
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -89,12 +97,27 @@ int main(int argc, char *argv[]) {
         ReportCapabilities();
         return kExitDone;
     }
+    // --json wherever it stands, also after a word the parser stopped at: a script gets its
+    // one object however the tool ends.
+    const bool json = std::find(words.begin(), words.end(), "--json") != words.end();
+    std::ostream unused(nullptr);
     if (line.version) {
-        std::cout << "settings-card " << SETTINGS_VERSION << "\n";
+        if (!json) {
+            std::cout << "settings-card " << SETTINGS_VERSION << "\n";
+            return kExitDone;
+        }
+        Reporter report(std::cout, unused, true);
+        report.Set("settings_card", JsonString(SETTINGS_VERSION));
+        std::cout << report.JsonText(Envelope(line), kExitDone) << "\n";
         return kExitDone;
     }
     if (!parsed.error.empty()) {
         std::cerr << "settings-card: " << parsed.error << ". Try settings-card --help.\n";
+        if (json) {
+            Reporter report(std::cout, unused, true);
+            report.Error(parsed.error);
+            std::cout << report.JsonText(Envelope(line), kExitUsage) << "\n";
+        }
         return kExitUsage;
     }
 
@@ -126,12 +149,6 @@ int main(int argc, char *argv[]) {
 
     const int status = FindCommandSpec(line.command)->run(line, context);
     // The envelope first; the command's control base when a configuration file gave it.
-    if (line.json)
-        std::cout << report.JsonText({{"version", JsonNumber(kJsonSchemaVersion)},
-                                      {"command", JsonString(line.command)},
-                                      {"host", JsonString(HostName())},
-                                      {"control_base", JsonAddress(line.base)}},
-                                     status)
-                  << "\n";
+    if (line.json) std::cout << report.JsonText(Envelope(line), status) << "\n";
     return status;
 }

@@ -436,9 +436,18 @@ TEST_P(QuietCommandLine, AnswersWithoutTouchingAPort) {
     EXPECT_NE(outcome.out.find(line.out), std::string::npos) << outcome;
     EXPECT_NE(outcome.err.find(line.err), std::string::npos) << outcome;
     EXPECT_TRUE(NoRawControls(outcome.out + outcome.err));
-    // A script reads standard output: a refused command line leaves it empty.
+    // A script reads standard output: a refused command line leaves it empty, or holds the
+    // one JSON object that says so when --json was asked for.
     if (line.status == 2) {
-        EXPECT_EQ(outcome.out, "");
+        const bool json =
+            std::find(arguments.begin(), arguments.end(), "--json") != arguments.end();
+        if (json) {
+            EXPECT_NE(outcome.out.find("\"exit_status\": 2, \"errors\": [\"" + line.err),
+                      std::string::npos)
+                << outcome;
+        } else {
+            EXPECT_EQ(outcome.out, "");
+        }
     }
     EXPECT_TRUE(PortLog(log_).empty()) << ReadText(log_);
     EXPECT_FALSE(fs::exists(state_));
@@ -1680,6 +1689,42 @@ TEST_F(SettingsCard, SelftestWithoutRootSkipsPortsItCannotRuleOut) {
     const Outcome forced = RunWithoutRoot(Join({"selftest", "--force"}, kExample));
     EXPECT_EQ(forced.out.find("skipped"), std::string::npos) << forced;
     EXPECT_NE(forced.err.find("--force tests such ports anyway"), std::string::npos) << forced;
+}
+
+// With --json a script gets its one object however the tool ends: a command line that is
+// wrong gives it too, with the exit status and the error, and so does --version.
+TEST_F(SettingsCard, JsonOfAWrongCommandLineIsOneObjectToo) {
+    struct Case {
+        std::vector<std::string> words;
+        int status;
+        std::string members; // what the object holds after the host
+    };
+    const Case cases[] = {
+        {{"read", "--json"},
+         2,
+         "\"control_base\": null, \"exit_status\": 2, \"errors\": [\"read needs the control base "
+         "address, e.g. --base 300\"], \"warnings\": []}"},
+        {{"frobnicate", "--json"},
+         2,
+         "\"control_base\": null, \"exit_status\": 2, \"errors\": [\"unknown command "
+         "\\\"frobnicate\\\"\"], \"warnings\": []}"},
+        {{"read", "--base", "300", "--base", "300", "--json"},
+         2,
+         "\"control_base\": \"0x300\", \"exit_status\": 2, \"errors\": [\"--base is given "
+         "twice\"], \"warnings\": []}"},
+        {{"--version", "--json"},
+         0,
+         "\"control_base\": null, \"exit_status\": 0, \"errors\": [], \"warnings\": [], "
+         "\"settings_card\": \""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(Words(c.words));
+        const Outcome outcome = Run(c.words);
+        EXPECT_EQ(outcome.status, c.status) << outcome;
+        EXPECT_TRUE(outcome.out.starts_with("{\"version\": 1, \"command\": ")) << outcome;
+        EXPECT_NE(outcome.out.find(c.members), std::string::npos) << outcome;
+        EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 1) << outcome;
+    }
 }
 
 // Every command's --json output is one object of the schema the manual gives, whatever
