@@ -275,8 +275,9 @@ not check.
 Safety: only control bases the jumpers can set, outside the system board's ports
 000-0FF and not claimed in /proc/ioports by another driver, are ever used. One
 program at a time uses the registers (it waits up to 2 s for another). A write is
-recorded in ${XDG_STATE_HOME:-~/.local/state}/settings until it ends, so a write that
-was cut off is reported by the next read or write; SIGTERM, SIGINT, SIGHUP, SIGQUIT,
+recorded among the card's records until it ends (/var/lib/settings-card for the real
+card, beside a simulated card's state file), so a write that was cut off is reported
+by the next read or write, whoever makes it; SIGTERM, SIGINT, SIGHUP, SIGQUIT,
 SIGUSR1 and the other signals that end a program but can be caught wait until all 13
 registers are written.
 

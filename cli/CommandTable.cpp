@@ -27,7 +27,8 @@ const std::array<CommandSpec, 8> kCommands = {{
      .needsPorts = true,
      .asksFirst = true,
      .options = {"--base BASE", "--config FILE", "--yes", "--dry-run", "--force"},
-     .help = R"(  write --base BASE --config FILE
+     .help = R"(  write [--base BASE] --config FILE
+                                 (BASE = in the file stands for --base)
   write --base BASE A=300:4 B=308:3 C=310:A D=318:B E=320 F=328 G=330 H=338 EFGH=5
                                  check, show and confirm, then write the 13 registers
                                  on a 10 ms grid and read the bases back
@@ -41,7 +42,7 @@ const std::array<CommandSpec, 8> kCommands = {{
      .base = Base::UnlessInFile,
      .needsFile = true,
      .options = {"--base BASE", "--config FILE"},
-     .help = R"(  verify --base BASE --config FILE
+     .help = R"(  verify [--base BASE] --config FILE
                                  compare the card with a configuration file
 )"},
     {.name = "serial",
