@@ -12,13 +12,13 @@
 namespace {
 
 bool IsCommand(std::string_view word) {
-    return FindCommandSpec(word) != nullptr;
+    return FindCommandEntry(word) != nullptr;
 }
 
 // read --config is a flag (print a configuration file), not a file to read.
 bool ReadsConfigAsFlag(std::string_view command) {
-    const CommandSpec *spec = FindCommandSpec(command);
-    return spec && spec->Takes("--config") && !spec->takesPorts && !spec->needsFile;
+    const CommandEntry *entry = FindCommandEntry(command);
+    return entry && entry->Takes("--config") && !entry->takesPorts && !entry->needsFile;
 }
 
 bool IsOption(std::string_view word) {
@@ -47,8 +47,8 @@ public:
             if (!IsOption(word)) {
                 if (!commandSeen && word == result_.line.command)
                     commandSeen = true;
-                else if (const CommandSpec *spec = FindCommandSpec(result_.line.command);
-                         spec && spec->takesPorts && word.find('=') != std::string::npos)
+                else if (const CommandEntry *entry = FindCommandEntry(result_.line.command);
+                         entry && entry->takesPorts && word.find('=') != std::string::npos)
                     result_.line.assignments.push_back(word);
                 else
                     Fail("unexpected argument " + Quoted(word));
@@ -145,49 +145,49 @@ private:
         if (line.help || line.version || line.reportCaps) return;
         const std::string &command = line.command;
         if (command.empty()) return Fail("no command given");
-        const CommandSpec *spec = FindCommandSpec(command);
-        if (!spec) return Fail("unknown command " + Quoted(command));
+        const CommandEntry *entry = FindCommandEntry(command);
+        if (!entry) return Fail("unknown command " + Quoted(command));
         const bool ports = !line.configFile.empty() || !line.assignments.empty();
-        if (!line.base && NeedsBase(*spec, line, ports))
+        if (!line.base && NeedsBase(*entry, line, ports))
             return Fail(command + " needs the control base address, e.g. --base 300" +
-                        (spec->HandsPortsToLinux()
+                        (entry->HandsPortsToLinux()
                              ? " (or the ports, as --config FILE or A=300:4 ...)"
                              : ""));
-        if (line.json && !spec->takesJson) return Fail("--json does not go with " + command);
+        if (line.json && !entry->takesJson) return Fail("--json does not go with " + command);
         if (line.json && line.configOutput) return Fail("choose --json or --config, not both");
-        if ((line.yes || line.dryRun) && !spec->Takes("--yes"))
+        if ((line.yes || line.dryRun) && !entry->Takes("--yes"))
             return Fail("--yes and --dry-run go with " + CommandsTaking("--yes") + " only");
-        if (line.force && !spec->Takes("--force"))
+        if (line.force && !entry->Takes("--force"))
             return Fail("--force goes with " + CommandsTaking("--force") + " only");
-        if (line.install && !spec->Takes("--install"))
+        if (line.install && !entry->Takes("--install"))
             return Fail("--install goes with " + CommandsTaking("--install") + " only");
         if (line.install && line.json) return Fail("choose --json or --install, not both");
-        if (!line.configFile.empty() && !spec->takesPorts && !spec->needsFile)
+        if (!line.configFile.empty() && !entry->takesPorts && !entry->needsFile)
             return Fail("--config FILE goes with " + CommandsTaking("--config FILE"));
-        if (line.clock && !spec->Takes("--clock"))
+        if (line.clock && !entry->Takes("--clock"))
             return Fail("--clock goes with " + CommandsTaking("--clock x1|x8") + " only");
-        if (spec->needsPorts && line.configFile.empty() == line.assignments.empty())
+        if (entry->needsPorts && line.configFile.empty() == line.assignments.empty())
             return Fail(command + " needs either --config FILE or the ports as A=300:4 ... EFGH=5");
         if (!line.configFile.empty() && !line.assignments.empty())
             return Fail("give the ports either as --config FILE or as A=300:4 ..., not both");
-        if (spec->needsFile && line.configFile.empty())
+        if (entry->needsFile && line.configFile.empty())
             return Fail(command + " needs the file to compare with, as --config FILE");
-        if (spec->asksFirst && line.configFile == "-" && !line.yes && !line.dryRun)
+        if (entry->asksFirst && line.configFile == "-" && !line.yes && !line.dryRun)
             return Fail("--config - reads the ports from standard input, where " + command +
                         " cannot ask first: add --yes");
         if (!line.root.empty() && !line.simulate)
             return Fail("--root is for trying the tool with the simulated card (--sim) only");
     }
 
-    static bool NeedsBase(const CommandSpec &spec, const CommandLine &line, bool ports) {
-        switch (spec.base) {
-        case CommandSpec::Base::Never:
+    static bool NeedsBase(const CommandEntry &entry, const CommandLine &line, bool ports) {
+        switch (entry.base) {
+        case CommandEntry::Base::Never:
             return false;
-        case CommandSpec::Base::Always:
+        case CommandEntry::Base::Always:
             return true;
-        case CommandSpec::Base::UnlessInFile:
+        case CommandEntry::Base::UnlessInFile:
             return line.configFile.empty();
-        case CommandSpec::Base::UnlessPortsGiven:
+        case CommandEntry::Base::UnlessPortsGiven:
             return !ports;
         }
         return true;
@@ -209,7 +209,7 @@ namespace {
 // The commands' lines of --help, in the table's order.
 std::string CommandsHelp() {
     std::string text;
-    for (const CommandSpec &command : CommandTable())
+    for (const CommandEntry &command : CommandTable())
         text += command.help;
     return text;
 }

@@ -5,9 +5,9 @@
 
 namespace {
 
-using Base = CommandSpec::Base;
+using Base = CommandEntry::Base;
 
-const std::array<CommandSpec, 8> kCommands = {{
+const std::array<CommandEntry, 8> kCommands = {{
     {.name = "probe",
      .run = RunProbe,
      .help = R"(  probe                          say whether the card's ports can be reached, and if
@@ -108,24 +108,24 @@ std::string_view Flag(std::string_view option) {
 
 } // namespace
 
-bool CommandSpec::Takes(std::string_view flag) const {
+bool CommandEntry::Takes(std::string_view flag) const {
     return std::any_of(options.begin(), options.end(),
                        [flag](std::string_view option) { return Flag(option) == flag; });
 }
 
-std::span<const CommandSpec> CommandTable() {
+std::span<const CommandEntry> CommandTable() {
     return kCommands;
 }
 
-const CommandSpec *FindCommandSpec(std::string_view name) {
-    for (const CommandSpec &command : kCommands)
+const CommandEntry *FindCommandEntry(std::string_view name) {
+    for (const CommandEntry &command : kCommands)
         if (command.name == name) return &command;
     return nullptr;
 }
 
 std::string CommandsTaking(std::string_view option) {
     std::vector<std::string_view> names;
-    for (const CommandSpec &command : kCommands)
+    for (const CommandEntry &command : kCommands)
         if (std::find(command.options.begin(), command.options.end(), option) !=
             command.options.end())
             names.push_back(command.name);

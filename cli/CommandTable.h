@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-struct CommandSpec {
+struct CommandEntry {
     // When the command needs --base (or BASE = in a file) to go on.
     enum class Base {
         Never,            // probe, serve
@@ -40,9 +40,9 @@ struct CommandSpec {
     bool HandsPortsToLinux() const { return base == Base::UnlessPortsGiven; }
 };
 
-std::span<const CommandSpec> CommandTable();
+std::span<const CommandEntry> CommandTable();
 // The command called `name`; nothing for a word that is none.
-const CommandSpec *FindCommandSpec(std::string_view name);
+const CommandEntry *FindCommandEntry(std::string_view name);
 // "write, verify, serial, check and selftest": the commands that take `option` ("--config
 // FILE"), as the parser's messages name them.
 std::string CommandsTaking(std::string_view option);

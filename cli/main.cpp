@@ -57,7 +57,7 @@ std::string HostName() {
 // What every --json object begins with; the command is null where none was recognised.
 std::vector<std::pair<std::string, std::string>> Envelope(const CommandLine &line) {
     return {{"version", JsonNumber(kJsonSchemaVersion)},
-            {"command", FindCommandSpec(line.command) ? JsonString(line.command) : "null"},
+            {"command", FindCommandEntry(line.command) ? JsonString(line.command) : "null"},
             {"host", JsonString(HostName())},
             {"control_base", JsonAddress(line.base)}};
 }
@@ -147,7 +147,7 @@ int main(int argc, char *argv[]) {
     context.administrator = geteuid() == 0;
     context.rootSerialUsers = rootSerialUsers;
 
-    const int status = FindCommandSpec(line.command)->run(line, context);
+    const int status = FindCommandEntry(line.command)->run(line, context);
     // The envelope first; the command's control base when a configuration file gave it.
     if (line.json) std::cout << report.JsonText(Envelope(line), status) << "\n";
     return status;

@@ -46,11 +46,11 @@ std::string Flag(std::string_view option) {
 
 TEST(CommandTable, CompletionOffersEachCommandWithItsOptions) {
     std::string names;
-    for (const CommandSpec &command : CommandTable())
+    for (const CommandEntry &command : CommandTable())
         names += std::string(command.name) + " ";
     EXPECT_EQ(Words(Offered("")), Words(names + "--help --version -V --report-caps"));
 
-    for (const CommandSpec &command : CommandTable()) {
+    for (const CommandEntry &command : CommandTable()) {
         SCOPED_TRACE(std::string(command.name));
         std::string expected =
             command.takesJson ? "--sim --sim= --root= --json --help" : "--sim --sim=";
@@ -92,10 +92,10 @@ TEST(CommandTable, ManualSynopsisNamesEachCommandWithItsOptions) {
     }
 
     std::set<std::string> allFlags;
-    for (const CommandSpec &command : CommandTable())
+    for (const CommandEntry &command : CommandTable())
         for (std::string_view option : command.options)
             allFlags.insert(Flag(option));
-    for (const CommandSpec &command : CommandTable()) {
+    for (const CommandEntry &command : CommandTable()) {
         SCOPED_TRACE(std::string(command.name));
         ASSERT_TRUE(synopsis.count(std::string(command.name)));
         const std::string &entry = synopsis[std::string(command.name)];
