@@ -13,10 +13,6 @@
 
 namespace {
 
-bool ProcessAlive(long pid) {
-    return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
-}
-
 // "      1234\n": blanks, digits and a newline, with a digit among them.
 bool IsTextPid(const std::string &text) {
     bool digit = false;
@@ -63,6 +59,10 @@ bool IsOwnLock(const std::string &path) {
 }
 
 } // namespace
+
+bool ProcessAlive(long pid) {
+    return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
 
 SerialLockFinding InspectSerialLock(const std::string &path) {
     SerialLockFinding finding;
@@ -149,7 +149,6 @@ bool SerialLock::Take() {
             refusal_ = InspectSerialLock(path_);
             return false;
         }
-        replaced_ = found;
         return true;
     }
     unlink(own.c_str());

@@ -4,7 +4,6 @@
 // wrote a binary int instead. A program that finds a live holder's lock leaves the device
 // alone; a lock whose process is gone, or that names none, is stale and may be taken over.
 
-#include <optional>
 #include <string>
 
 struct SerialLockFinding {
@@ -19,6 +18,9 @@ struct SerialLockFinding {
     long pid = 0;    // the holder, for Held and a dead one for Stale
     std::string why; // for Unreadable, and what a stale lock held
 };
+
+// Whether process `pid` is there (another user's included).
+bool ProcessAlive(long pid);
 
 // What the lock file at `path` says, without following a link or opening a FIFO.
 SerialLockFinding InspectSerialLock(const std::string &path);
@@ -37,8 +39,6 @@ public:
     bool Held() const { return held_; }
     // Why it is not held: the live holder, or what kept the lock from being made.
     const SerialLockFinding &Refusal() const { return refusal_; }
-    // The lock that was stale and is now this process's, when there was one.
-    const std::optional<SerialLockFinding> &Replaced() const { return replaced_; }
 
 private:
     bool Take();
@@ -46,5 +46,4 @@ private:
     std::string path_;
     bool held_ = false;
     SerialLockFinding refusal_;
-    std::optional<SerialLockFinding> replaced_;
 };

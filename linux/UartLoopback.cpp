@@ -130,10 +130,6 @@ std::optional<SettingsRecord> ParseRecord(const std::string &path) {
     return record;
 }
 
-bool ProcessGone(long pid) {
-    return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-}
-
 std::optional<uint64_t> IrqCount(const std::string &root, uint32_t irq) {
     return InterruptCount(ReadInterruptUses(root), irq);
 }
@@ -319,7 +315,7 @@ std::vector<RestoredDevice> RestoreAfterKilledTests(const SelfTestPlaces &places
         const int device = std::stoi(number);
         const std::string recordPath = entry->path().string();
         const std::optional<SettingsRecord> record = ParseRecord(recordPath);
-        if (record && !ProcessGone(record->pid)) continue; // a test under way
+        if (record && ProcessAlive(record->pid)) continue; // a test under way
         const std::string path =
             (fs::path(places.devices) / ("ttyS" + std::to_string(device))).string();
         RestoredDevice done{device, {}};
