@@ -61,7 +61,8 @@ std::string RegisterMeaning(int index, const ConfigRegisterValues &values) {
 bool Confirmed(const CommandLine &line, const CommandContext &context) {
     if (line.yes) return true;
     if (!context.interactive) {
-        context.report.Error("there is no terminal to ask on; add --yes to write without asking. "
+        context.report.Error(kExitNotConfirmed,
+                             "there is no terminal to ask on; add --yes to write without asking. "
                              "Nothing was written.");
         return false;
     }
@@ -94,7 +95,8 @@ int RunProbe(const CommandLine &, const CommandContext &context) {
     const uint16_t value = context.card.In(kDriverProbePort);
     context.report.Set("reachable", JsonBool(value != kDriverMissing));
     if (value == kDriverMissing) {
-        context.report.Error("the card's ports cannot be reached. " + context.card.Problem());
+        context.report.Error(kExitUnreachable,
+                             "the card's ports cannot be reached. " + context.card.Problem());
         return kExitUnreachable;
     }
     context.report.Out() << "The card's ports can be reached (port " << ToHex(kDriverProbePort, 3)
@@ -169,7 +171,8 @@ int DryRun(const WritePlan &plan, const CommandContext &context) {
                                    std::nullopt)
                     .ports,
                 context);
-    context.report.Note("--dry-run reads no port, so the card's present serial ports count "
+    context.report.Note(Notice::DryRunUnread,
+                        "--dry-run reads no port, so the card's present serial ports count "
                         "as other devices' above.");
     context.report.Out() << "Nothing was written (--dry-run).\n";
     context.report.Set("result", JsonString("dry run, nothing written"));
@@ -198,7 +201,7 @@ std::optional<int> ReadBeforeWriting(WritePlan &plan, const CommandContext &cont
     if (plan.parsed.incomplete) {
         plan.parsed = CompleteFromCard(plan.parsed, reading.registers);
         if (!plan.parsed.configuration) {
-            context.report.Error(plan.parsed.error);
+            context.report.Error(kExitDiffers, plan.parsed.error);
             NotWritten(plan, "not written, the ports left out have no value on the card", context);
             return kExitDiffers;
         }
@@ -227,7 +230,9 @@ void ShowWrite(const WritePlan &plan, const CommandContext &context) {
     const WriteCheck check =
         CheckBeforeWriting(*plan.configuration, base, CurrentPortBases(plan.current->registers),
                            ReadLinuxState(context), plan.current->interrupted);
-    if (check.interrupted) context.report.Alert(DescribeInterruptedWrite(*check.interrupted));
+    if (check.interrupted)
+        context.report.Alert(Notice::InterruptedWrite,
+                             DescribeInterruptedWrite(*check.interrupted));
     PrintChecks(check.ports, context);
 }
 
@@ -241,9 +246,10 @@ int Write(const WritePlan &plan, const CommandContext &context) {
         std::string ports;
         for (int index : writing.differing)
             ports += std::string(ports.empty() ? "" : ", ") + PortLetter(index - 1);
-        context.report.Error("the card did not keep the base address written for port(s) " + ports +
-                             ". Check the control base address and the DF jumper, then write "
-                             "again.");
+        context.report.Error(kExitUnreachable,
+                             "the card did not keep the base address written for port(s) " + ports +
+                                 ". Check the control base address and the DF jumper, then write "
+                                 "again.");
         return kExitUnreachable;
     }
     context.report.Out()
@@ -267,13 +273,14 @@ int RunWrite(const CommandLine &given, const CommandContext &context) {
     const ControlBaseVerdict verdict = CheckControlBaseBeforeWriting(*line.base, context.places);
     if (!verdict.allowed) return Refused(verdict.refusal, line, context);
     for (const std::string &note : verdict.notes)
-        context.report.Note(note);
+        context.report.Note(Notice::ControlBase, note);
     // Ports left out keep what the card holds, which only a read can tell.
     if (plan.parsed.incomplete && (line.dryRun || !(line.yes || context.interactive))) {
         if (line.dryRun) {
-            context.report.Error(plan.parsed.error.substr(0, plan.parsed.error.size() - 1) +
-                                 ": the ports left out keep what the card holds, which --dry-run "
-                                 "does not read. Give every port, or leave --dry-run out.");
+            context.report.Error(
+                kExitUsage, plan.parsed.error.substr(0, plan.parsed.error.size() - 1) +
+                                ": the ports left out keep what the card holds, which --dry-run "
+                                "does not read. Give every port, or leave --dry-run out.");
             return kExitUsage;
         }
         Confirmed(line, context); // says why it cannot ask

@@ -201,6 +201,26 @@ private:
 
 } // namespace
 
+namespace {
+
+constexpr std::array<std::string_view, 12> kExitStatusCodes = {
+    "done",          "differs",    "usage",     "refused",       "unreachable",     "busy",
+    "not_confirmed", "needs_root", "not_ready", "not_installed", "selftest_failed", "no_card",
+};
+static_assert(kExitStatusCodes.size() == kExitNoCard + 1);
+
+} // namespace
+
+std::string_view ExitStatusCode(int status) {
+    return status >= 0 && static_cast<size_t>(status) < kExitStatusCodes.size()
+               ? kExitStatusCodes[static_cast<size_t>(status)]
+               : "unknown";
+}
+
+std::span<const std::string_view> ExitStatusCodes() {
+    return kExitStatusCodes;
+}
+
 ParsedCommandLine ParseCommandLine(const std::vector<std::string> &arguments) {
     return Parser(arguments).Parse();
 }

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum ExitStatus {
@@ -23,6 +25,12 @@ enum ExitStatus {
     kExitSelfTestFailed = 10, // selftest: a port did not pass its loopback test
     kExitNoCard = 11          // every register read FF: no card answers at the control base
 };
+
+// The status as --json codes an error that leads to it: "usage", "no_card", ...; the codes
+// are kept across versions.
+std::string_view ExitStatusCode(int status);
+// The code of every status, 0 to 11.
+std::span<const std::string_view> ExitStatusCodes();
 
 struct CommandLine {
     std::string command; // probe, read, write, verify, serial, check, selftest or serve

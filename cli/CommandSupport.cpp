@@ -36,8 +36,9 @@ LinuxPortsState ReadLinuxState(const CommandContext &context) {
 }
 
 int Refused(const std::string &refusal, const CommandLine &line, const CommandContext &context) {
-    context.report.Error("control base address " + ToHex(*line.base, 3) +
-                         " may not be used: " + refusal + " No port was touched.");
+    context.report.Error(kExitRefused, "control base address " + ToHex(*line.base, 3) +
+                                           " may not be used: " + refusal +
+                                           " No port was touched.");
     return kExitRefused;
 }
 
@@ -49,16 +50,17 @@ int Failure(const CardOutcome &outcome, const CommandLine &line, const CommandCo
     case CardStatus::Refused:
         return Refused(outcome.message, line, context);
     case CardStatus::Busy:
-        context.report.Error(outcome.message);
+        context.report.Error(kExitBusy, outcome.message);
         return kExitBusy;
     case CardStatus::DriverMissing:
-        context.report.Error("the card's ports cannot be reached. " + outcome.message);
+        context.report.Error(kExitUnreachable,
+                             "the card's ports cannot be reached. " + outcome.message);
         return kExitUnreachable;
     case CardStatus::Failed:
-        context.report.Error(outcome.message);
+        context.report.Error(kExitUnreachable, outcome.message);
         return kExitUnreachable;
     case CardStatus::Cancelled: // the tool never gives up a wait of its own
-        context.report.Error("the wait for the card was given up.");
+        context.report.Error(kExitBusy, "the wait for the card was given up.");
         return kExitBusy;
     }
     return kExitDone;
@@ -67,15 +69,18 @@ int Failure(const CardOutcome &outcome, const CommandLine &line, const CommandCo
 bool NoCardAnswers(const PortsReading &reading, const CommandLine &line,
                    const CommandContext &context) {
     if (!reading.noCardAnswers) return false;
-    context.report.Error("no card answers at control base address " + ToHex(*line.base, 3) +
-                         ": every register reads FF. Check that the card's DF jumper is fitted "
-                         "and that its jumpers A5 to A9 set " +
-                         ToHex(*line.base, 3) + ".");
+    context.report.Error(kExitNoCard,
+                         "no card answers at control base address " + ToHex(*line.base, 3) +
+                             ": every register reads FF. Check that the card's DF jumper is fitted "
+                             "and that its jumpers A5 to A9 set " +
+                             ToHex(*line.base, 3) + ".");
     return true;
 }
 
 void WarnOfInterruption(const CardOutcome &outcome, const CommandContext &context) {
-    if (outcome.interrupted) context.report.Alert(DescribeInterruptedWrite(*outcome.interrupted));
+    if (outcome.interrupted)
+        context.report.Alert(Notice::InterruptedWrite,
+                             DescribeInterruptedWrite(*outcome.interrupted));
 }
 
 std::optional<ParsedConfiguration>
@@ -88,21 +93,22 @@ ReadConfiguration(CommandLine &line, const CommandContext &context, bool needsBa
         std::string text, error;
         if (!(standardInput ? ReadStandardInput(context.in, text, error)
                             : ReadSmallFile(line.configFile, text, error))) {
-            context.report.Error("cannot read the configuration file: " + error + ".");
+            context.report.Error(kExitUsage, "cannot read the configuration file: " + error + ".");
             return std::nullopt;
         }
         source = {standardInput ? "standard input" : line.configFile, SplitLines(text), true};
     }
     ParsedConfiguration parsed = ParseConfiguration(source);
     if (!parsed.configuration && !parsed.incomplete) {
-        context.report.Error(parsed.error);
+        context.report.Error(kExitUsage, parsed.error);
         return std::nullopt;
     }
     if (!line.base) line.base = parsed.given.controlBase;
     if (!line.base && needsBase) {
-        context.report.Error(line.command +
-                             " needs the control base address: --base BASE, or BASE = BASE in "
-                             "the configuration file");
+        context.report.Error(kExitUsage,
+                             line.command +
+                                 " needs the control base address: --base BASE, or BASE = BASE in "
+                                 "the configuration file");
         return std::nullopt;
     }
     return parsed;
@@ -111,7 +117,7 @@ ReadConfiguration(CommandLine &line, const CommandContext &context, bool needsBa
 std::optional<PortConfiguration> LoadConfiguration(CommandLine &line, const CommandContext &context,
                                                    bool needsBase) {
     const std::optional<ParsedConfiguration> parsed = ReadConfiguration(line, context, needsBase);
-    if (parsed && !parsed->configuration) context.report.Error(parsed->error);
+    if (parsed && !parsed->configuration) context.report.Error(kExitUsage, parsed->error);
     return parsed ? parsed->configuration : std::nullopt;
 }
 
@@ -124,13 +130,16 @@ std::string PortJson(int port, std::optional<uint32_t> base, std::optional<uint3
 
 void PrintConflicts(const PortChecks &checks, const CommandContext &context) {
     for (const PortConflict &conflict : checks.conflicts)
-        context.report.Warning(conflict.message);
+        context.report.Warning(conflict.irqOwner >= 0 ? Notice::IrqInUse
+                               : conflict.pcComPort   ? Notice::PcComPort
+                                                      : Notice::PortRangeInUse,
+                               conflict.message);
     for (const std::string &note : checks.coverage)
-        context.report.Note(note);
+        context.report.Note(Notice::CheckCoverage, note);
 }
 
 void PrintChecks(const PortChecks &checks, const CommandContext &context) {
     PrintConflicts(checks, context);
     for (const std::string &note : checks.notes)
-        context.report.Note(note);
+        context.report.Note(Notice::KernelSerialPorts, note);
 }

@@ -2,13 +2,15 @@
 // settings-card --json: one object on standard output for every command, whatever way it
 // ends, in one schema (see settings-card(8), JSON OUTPUT):
 //
-//   {"version": 1, "command": "read", "host": "stack-7", "control_base": "0x300",
-//    "exit_status": 0, "errors": [], ...what the command found...}
+//   {"version": 2, "command": "read", "host": "stack-7", "control_base": "0x300",
+//    "exit_status": 0, "errors": [], "warnings": [], ...what the command found...}
+//
+// Each error and warning is {"code": "no_card", "message": "..."}: scripts match the code,
+// which stays, never the message (see Reporter).
 //
 // Addresses are strings as the kernel writes them ("0x300"), IRQs numbers (10), what is
 // not known null. Each command that deals with ports gives "ports": one object per port A
-// to H with "port", "base", "irq" and "status". Diagnostics still go to standard error;
-// the errors are in "errors" too.
+// to H with "port", "base", "irq" and "status". Diagnostics still go to standard error too.
 
 #include <cstdint>
 #include <optional>
@@ -16,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr int kJsonSchemaVersion = 1;
+inline constexpr int kJsonSchemaVersion = 2;
 
 // JSON text for one value.
 std::string JsonString(std::string_view text);

@@ -95,7 +95,7 @@ void RestoreKilledTests(const CommandContext &context) {
     SelfTestPlaces places{context.systemRoot, JoinRoot(context.systemRoot, "dev")};
     places.records = context.card.Records();
     for (const RestoredDevice &restored : RestoreAfterKilledTests(places))
-        context.report.Note(restored.message);
+        context.report.Note(Notice::TestRestored, restored.message);
 }
 
 // Who runs the command the advice names.
@@ -138,12 +138,13 @@ std::pair<std::optional<PortConfiguration>, int> PortsToHand(const CommandLine &
     const ParsedConfiguration parsed =
         ConfigurationOnCard(static_cast<uint16_t>(*line.base), reading.registers);
     if (!parsed.configuration) {
-        context.report.Error("the card at " + ToHex(*line.base, 3) +
-                             " holds no whole configuration to give Linux (" +
-                             parsed.error.substr(0, parsed.error.size() - 1) +
-                             "). Give the ports with --config FILE or as A=300:4 ... (with "
-                             "the DF jumper out the registers do not answer), or write the "
-                             "card first.");
+        context.report.Error(kExitDiffers,
+                             "the card at " + ToHex(*line.base, 3) +
+                                 " holds no whole configuration to give Linux (" +
+                                 parsed.error.substr(0, parsed.error.size() - 1) +
+                                 "). Give the ports with --config FILE or as A=300:4 ... (with "
+                                 "the DF jumper out the registers do not answer), or write the "
+                                 "card first.");
         return {std::nullopt, kExitDiffers};
     }
     return {parsed.configuration, kExitDone};
@@ -175,7 +176,8 @@ int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
     const SerialConfFile &file = state.serialConf;
     const std::string path = Printable(file.path); // its root may come from --root
     if (!file.error.empty()) {
-        context.report.Error("cannot read " + path + ": " + file.error + ". Nothing was changed.");
+        context.report.Error(kExitNotInstalled,
+                             "cannot read " + path + ": " + file.error + ". Nothing was changed.");
         return kExitNotInstalled;
     }
     if (context.administrator) RemoveInterruptedInstall(file);
@@ -197,14 +199,15 @@ int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
         for (const std::string &added : merge.added)
             context.report.Out() << "  + " << Printable(added) << "\n";
         if (!context.administrator) {
-            context.report.Error("changing " + path + " needs root: run " +
-                                 Tool(line, context, AsWho::Sudo) + " serial --install " +
-                                 PortsArguments(line) + ". Nothing was changed.");
+            context.report.Error(kExitNeedsRoot, "changing " + path + " needs root: run " +
+                                                     Tool(line, context, AsWho::Sudo) +
+                                                     " serial --install " + PortsArguments(line) +
+                                                     ". Nothing was changed.");
             return kExitNeedsRoot;
         }
         std::string error;
         if (!ReplaceSerialConf(file, merge.text, error)) {
-            context.report.Error(error + ". Nothing was changed.");
+            context.report.Error(kExitNotInstalled, error + ". Nothing was changed.");
             audit("failed: " + error);
             return kExitNotInstalled;
         }
@@ -215,15 +218,18 @@ int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
         context.report.Out() << ".\n";
     }
     if (merge.removedHeader)
-        context.report.Note("the first line \"" + *merge.removedHeader +
-                            "\" is left out: Debian's setserial package deletes an "
-                            "/etc/serial.conf that begins with it when the package is installed. "
-                            "The file is read the same without it.");
+        context.report.Note(
+            Notice::SerialConfHeaderLeft,
+            "the first line \"" + *merge.removedHeader +
+                "\" is left out: Debian's setserial package deletes an "
+                "/etc/serial.conf that begins with it when the package is installed. "
+                "The file is read the same without it.");
     for (const std::string &type : merge.droppedTypes)
-        context.report.Note(Quoted(type) +
-                            " is left out of a card port's line: the kernel finds the chip's type "
-                            "itself (autoconfig), and a forced type shows a UART where none "
-                            "answers.");
+        context.report.Note(
+            Notice::UartTypeLeft,
+            Quoted(type) + " is left out of a card port's line: the kernel finds the chip's type "
+                           "itself (autoconfig), and a forced type shows a UART where none "
+                           "answers.");
     if (!state.setserialInstalled)
         context.report.Out()
             << "Still needed: install Debian's setserial package (sudo apt install "
@@ -282,10 +288,11 @@ int RunSerial(const CommandLine &line, const CommandContext &context) {
         context.report.Out() << "  " << SerialConfLine(entry) << "\n";
     PrintConflicts(checks, context);
     for (const std::string &note : plan.notes)
-        context.report.Note(note);
+        context.report.Note(Notice::KernelSerialPorts, note);
     if (!handOff.serialConfUnreadable.empty())
-        context.report.Note("the devices /etc/serial.conf names could not be read (" +
-                            handOff.serialConfUnreadable + ").");
+        context.report.Note(Notice::SerialConfUnreadable,
+                            "the devices /etc/serial.conf names could not be read (" +
+                                handOff.serialConfUnreadable + ").");
     context.report.Out() << "Steps:\n";
     int step = 0;
     for (size_t index = 0; index < plan.steps.size(); ++index) {
@@ -312,7 +319,7 @@ int RunCheck(const CommandLine &line, const CommandContext &context) {
     const KernelPortsReport report =
         CheckAfterRestart(*configuration, ReadLinuxState(context), clock);
     for (const std::string &note : report.notes)
-        context.report.Note(note + ".");
+        context.report.Note(Notice::SerialConfUnreadable, note + ".");
     context.report.Out() << "Assuming the card's baud clock is " << BaudClockName(clock)
                          << " (baud_base " << BaudBase(clock) << ").\n";
 
@@ -362,16 +369,17 @@ int RunSelfTest(const CommandLine &line, const CommandContext &context) {
     places.records = context.card.Records();
     RestoreKilledTests(context);
     if (places.users->unseen > 0)
-        context.report.Note("the open files of " + std::to_string(places.users->unseen) +
-                            (places.users->unseen == 1 ? " process" : " processes") +
-                            " of other users (root's among them) could not be looked at, so a port "
-                            "one of them has open cannot be ruled out: " +
-                            (line.force ? std::string("--force tests such ports anyway")
-                                        : "such ports are skipped. Run selftest as root (" +
-                                              Tool(line, context, AsWho::Sudo) + " selftest " +
-                                              PortsArguments(line) +
-                                              "), or give --force to test them anyway") +
-                            ".");
+        context.report.Note(
+            Notice::OpenFilesUnseen,
+            "the open files of " + std::to_string(places.users->unseen) +
+                (places.users->unseen == 1 ? " process" : " processes") +
+                " of other users (root's among them) could not be looked at, so a port "
+                "one of them has open cannot be ruled out: " +
+                (line.force ? std::string("--force tests such ports anyway")
+                            : "such ports are skipped. Run selftest as root (" +
+                                  Tool(line, context, AsWho::Sudo) + " selftest " +
+                                  PortsArguments(line) + "), or give --force to test them anyway") +
+                ".");
     std::vector<std::string> ports;
     for (const PortSelfTest &test : SelfTestPorts(*configuration, places, clock)) {
         ports.push_back(

@@ -1,30 +1,64 @@
 #include "cli/Reporter.h"
 
+#include <array>
 #include <ostream>
+
+namespace {
+
+constexpr std::array<std::string_view, 13> kNoticeCodes = {
+    "port_range_in_use",
+    "pc_com_port",
+    "irq_in_use",
+    "check_coverage",
+    "kernel_serial_ports",
+    "control_base",
+    "dry_run_unread",
+    "test_restored",
+    "serial_conf_header_left",
+    "uart_type_left",
+    "serial_conf_unreadable",
+    "open_files_unseen",
+    "interrupted_write",
+};
+static_assert(kNoticeCodes.size() == static_cast<size_t>(Notice::InterruptedWrite) + 1);
+
+std::string Entry(std::string_view code, const std::string &text) {
+    return JsonObject().Set("code", JsonString(code)).Set("message", JsonString(text)).Text();
+}
+
+} // namespace
+
+std::string_view NoticeCode(Notice notice) {
+    return kNoticeCodes[static_cast<size_t>(notice)];
+}
+
+std::span<const std::string_view> NoticeCodes() {
+    return kNoticeCodes;
+}
 
 Reporter::Reporter(std::ostream &out, std::ostream &err, bool json)
     : out_(out)
     , err_(err)
     , json_(json) {}
 
-void Reporter::Error(const std::string &text) {
+void Reporter::Error(ExitStatus status, const std::string &text) {
     err_ << "settings-card: " << text << "\n";
-    errors_.push_back(JsonString(text));
+    errors_.push_back(Entry(ExitStatusCode(status), text));
 }
 
-void Reporter::Warning(const std::string &text) {
+void Reporter::Warning(Notice notice, const std::string &text) {
     err_ << "Warning: " << text << "\n";
-    warnings_.push_back(JsonString(text));
+    warnings_.push_back(Entry(NoticeCode(notice), text));
 }
 
-void Reporter::Alert(const std::string &text) {
+void Reporter::Alert(Notice notice, const std::string &text) {
     err_ << "Warning: " << text << "\n";
-    errors_.push_back(JsonString("warning: " + text));
+    errors_.push_back(Entry(NoticeCode(notice), text));
 }
 
-void Reporter::Note(const std::string &text) {
+void Reporter::Note(Notice notice, const std::string &text) {
     err_ << "Note: " << text << "\n";
-    warnings_.push_back(JsonString("note: " + text));
+    warnings_.push_back(Entry(NoticeCode(notice), text));
 }
 
 void Reporter::Set(std::string_view key, std::string json) {

@@ -115,7 +115,7 @@ int main(int argc, char *argv[]) {
         std::cerr << "settings-card: " << parsed.error << ". Try settings-card --help.\n";
         if (json) {
             Reporter report(std::cout, unused, true);
-            report.Error(parsed.error);
+            report.Error(kExitUsage, parsed.error);
             std::cout << report.JsonText(Envelope(line), kExitUsage) << "\n";
         }
         return kExitUsage;

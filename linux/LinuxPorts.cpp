@@ -227,7 +227,8 @@ PortChecks CheckPortsBeforeWriting(const PortConfiguration &configuration,
                      " overlaps the PC's own COM" + std::to_string(*com) + " at " +
                      Range(address, address + kPortBaseStep - 1) + holder +
                      ": the kernel looks for that port there at start-up and keeps its "
-                     "device; give the card's port another base."});
+                     "device; give the card's port another base.",
+                 true});
         }
         for (const PortClaim &claim : PortClaimsOverlapping(claims, first, last)) {
             if (claim.serial && (com || IsCurrentBase(currentBases, claim.first))) continue;

@@ -80,10 +80,11 @@ std::string KernelStep(const LinuxPortPlan &plan);
 
 // Another device on a port range or an IRQ the configuration gives the card.
 struct PortConflict {
-    int port = -1;        // 0 to 7 when that port's 8 addresses are claimed
-    int irqOwner = -1;    // 0 to 4 (as IrqOwner) when that IRQ is in use
-    std::string claimant; // "parport0", or "i8042, ttyS0" for an IRQ
-    std::string message;  // a sentence naming the port, the range or IRQ and the claimant
+    int port = -1;          // 0 to 7 when that port's 8 addresses are claimed
+    int irqOwner = -1;      // 0 to 4 (as IrqOwner) when that IRQ is in use
+    std::string claimant;   // "parport0", or "i8042, ttyS0" for an IRQ
+    std::string message;    // a sentence naming the port, the range or IRQ and the claimant
+    bool pcComPort = false; // the range is where the PC's own COM port is looked for
 };
 
 struct PortChecks {

@@ -1,7 +1,9 @@
 // The command table against what is written apart from it: the bash completion offers each
-// command with exactly the options the table gives it, and the manual's synopsis names them.
+// command with exactly the options the table gives it, the manual's synopsis names them, and
+// the manual lists exactly the codes of --json's errors and warnings.
 
 #include "cli/CommandTable.h"
+#include "cli/Reporter.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +108,27 @@ TEST(CommandTable, ManualSynopsisNamesEachCommandWithItsOptions) {
         EXPECT_EQ(entry.find("\\fB\\-\\-json\\fR") != std::string::npos, command.takesJson)
             << entry;
     }
+}
+
+// The codes a script matches are the manual's to promise: each one the tool can give is
+// listed under "Codes", and none that it cannot.
+TEST(CommandTable, ManualListsEveryJsonCode) {
+    std::ifstream manual(SETTINGS_MANUAL);
+    ASSERT_TRUE(manual) << SETTINGS_MANUAL;
+    std::set<std::string> listed;
+    std::string line, previous;
+    bool inCodes = false;
+    while (std::getline(manual, line)) {
+        if (line.starts_with(".S")) inCodes = line == ".SS Codes";
+        if (inCodes && previous == ".TP" && line.starts_with(".B ")) listed.insert(line.substr(3));
+        previous = line;
+    }
+    std::set<std::string> codes;
+    for (std::string_view code : ExitStatusCodes())
+        codes.emplace(code);
+    for (std::string_view code : NoticeCodes())
+        EXPECT_TRUE(codes.emplace(code).second) << code << " is an exit status's code too";
+    EXPECT_EQ(listed, codes);
 }
 
 } // namespace

@@ -442,7 +442,9 @@ TEST_P(QuietCommandLine, AnswersWithoutTouchingAPort) {
         const bool json =
             std::find(arguments.begin(), arguments.end(), "--json") != arguments.end();
         if (json) {
-            EXPECT_NE(outcome.out.find("\"exit_status\": 2, \"errors\": [\"" + line.err),
+            EXPECT_NE(outcome.out.find("\"exit_status\": 2, \"errors\": [{\"code\": "
+                                       "\"usage\", \"message\": \"" +
+                                       line.err),
                       std::string::npos)
                 << outcome;
         } else {
@@ -788,7 +790,7 @@ TEST_F(SettingsCard, ReadAsJson) {
     ASSERT_EQ(Run(Join(Join({"write", "--base", "300", "--yes"}, kExample), Sim())).status, 0);
     const Outcome outcome = Run(Join({"read", "--base", "300", "--json"}, Sim()));
     ASSERT_EQ(outcome.status, 0) << outcome;
-    EXPECT_TRUE(outcome.out.starts_with("{\"version\": 1, \"command\": \"read\", \"host\": "))
+    EXPECT_TRUE(outcome.out.starts_with("{\"version\": 2, \"command\": \"read\", \"host\": "))
         << outcome;
     EXPECT_NE(outcome.out.find("\"control_base\": \"0x300\", \"exit_status\": 0, \"errors\": []"),
               std::string::npos)
@@ -1144,8 +1146,9 @@ TEST_F(SettingsCard, InterruptedWriteIsAmongTheJsonErrors) {
         if (std::string(command) == "write") words = Join(Join(words, {"--yes"}), kExample);
         const Outcome outcome = Run(Join(words, Sim()));
         EXPECT_EQ(outcome.status, 0) << outcome;
-        EXPECT_NE(outcome.out.find("\"errors\": [\"warning: The last write to the card at 300 "
-                                   "stopped after register 5 of 13"),
+        EXPECT_NE(outcome.out.find("\"errors\": [{\"code\": \"interrupted_write\", \"message\": "
+                                   "\"The last write to the card at 300 stopped after register 5 "
+                                   "of 13"),
                   std::string::npos)
             << outcome;
     }
@@ -1702,16 +1705,17 @@ TEST_F(SettingsCard, JsonOfAWrongCommandLineIsOneObjectToo) {
     const Case cases[] = {
         {{"read", "--json"},
          2,
-         "\"control_base\": null, \"exit_status\": 2, \"errors\": [\"read needs the control base "
-         "address, e.g. --base 300\"], \"warnings\": []}"},
+         "\"control_base\": null, \"exit_status\": 2, \"errors\": [{\"code\": \"usage\", "
+         "\"message\": \"read needs the control base address, e.g. --base 300\"}], "
+         "\"warnings\": []}"},
         {{"frobnicate", "--json"},
          2,
-         "\"control_base\": null, \"exit_status\": 2, \"errors\": [\"unknown command "
-         "\\\"frobnicate\\\"\"], \"warnings\": []}"},
+         "\"control_base\": null, \"exit_status\": 2, \"errors\": [{\"code\": \"usage\", "
+         "\"message\": \"unknown command \\\"frobnicate\\\"\"}], \"warnings\": []}"},
         {{"read", "--base", "300", "--base", "300", "--json"},
          2,
-         "\"control_base\": \"0x300\", \"exit_status\": 2, \"errors\": [\"--base is given "
-         "twice\"], \"warnings\": []}"},
+         "\"control_base\": \"0x300\", \"exit_status\": 2, \"errors\": [{\"code\": \"usage\", "
+         "\"message\": \"--base is given twice\"}], \"warnings\": []}"},
         {{"--version", "--json"},
          0,
          "\"control_base\": null, \"exit_status\": 0, \"errors\": [], \"warnings\": [], "
@@ -1721,7 +1725,7 @@ TEST_F(SettingsCard, JsonOfAWrongCommandLineIsOneObjectToo) {
         SCOPED_TRACE(Words(c.words));
         const Outcome outcome = Run(c.words);
         EXPECT_EQ(outcome.status, c.status) << outcome;
-        EXPECT_TRUE(outcome.out.starts_with("{\"version\": 1, \"command\": ")) << outcome;
+        EXPECT_TRUE(outcome.out.starts_with("{\"version\": 2, \"command\": ")) << outcome;
         EXPECT_NE(outcome.out.find(c.members), std::string::npos) << outcome;
         EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 1) << outcome;
     }
@@ -1735,6 +1739,12 @@ TEST_F(SettingsCard, JsonOfEveryCommandFollowsTheSchema) {
     // Each line of the list: the command, its exit status and the file with its output.
     const fs::path checker = folder_ / "schema.py";
     WriteText(checker, R"(import json, re, sys
+# The codes the manual lists: each ".TP" then ".B code" of its section Codes.
+manual = open(sys.argv[2]).read()
+codes_section = manual.split(".SS Codes", 1)[1].split("\n.S", 1)[0]
+codes = set(re.findall(r"^\.TP\n\.B ([a-z_]+)$", codes_section, re.M))
+assert {"usage", "no_card", "irq_in_use"} <= codes, codes
+seen = set()
 for entry in open(sys.argv[1]).read().splitlines():
     command, status, path = entry.split(" ", 2)
     text = open(path).read()
@@ -1743,19 +1753,25 @@ for entry in open(sys.argv[1]).read().splitlines():
     keys = list(report)
     assert keys[:6] == ["version", "command", "host", "control_base", "exit_status",
                         "errors"], keys
-    assert report["version"] == 1
+    assert report["version"] == 2
     assert report["command"] == command, report
     assert isinstance(report["host"], str) and report["host"], report
     base = report["control_base"]
     assert base is None or re.fullmatch("0x[0-9a-f]+", base), report
     assert report["exit_status"] == int(status), report
-    assert all(isinstance(error, str) for error in report["errors"]), report
+    assert keys[6] == "warnings", keys
+    for entry in report["errors"] + report["warnings"]:
+        assert list(entry) == ["code", "message"], entry
+        assert entry["code"] in codes and entry["message"], entry
+        seen.add(entry["code"])
     if "ports" in report:
         assert [port["port"] for port in report["ports"]] == list("ABCDEFGH"), report
         for port in report["ports"]:
             assert port["base"] is None or re.fullmatch("0x[0-9a-f]+", port["base"]), port
             assert port["irq"] is None or isinstance(port["irq"], int), port
             assert isinstance(port["status"], str) and port["status"], port
+# Errors and warnings of several kinds were met, so the codes above were really checked.
+assert {"usage", "refused", "pc_com_port", "dry_run_unread"} <= seen, seen
 )");
     const std::vector<std::vector<std::string>> commands = {
         {"probe"},
@@ -1765,6 +1781,10 @@ for entry in open(sys.argv[1]).read().splitlines():
         Join({"write", "--base", "300", "--yes"}, kExample),
         Join({"write", "--base", "300", "--yes"}, kExample),
         {"write", "--base", "CF8", "--yes", "A=300:4"},
+        {"write", "--base", "300", "--dry-run", "A=300:4", "B=308:3", "C=2F8:3", "D=318:B", "E=320",
+         "F=328", "G=330", "H=338", "EFGH=5"},
+        {"write", "--base", "300"},
+        {"verify", "--config", file.string()},
         {"verify", "--base", "300", "--config", file.string()},
         {"serial", "--base", "300"},
         Join({"check"}, kExample),
@@ -1779,7 +1799,8 @@ for entry in open(sys.argv[1]).read().splitlines():
             commands[i][0] + " " + std::to_string(outcome.status) + " " + output.string() + "\n";
     }
     WriteText(folder_ / "outputs", list);
-    const std::string check = "python3 " + checker.string() + " " + (folder_ / "outputs").string();
+    const std::string check =
+        "python3 " + checker.string() + " " + (folder_ / "outputs").string() + " " SETTINGS_MANUAL;
     EXPECT_EQ(std::system(check.c_str()), 0) << list;
 }
 
