@@ -161,7 +161,6 @@ private:
             return Fail("--force goes with " + CommandsTaking("--force") + " only");
         if (line.install && !entry->Takes("--install"))
             return Fail("--install goes with " + CommandsTaking("--install") + " only");
-        if (line.install && line.json) return Fail("choose --json or --install, not both");
         if (!line.configFile.empty() && !entry->takesPorts && !entry->needsFile)
             return Fail("--config FILE goes with " + CommandsTaking("--config FILE"));
         if (line.clock && !entry->Takes("--clock"))

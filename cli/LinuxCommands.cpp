@@ -182,6 +182,14 @@ int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
     }
     if (context.administrator) RemoveInterruptedInstall(file);
     const SerialConfMerge merge = MergeSerialConf(file.text, plan.entries);
+    // Whether the file changed, and how: the lines that went and came, as in the audit line.
+    context.report.Set("file", JsonString(file.path));
+    context.report.Set("changed", JsonBool(false));
+    std::vector<std::string> removed = merge.removed;
+    if (merge.removedHeader) removed.insert(removed.begin(), *merge.removedHeader);
+    context.report.Set("removed", JsonStrings(removed));
+    context.report.Set("added", JsonStrings(merge.added));
+    context.report.Set("backup", "null");
     const auto audit = [&](const std::string &result) {
         SendAuditLine(SerialConfAuditLine(AuditUser(), file.path, merge.removed, merge.added,
                                           result, AuditProgram()),
@@ -212,6 +220,9 @@ int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
             return kExitNotInstalled;
         }
         audit("written");
+        context.report.Set("changed", JsonBool(true));
+        if (file.exists)
+            context.report.Set("backup", JsonString(file.path + kSerialConfBackupSuffix));
         context.report.Out() << "Wrote " << path;
         if (file.exists)
             context.report.Out() << "; the old file is " << path << kSerialConfBackupSuffix;

@@ -1461,6 +1461,41 @@ TEST_F(SettingsCard, SerialInstallWithoutRootOnlySaysWhatWouldChange) {
     EXPECT_FALSE(fs::exists(root_ / "etc/serial.conf.bak"));
 }
 
+// serial --install --json tells a script whether the file changed and how: the lines that
+// went and came, and where the old file is; nothing changes without root, or a second time.
+TEST_F(SettingsCard, SerialInstallAsJsonSaysWhatChanged) {
+    WriteStandardMachine(root_);
+    const fs::path file = root_ / "etc/serial.conf";
+    WriteText(file, kOtherDevices);
+    replacements_ = {"SETTINGS_SYSROOT=" + root_.string()};
+    const std::vector<std::string> install = Join({"serial", "--install", "--json"}, kExample);
+    const std::string lines =
+        "\"removed\": [\"###AUTOSAVE###\"], \"added\": [\"/dev/ttyS5 port 0x300 irq 4 "
+        "baud_base 115200 autoconfig\", ";
+    const Outcome asked = RunWithoutRoot(install);
+    EXPECT_EQ(asked.status, 7) << asked;
+    EXPECT_NE(asked.out.find("\"file\": \"" + file.string() + "\", \"changed\": false, " + lines),
+              std::string::npos)
+        << asked;
+    EXPECT_NE(asked.out.find("\"code\": \"needs_root\""), std::string::npos) << asked;
+    EXPECT_EQ(ReadText(file), kOtherDevices);
+    if (geteuid() != 0) return;
+
+    const Outcome written = Run(install);
+    EXPECT_EQ(written.status, 0) << written;
+    EXPECT_NE(written.out.find("\"changed\": true, " + lines), std::string::npos) << written;
+    EXPECT_NE(written.out.find("\"backup\": \"" + file.string() + ".bak\""), std::string::npos)
+        << written;
+    EXPECT_NE(written.out.find("\"code\": \"serial_conf_header_left\""), std::string::npos)
+        << written;
+    const Outcome again = Run(install);
+    EXPECT_EQ(again.status, 0) << again;
+    EXPECT_NE(again.out.find("\"changed\": false, \"removed\": [], \"added\": [], "
+                             "\"backup\": null"),
+              std::string::npos)
+        << again;
+}
+
 // The lines shown come from the file, options of the user's own included: their control
 // characters reach no terminal.
 TEST_F(SettingsCard, SerialInstallShowsTheFilesLinesWithoutControlCharacters) {
