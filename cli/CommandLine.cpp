@@ -268,7 +268,7 @@ Options:
   --root=DIR       with --sim only: read proc, sys and etc under DIR, as with
                    SETTINGS_SYSROOT=DIR
   --report-caps    print this process's capability sets: as it starts, with raw port
-                   access raised, and lowered again
+                   access raised, and lowered again (the port helper takes it too)
   --help           show this text
   --version, -V    show the version
 
@@ -279,10 +279,12 @@ Environment:
                    simulated card, since with real ports a folder of the user's own
                    could hide another device's claim
 
-Privilege: the tool may carry CAP_SYS_RAWIO in its permitted set (the package grants
-it to members of the group settings-card). It drops every other capability at start
-(root's serial --install keeps CAP_CHOWN, to give /etc/serial.conf its owner and group
-back) and makes raw port access effective only while it opens a validated port.
+Privilege: anyone may run the tool; it holds no capability (root's serial --install
+keeps CAP_CHOWN, to give /etc/serial.conf its owner and group back). The real card's
+ports are reached through its port helper, /usr/libexec/settings/settings-card-io,
+which only members of the group settings-card may run (sudo adduser $USER
+settings-card, then log in again); it alone carries CAP_SYS_RAWIO and makes it
+effective only while it opens a validated port.
 
 Before a write the tool warns of port ranges that another device holds, of the PC's
 own COM port addresses, and of IRQs that /proc/interrupts or another serial port

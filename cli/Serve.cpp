@@ -3,18 +3,26 @@
 #include "base/WriteAll.h"
 #include "card/DeferredTermination.h"
 #include "cli/CommandLine.h"
+#include "drivers/Capabilities.h"
 #include "serve/CardServer.h"
 #include "serve/ServeProtocol.h"
 
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <optional>
 #include <vector>
 
 #include <dirent.h>
 #include <unistd.h>
+
+#ifndef SETTINGS_PORT_HELPER
+#define SETTINGS_PORT_HELPER "/usr/libexec/settings/settings-card-io"
+#endif
 
 void CloseInheritedDescriptors() {
     // Standard error stays: it is where the GUI's own diagnostics go, and this process's
@@ -92,4 +100,63 @@ int RunServe(LocalCardSession &card) {
     server.ClientGone();
     deferred.reset();
     return kExitDone;
+}
+
+void ClearInheritedSettings() {
+    std::vector<std::string> names;
+    for (char **entry = environ; *entry; ++entry) {
+        const std::string name(*entry, std::strcspn(*entry, "="));
+        if (name.rfind("LD_", 0) == 0 || name.rfind("LC_", 0) == 0 ||
+            name.rfind("MALLOC_", 0) == 0 || name.rfind("GLIBC_", 0) == 0 || name == "LANG" ||
+            name == "LANGUAGE" || name == "LOCPATH" || name == "NLSPATH" || name == "GCONV_PATH" ||
+            name == "TZDIR" || name == "HOSTALIASES" || name == "RES_OPTIONS")
+            names.push_back(name);
+    }
+    for (const std::string &name : names)
+        unsetenv(name.c_str());
+}
+
+void ReportCapabilities() {
+    std::cout << "started:\n" << CapabilityStatus();
+    {
+        const RawIoRaised raised;
+        std::cout << "raised:\n" << CapabilityStatus();
+    }
+    std::cout << "lowered:\n" << CapabilityStatus();
+}
+
+std::string PortHelperPath() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path beside =
+        fs::read_symlink("/proc/self/exe", error).parent_path() / "settings-card-io";
+    // Whether it is there, not whether this user may run it: one who may not is told so.
+    if (!error && access(beside.c_str(), F_OK) == 0) return beside.string();
+    return SETTINGS_PORT_HELPER;
+}
+
+namespace {
+
+std::string PortHelperProblem(const std::string &helper, int error) {
+    if (error == EACCES || error == EPERM)
+        return "Only the members of the group settings-card may reach the card's ports (through " +
+               helper +
+               "): ask the administrator to add you (sudo adduser $USER settings-card), then log "
+               "in again.";
+    if (error == ENOENT)
+        return "The card's port helper " + helper +
+               " is missing: install the settings package again.";
+    return "The card's port helper " + helper + " cannot be started: " + std::strerror(error) + ".";
+}
+
+} // namespace
+
+int ServeThroughPortHelper() {
+    const std::string helper = PortHelperPath();
+    char *const arguments[] = {const_cast<char *>(helper.c_str()), const_cast<char *>("serve"),
+                               nullptr};
+    execv(helper.c_str(), arguments);
+    LocalCardSession unreachable(UnreachablePorts(PortHelperProblem(helper, errno)), CardSite{},
+                                 CardPlaces{});
+    return RunServe(unreachable);
 }

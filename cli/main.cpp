@@ -1,5 +1,6 @@
 // settings-card: the card's configuration registers from the command line, for headless
-// machines and scripts. No Qt and no display; see HelpText() for what it does.
+// machines and scripts. No Qt and no display; see HelpText() for what it does. It holds no
+// privilege: the real card's ports are reached through its port helper (cli/Serve.h).
 
 #include "base/SystemFiles.h"
 #include "card/ControlBase.h"
@@ -8,10 +9,12 @@
 #include "cli/Commands.h"
 #include "cli/Serve.h"
 #include "drivers/Capabilities.h"
+#include "serve/ServedCardSession.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string_view>
 
@@ -23,29 +26,10 @@
 
 namespace {
 
-// Loader, locale and allocator settings change how the libraries behave, and a program
-// holding raw port access takes none of them from its caller.
-void ClearInheritedSettings() {
-    std::vector<std::string> names;
-    for (char **entry = environ; *entry; ++entry) {
-        const std::string name(*entry, std::strcspn(*entry, "="));
-        if (name.rfind("LD_", 0) == 0 || name.rfind("LC_", 0) == 0 ||
-            name.rfind("MALLOC_", 0) == 0 || name.rfind("GLIBC_", 0) == 0 || name == "LANG" ||
-            name == "LANGUAGE" || name == "LOCPATH" || name == "NLSPATH" || name == "GCONV_PATH" ||
-            name == "TZDIR" || name == "HOSTALIASES" || name == "RES_OPTIONS")
-            names.push_back(name);
-    }
-    for (const std::string &name : names)
-        unsetenv(name.c_str());
-}
-
-void ReportCapabilities() {
-    std::cout << "started:\n" << CapabilityStatus();
-    {
-        const RawIoRaised raised;
-        std::cout << "raised:\n" << CapabilityStatus();
-    }
-    std::cout << "lowered:\n" << CapabilityStatus();
+std::string OwnPath() {
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? "settings-card" : path.string();
 }
 
 std::string HostName() {
@@ -80,10 +64,9 @@ int main(int argc, char *argv[]) {
     const bool installing =
         geteuid() == 0 &&
         std::find(argv + 1, argv + argc, std::string_view("--install")) != argv + argc;
-    const std::string dropped = KeepOnlyRawIoPermitted(installing);
+    const std::string dropped = DropCapabilities(installing);
     if (!dropped.empty())
         std::cerr << "settings-card: cannot drop capabilities: " << dropped << "\n";
-    ClearInheritedSettings();
     const ParsedCommandLine parsed =
         ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     const CommandLine &line = parsed.line;
@@ -121,24 +104,34 @@ int main(int argc, char *argv[]) {
         return kExitUsage;
     }
 
-    // Before the port back end opens anything of its own.
-    if (line.command == "serve") CloseInheritedDescriptors();
-
     // The simulator is chosen the way the GUI chooses it, so both see the same card.
     if (line.simulate) {
         setenv("ORVANT_PORTIO", "sim", 1);
         if (!line.simulatorState.empty()) setenv("ORVANT_SIM_CARD", line.simulatorState.c_str(), 1);
     }
-    CardPlaces places;
-    const std::string systemRoot = line.root.empty() ? SystemRoot() : line.root;
-    // The tool may hold raw port access for a group: with real ports the control-base rule
-    // reads the real /proc/ioports, whatever the caller's SETTINGS_SYSROOT says.
     const char *portio = std::getenv("ORVANT_PORTIO");
     const bool simulated = portio && std::strcmp(portio, "sim") == 0;
+    if (line.command == "serve") {
+        // Before the port back end opens anything of its own.
+        CloseInheritedDescriptors();
+        if (!simulated) return ServeThroughPortHelper();
+    }
+    CardPlaces places;
+    const std::string systemRoot = line.root.empty() ? SystemRoot() : line.root;
+    // With real ports the control-base rule reads the real /proc/ioports, whatever the
+    // caller's SETTINGS_SYSROOT says, as the port helper does.
     places.root = simulated ? systemRoot : "/";
     places.ioPorts = rootIoPorts;
-    const std::unique_ptr<LocalCardSession> card = LocalCardSession::FromEnvironment(places);
-    if (line.command == "serve") return RunServe(*card);
+    // The simulated card in this process; the real one through settings-card serve, which
+    // becomes the port helper.
+    std::unique_ptr<CardSession> card;
+    if (simulated) {
+        std::unique_ptr<LocalCardSession> local = LocalCardSession::FromEnvironment(places);
+        if (line.command == "serve") return RunServe(*local);
+        card = std::move(local);
+    } else {
+        card = std::make_unique<ServedCardSession>(OwnPath(), "settings-card");
+    }
 
     // With --json the commands' text goes nowhere and one object says it all.
     Reporter report(std::cout, std::cerr, line.json);

@@ -31,8 +31,9 @@ bool Permitted(cap_value_t capability) {
 
 } // namespace
 
-std::string KeepOnlyRawIoPermitted(bool keepChown) {
-    const bool keep = RawIoPermitted();
+namespace {
+
+std::string KeepOnly(bool keep, bool keepChown, bool noNewPrivileges) {
     const bool chown = keepChown && Permitted(CAP_CHOWN);
     cap_t caps = cap_init(); // everything clear
     if (!caps) return std::strerror(errno);
@@ -47,9 +48,19 @@ std::string KeepOnlyRawIoPermitted(bool keepChown) {
     if (cap_set_proc(caps) != 0) problem = std::strerror(errno);
     cap_free(caps);
     cap_reset_ambient();
-    // Nothing this process runs may gain privileges by its own file capabilities either.
-    prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+    if (noNewPrivileges) prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
     return problem;
+}
+
+} // namespace
+
+std::string KeepOnlyRawIoPermitted(bool keepChown) {
+    // Nothing this process runs may gain privileges by its own file capabilities either.
+    return KeepOnly(RawIoPermitted(), keepChown, true);
+}
+
+std::string DropCapabilities(bool keepChown) {
+    return KeepOnly(false, keepChown, false);
 }
 
 bool RawIoPermitted() {

@@ -1,7 +1,8 @@
 #pragma once
-// Raw port access is the one privilege this project ever holds, and only settings-card
-// holds it: CAP_SYS_RAWIO in its permitted set (a file capability), raised into the
-// effective set just around the call that opens a validated port, lowered at once.
+// Raw port access is the one privilege this project ever holds, and only settings-card's
+// port helper (settings-card-io) holds it: CAP_SYS_RAWIO in its permitted set (a file
+// capability), raised into the effective set just around the call that opens a validated
+// port, lowered at once.
 
 #include <string>
 
@@ -11,6 +12,11 @@
 // root can give a system file it replaces the old one's owner and group.
 // Returns the reason when the kernel refuses; the process then holds what it held.
 std::string KeepOnlyRawIoPermitted(bool keepChown = false);
+
+// Drops every capability (but CAP_CHOWN with `keepChown`, as above): for settings-card,
+// which holds none of its own. The port helper it starts must still gain its file
+// capability, so unlike the above this leaves exec's privileges alone.
+std::string DropCapabilities(bool keepChown = false);
 
 // CAP_SYS_RAWIO is in the permitted set (so it may be raised).
 bool RawIoPermitted();

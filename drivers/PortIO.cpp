@@ -10,7 +10,7 @@
 
 namespace {
 
-// What an unusable ORVANT_PORTIO leaves us with: nothing answers.
+// What an unusable ORVANT_PORTIO or a port helper that cannot start leaves: nothing answers.
 class MissingDriver : public PortBackend {
 public:
     explicit MissingDriver(std::string problem)
@@ -52,5 +52,9 @@ EnvironmentPorts PortsFromEnvironment() {
                           ", which is not understood. Use \"hw\" for the card's real ports or "
                           "\"sim\" for the simulated card, or leave it unset (the same as hw).";
     std::fprintf(stderr, "%s\n", problem.c_str());
-    return {std::make_unique<MissingDriver>(std::move(problem)), {}};
+    return {UnreachablePorts(std::move(problem)), {}};
+}
+
+std::unique_ptr<PortBackend> UnreachablePorts(std::string problem) {
+    return std::make_unique<MissingDriver>(std::move(problem));
 }

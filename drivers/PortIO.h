@@ -48,5 +48,7 @@ struct EnvironmentPorts {
     CardSimulator *keptInFile = nullptr;
 };
 EnvironmentPorts PortsFromEnvironment();
+// A back end that reaches nothing, and says why.
+std::unique_ptr<PortBackend> UnreachablePorts(std::string problem);
 // The site of the card the environment names, without opening its ports.
 CardSite CardSiteFromEnvironment();

@@ -36,8 +36,9 @@ std::string HowItEnded(int status) {
 
 } // namespace
 
-ServedCardSession::ServedCardSession(std::string tool)
-    : tool_(std::move(tool)) {}
+ServedCardSession::ServedCardSession(std::string tool, std::string client)
+    : tool_(std::move(tool))
+    , client_(std::move(client)) {}
 
 ServedCardSession::~ServedCardSession() {
     WaitForStart();
@@ -82,13 +83,13 @@ bool ServedCardSession::StartNow() const {
     close(ends[1]);
     if (failed != 0) {
         close(ends[0]);
-        problem_ = "Settings reaches the card's ports through " + tool_ +
+        problem_ = client_ + " reaches the card's ports through " + tool_ +
                    ", which cannot be started: " + std::strerror(failed) + ". " +
                    (failed == EACCES
                         ? "Only members of the group settings-card may run it: ask the "
                           "administrator to add you (sudo adduser $USER settings-card), then log "
                           "in again."
-                        : "Install settings-card beside Settings.");
+                        : "Install settings-card beside " + client_ + ".");
         return false;
     }
     child_ = child;
@@ -107,8 +108,8 @@ void ServedCardSession::Stop(const std::string &why) const {
         while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
         }
         if (!why.empty())
-            problem_ = "settings-card, which reaches the card's ports for Settings, " + why + " (" +
-                       HowItEnded(status) + ").";
+            problem_ = "settings-card, which reaches the card's ports for " + client_ + ", " + why +
+                       " (" + HowItEnded(status) + ").";
     }
     child_ = -1;
     if (!why.empty() && inSequence_) lostSequence_ = true;

@@ -1,9 +1,10 @@
 #pragma once
-// The card as the GUI reaches it: a session of `settings-card serve`, a child process that
-// alone may hold raw port access and checks the control base and takes the card's lock
-// itself. The child is started at the first request and talks over a socket pair in the
-// requests of ServeProtocol.h. A refused request or a child that has gone is never
-// mistaken for an answer from the card: reads give kDriverMissing and Problem() says why.
+// The card as the GUI and settings-card reach it: a session of `settings-card serve`, a
+// child process that checks the control base and takes the card's lock itself, and for the
+// real card becomes the port helper, which alone holds raw port access. The child is started at the
+// first request and talks over a socket pair in the requests of ServeProtocol.h. A refused request
+// or a child that has gone is never mistaken for an answer from the card: reads give kDriverMissing
+// and Problem() says why.
 
 #include "card/CardSession.h"
 #include "serve/ServeProtocol.h"
@@ -15,8 +16,9 @@
 class ServedCardSession : public CardSession {
 public:
     // `tool` is the settings-card program; the child inherits the environment, so
-    // ORVANT_PORTIO=sim and the simulator's files reach it.
-    explicit ServedCardSession(std::string tool);
+    // ORVANT_PORTIO=sim and the simulator's files reach it. `client` names the program
+    // that asks, in what the session says.
+    explicit ServedCardSession(std::string tool, std::string client = "Settings");
     ~ServedCardSession() override;
     ServedCardSession(const ServedCardSession &) = delete;
     ServedCardSession &operator=(const ServedCardSession &) = delete;
@@ -48,6 +50,7 @@ private:
              const Waiting &waiting = {}) const;
 
     std::string tool_;
+    std::string client_;
     // The channel is opened and closed from const queries too (Problem asks the child).
     mutable pid_t child_ = -1;
     mutable int socket_ = -1;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the test guest: Debian's own amd64 kernel and a first file system (initramfs) with
-# busybox, Debian's setserial and its boot script, settings-card and uart_loopback.
+# busybox, Debian's setserial and its boot script, settings-card with its port helper and
+# uart_loopback.
 #   build_guest.sh <cache folder> <guest folder> <settings-card> <uart_loopback>
 # Leaves <guest folder>/vmlinuz and <guest folder>/base.cpio.gz. The kernel and setserial
 # come from Debian's archive through apt-get download; the cache folder keeps what was
@@ -98,6 +99,8 @@ cp "$setserial/etc/init.d/etc-setserial" "$root/etc/init.d/"
 # etc-setserial sources it for form's sake and calls nothing in it.
 echo "# LSB init functions: none needed here" >"$root/lib/lsb/init-functions"
 install_program "$tool" /usr/bin/settings-card
+# Its port helper, beside it as in the build folder, where the tool looks first.
+install_program "$(dirname "$tool")/settings-card-io" /usr/bin/settings-card-io
 install_program "$loopback" /usr/bin/uart_loopback
 # Root and the user the steps run unprivileged commands as.
 printf 'root:x:0:0:root:/root:/bin/sh\nnobody:x:65534:65534:nobody:/nonexistent:/bin/sh\n' \

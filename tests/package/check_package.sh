@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # The Debian package, checked the way a technician gets it: lintian passes it; its launcher
 # and AppStream metadata validate, and they and the icons at every size go by one
-# application id, under a launcher name of the program's own; apt installs it; the tool
-# belongs to root and the group settings-card with mode 0750 and holds cap_sys_rawio+p, and
-# Settings holds nothing; a member of the group reads the simulated card with the installed
-# tool, which starts with CAP_SYS_RAWIO permitted, and sees the installed Settings' main
-# window under X, of the window class the launcher names; a user outside the group cannot
-# start the tool; purging removes the group and the tool's owner and mode record, and
-# leaves the member's files. On failure the logs and a screenshot are left in the output
-# folder.
+# application id, under a launcher name of the program's own; apt installs it; the port
+# helper belongs to root and the group settings-card with mode 0750 and holds
+# cap_sys_rawio+p, and the tool and Settings hold nothing; a member of the group reads the
+# simulated card with the installed tool, starts the helper, which starts with
+# CAP_SYS_RAWIO permitted, and sees the installed Settings' main window under X, of the
+# window class the launcher names; a user outside the group may ask the tool for help and
+# use the simulated card, cannot start the helper, and is told which group reaches the
+# card; purging removes the group and the helper's owner and mode record, and leaves the
+# member's files. On failure the logs and a screenshot are left in the output folder.
 # Usage: check_package.sh <package.deb> [output folder]
 set -euo pipefail
 deb="$(realpath "${1:?usage: check_package.sh <package.deb> [output folder]}")"
 output="${2:-$PWD/package-check}"
 readonly group=settings-card tool=/usr/bin/settings-card gui=/usr/bin/Settings
+readonly helper=/usr/libexec/settings/settings-card-io
 readonly user=settings-check
 
 skip() {
@@ -78,11 +80,15 @@ others="$(find "$icons" -type f ! -name "$app_id.png" ! -name "$app_id.svg")"
 # Installed as the README says.
 DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb" >"$work/apt.log" 2>&1 ||
     fail "apt-get install did not install the package"
-[ "$(stat -c '%U:%G %a' "$tool")" = "root:$group 750" ] ||
-    fail "$tool is $(stat -c '%U:%G %a' "$tool"), not root:$group 750"
-grep -Eq "cap_sys_rawio[+=]p$" <<<"$(getcap "$tool")" ||
-    fail "$tool holds \"$(getcap "$tool")\", not cap_sys_rawio+p"
-[ -z "$(getcap "$gui")" ] || fail "$gui holds a capability: $(getcap "$gui")"
+[ "$(stat -c '%U:%G %a' "$helper")" = "root:$group 750" ] ||
+    fail "$helper is $(stat -c '%U:%G %a' "$helper"), not root:$group 750"
+grep -Eq "cap_sys_rawio[+=]p$" <<<"$(getcap "$helper")" ||
+    fail "$helper holds \"$(getcap "$helper")\", not cap_sys_rawio+p"
+[ "$(stat -c '%U:%G %a' "$tool")" = "root:root 755" ] ||
+    fail "$tool is $(stat -c '%U:%G %a' "$tool"), not root:root 755"
+for program in "$tool" "$gui"; do
+    [ -z "$(getcap "$program")" ] || fail "$program holds a capability: $(getcap "$program")"
+done
 [ "$("$gui" --version)" = "Settings $version" ] || fail "Settings --version: $("$gui" --version)"
 [ "$("$tool" --version)" = "settings-card $version" ] || fail "settings-card --version"
 [ -f /usr/share/bash-completion/completions/settings-card ] ||
@@ -109,7 +115,7 @@ as_member=(setpriv --reuid="$user" --regid="$user" --init-groups env HOME="$home
 
 "${as_member[@]}" "$tool" --sim="$home/card.txt" read --base 300 >"$work/read.log" 2>&1 ||
     fail "a member of $group could not read the simulated card with $tool"
-"${as_member[@]}" "$tool" --report-caps >"$work/caps.log" 2>&1 || fail "$tool --report-caps"
+"${as_member[@]}" "$helper" --report-caps >"$work/caps.log" 2>&1 || fail "$helper --report-caps"
 # A member may take the real card's lock and keep records; a user outside the group may
 # do neither, nor remove the lock.
 "${as_member[@]}" flock -n /run/settings-card/card.lock true ||
@@ -118,18 +124,29 @@ as_member=(setpriv --reuid="$user" --regid="$user" --init-groups env HOME="$home
     fail "a member of $group could not keep records in /var/lib/settings-card"
 
 grep -m 1 '^CapPrm:' "$work/caps.log" | grep -q '0000000000020000$' ||
-    fail "$tool did not start with CAP_SYS_RAWIO permitted for a member of $group"
+    fail "$helper did not start with CAP_SYS_RAWIO permitted for a member of $group"
+# Anyone may ask the tool and try the simulated card.
+install -d -o 65534 -g 65534 "$work/outsider"
+outsider=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$work/outsider")
+"${outsider[@]}" "$tool" --help >"$work/outsider-help.log" 2>&1 ||
+    fail "a user outside $group could not ask $tool --help"
+"${outsider[@]}" "$tool" --sim="$work/outsider/card.txt" read --base 300 \
+    >"$work/outsider-sim.log" 2>&1 || fail "a user outside $group could not use the simulated card"
 # Some sandboxes' kernels run a program whatever its execute bits say: there the mode,
 # checked above, is all that can be checked.
-outsider=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 install -m 0700 /bin/true "$work/root-only"
 if "${outsider[@]}" "$work/root-only" 2>/dev/null; then
     echo "NOTE: this kernel ignores execute permission; a non-member's refusal is not checked"
 else
-    if "${outsider[@]}" "$tool" --version >"$work/outsider.log" 2>&1 ||
+    if "${outsider[@]}" "$helper" --report-caps >"$work/outsider.log" 2>&1 ||
         ! grep -q 'Permission denied' "$work/outsider.log"; then
-        fail "a user outside $group could start $tool"
+        fail "a user outside $group could start $helper"
     fi
+    # The real card: the tool names the group and the command that adds the user.
+    "${outsider[@]}" "$tool" read --base 300 >"$work/outsider-read.log" 2>&1 &&
+        fail "a user outside $group read the real card"
+    grep -q "sudo adduser \$USER settings-card" "$work/outsider-read.log" ||
+        fail "a user outside $group was not told of the group: $(cat "$work/outsider-read.log")"
     "${outsider[@]}" flock -n /run/settings-card/card.lock true 2>/dev/null &&
         fail "a user outside $group could take the card's lock"
     "${as_member[@]}" rm -f /run/settings-card/card.lock 2>/dev/null
@@ -164,8 +181,8 @@ userdel "$user" || fail "the member $user could not be removed"
 DEBIAN_FRONTEND=noninteractive apt-get purge -y "$package" >"$work/purge.log" 2>&1 ||
     fail "apt-get purge failed"
 ! getent group "$group" >/dev/null || fail "the group $group is still there after the purge"
-[ ! -e "$tool" ] || fail "$tool is still there after the purge"
-[ -z "$(dpkg-statoverride --list "$tool")" ] || fail "the owner and mode record of $tool is left"
+[ ! -e "$tool" ] && [ ! -e "$helper" ] || fail "$tool or $helper is still there after the purge"
+[ -z "$(dpkg-statoverride --list "$helper")" ] || fail "the owner and mode record of $helper is left"
 [ -f "$home/card.txt" ] || fail "the purge removed the member's files"
 [ ! -e /run/settings-card ] && [ ! -e /var/lib/settings-card ] ||
     fail "the card's lock or records are still there after the purge"
