@@ -69,11 +69,17 @@ ControlBaseVerdict CheckControlBase(uint32_t base, const IoPortClaims &claims) {
     ControlBaseVerdict verdict;
     const std::string baseText = ToHex(base, 3);
     if ((base & ~kJumperAddressMask) != 0) {
-        verdict.jumperAddress = base & kJumperAddressMask;
-        verdict.refusal = "The card's jumpers A5 to A9 set only multiples of 20 from 000 to 3E0; "
-                          "jumpers set for " +
-                          baseText + " give Actual: " + ToHex(*verdict.jumperAddress, 3) +
-                          ". Use the address the jumpers on the card are set to.";
+        // The address the jumpers would give is offered only where it may be used itself.
+        const uint32_t jumpers = base & kJumperAddressMask;
+        if (jumpers + kDataPortOffset > kSystemBoardLastPort) verdict.jumperAddress = jumpers;
+        verdict.refusal =
+            "The card's jumpers A5 to A9 set only multiples of 20, and its registers may use "
+            "those from 100 to 3E0. " +
+            (verdict.jumperAddress
+                 ? "Jumpers set for " + baseText + " would give " + ToHex(jumpers, 3) +
+                       "; use the address the jumpers on the card are set to."
+                 : baseText + " is none of them; set the card's jumpers to an address from 100 "
+                              "to 3E0.");
         return verdict;
     }
     const uint32_t indexPort = base + kIndexPortOffset;

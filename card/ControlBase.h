@@ -45,7 +45,8 @@ struct ControlBaseVerdict {
     bool allowed = false;
     // Why not, in a sentence or two for the user.
     std::string refusal;
-    // The address the jumpers would really give, when the base is not one of theirs.
+    // The address the jumpers would really give, when the base is not one of theirs and
+    // that address may be used.
     std::optional<uint32_t> jumperAddress;
     // Things the user should know even though the base is allowed.
     std::vector<std::string> notes;

@@ -653,13 +653,20 @@ TEST_P(RefusedControlBase, EveryCommandRefusesBeforeAnyPort) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bases, RefusedControlBase,
-    testing::Values(RefusedBase{"CF7", "CF7", "CF7", "jumpers set for CF7 give Actual: 0E0"},
-                    RefusedBase{"5F", "5F", "05F", "Actual: 040"},
-                    RefusedBase{"301", "301", "301", "Actual: 300"},
+    // An address between the jumpers' steps is refused with the rule, and the address the
+    // jumpers would give is offered only where it may be used itself.
+    testing::Values(RefusedBase{"CF7", "CF7", "CF7",
+                                "may use those from 100 to 3E0. CF7 is none of them; set the "
+                                "card's jumpers to an address from 100 to 3E0."},
+                    RefusedBase{"5F", "5F", "05F", "05F is none of them"},
+                    RefusedBase{"33", "33", "033", "033 is none of them"},
+                    RefusedBase{"301", "301", "301",
+                                "Jumpers set for 301 would give 300; use the address the jumpers "
+                                "on the card are set to."},
                     RefusedBase{"0", "0", "000", "lie in the system board's range 000-0FF"},
                     RefusedBase{"E0", "E0", "0E0",
                                 "would use ports 0E1 and 0E2, which lie in the system board's"},
-                    RefusedBase{"1000", "1000", "1000", "Actual: 000"},
+                    RefusedBase{"1000", "1000", "1000", "1000 is none of them"},
                     RefusedBase{"claimed_by_a_parallel_port", "300", "300",
                                 "the range 300-31F that /proc/ioports gives to \"parport0\"",
                                 "0000-0cf7 : PCI Bus 0000:00\n"

@@ -99,10 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
     Bases, ControlBaseRule,
     testing::Values(
         // The jumpers set A5 to A9 only; the rest of the address is what the card ignores.
-        BaseCase{"CF7BesideThePciPorts", 0xCF7, false, 0x0E0, "Actual: 0E0"},
-        BaseCase{"OneAbove300", 0x301, false, 0x300, "Actual: 300"},
-        BaseCase{"Above3FF", 0x1000, false, 0x000, "Actual: 000"},
-        BaseCase{"5FNotAJumperAddress", 0x5F, false, 0x040, "Actual: 040"},
+        // What they would give is offered only where it may be used.
+        BaseCase{"CF7BesideThePciPorts", 0xCF7, false, std::nullopt, "CF7 is none of them"},
+        BaseCase{"OneAbove300", 0x301, false, 0x300, "for 301 would give 300"},
+        BaseCase{"Above3FF", 0x1000, false, std::nullopt, "from 100 to 3E0"},
+        BaseCase{"5FNotAJumperAddress", 0x5F, false, std::nullopt, "05F is none of them"},
+        BaseCase{"HighAndWithinTheJumpers", 0x3E1, false, 0x3E0, "would give 3E0"},
         BaseCase{"Zero", 0x000, false, std::nullopt, "system board's range 000-0FF"},
         BaseCase{"E0", 0x0E0, false, std::nullopt, "ports 0E1 and 0E2, which lie in the system"},
         BaseCase{"LowestOutsideTheSystemBoard", 0x100, true, std::nullopt},
