@@ -53,8 +53,10 @@ CardLock::Result CardLock::Take(const std::string &path, int waitMs,
         struct stat held {
         }, named{};
         if (fstat(fd_, &held) == 0 && lstat(path.c_str(), &named) == 0 &&
-            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            path_ = path;
             return Result::Taken;
+        }
         Release();
         if (std::chrono::steady_clock::now() >= deadline) return Result::Busy;
     }
@@ -87,4 +89,10 @@ bool CardLock::Open(const std::string &path) {
 void CardLock::Release() {
     if (fd_ >= 0) close(fd_); // closing drops the flock
     fd_ = -1;
+    path_.clear();
+}
+
+void CardLock::RemoveAndRelease() {
+    if (fd_ >= 0 && !path_.empty()) unlink(path_.c_str());
+    Release();
 }

@@ -26,11 +26,15 @@ public:
     Result Take(const std::string &path, int waitMs = kCardLockWaitMs,
                 const std::function<bool(int waitedMs)> &stillWaiting = {});
     void Release();
+    // Removes the lock file, then releases it: a program waiting for it then finds that the
+    // path names another file, and locks that instead.
+    void RemoveAndRelease();
     const std::string &Error() const { return error_; }
 
 private:
     bool Open(const std::string &path);
 
     int fd_ = -1;
+    std::string path_; // of the lock held
     std::string error_;
 };

@@ -92,5 +92,9 @@ void LocalCardSession::End() {
     if (keptInFile_) keptInFile_->MakeDurable();
     base_.reset();
     refused_.clear();
-    lock_.Release();
+    // A simulated card that was only read leaves no file of its own behind.
+    if (keptInFile_ && !keptInFile_->Kept())
+        lock_.RemoveAndRelease();
+    else
+        lock_.Release();
 }

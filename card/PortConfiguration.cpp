@@ -182,12 +182,13 @@ ParsedConfiguration Completed(ParsedConfiguration parsed, const std::string &nam
         const std::optional<PortRegisters> held =
             onCard ? std::optional(DecodePort(*onCard, port)) : std::nullopt;
         if (!held || !held->base) {
-            parsed.error =
-                name + ": no base address for port " + PortLetter(port) +
-                (held ? ", and the card's register " + std::to_string(held->baseRegister) +
-                            " holds " + ToHex(held->baseValue, 2) + ", which is no base"
-                      : std::string()) +
-                ".";
+            // Left out, a port keeps what the card holds: say that it holds nothing.
+            parsed.error = held ? name + ": port " + PortLetter(port) +
+                                      " is left out, and the card's register " +
+                                      std::to_string(held->baseRegister) + " holds " +
+                                      ToHex(held->baseValue, 2) + ", which is no base: give port " +
+                                      PortLetter(port) + " its base."
+                                : name + ": no base address for port " + PortLetter(port) + ".";
             return parsed;
         }
         configuration.bases[port] = *held->base;
@@ -205,12 +206,11 @@ ParsedConfiguration Completed(ParsedConfiguration parsed, const std::string &nam
                                          ? " (give it as EFGH=IRQ)"
                                          : " (give it after the base, as " +
                                                std::string(1, PortLetter(irq)) + "=BASE:IRQ)";
-            parsed.error =
-                name + ": no IRQ for " + IrqOwner(irq) +
-                (held ? ", and the card's register " + std::to_string(held->irqRegister) +
-                            " holds " + ToHex(held->irqValue, 2) + ", which is no IRQ"
-                      : hint) +
-                ".";
+            parsed.error = held ? name + ": the IRQ of " + IrqOwner(irq) +
+                                      " is left out, and the card's register " +
+                                      std::to_string(held->irqRegister) + " holds " +
+                                      ToHex(held->irqValue, 2) + ", which is no IRQ" + hint + "."
+                                : name + ": no IRQ for " + IrqOwner(irq) + hint + ".";
             return parsed;
         }
         configuration.irqs[irq] = *held->irq;
@@ -265,7 +265,9 @@ std::string FormatConfiguration(uint16_t controlBase, const ConfigRegisterValues
                        "# PORT = BASE:IRQ for A to D, PORT = BASE for E to H, and the IRQ that E "
                        "to H share\n"
                        "# as EFGH = IRQ. Hexadecimal: bases 100 to 3F8 in steps of 8, IRQs 2-7, "
-                       "A, B, C, F.\n";
+                       "A, B, C, F.\n"
+                       "BASE = " +
+                       ToHex(controlBase, 3) + "\n";
     for (int port = 0; port < kPortCount; ++port) {
         const PortRegisters held = DecodePort(registers, port);
         const bool ownIrq = port < kSharedIrq;

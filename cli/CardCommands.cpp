@@ -70,7 +70,8 @@ bool Confirmed(const CommandLine &line, const CommandContext &context) {
     // piped.
     context.report.Ask() << "Write these resources to the card? [y/N] " << std::flush;
     std::string answer;
-    std::getline(context.in, answer);
+    // At the end of input (Ctrl-D) the terminal gave no newline: the answer starts one.
+    if (!std::getline(context.in, answer)) context.report.Ask() << "\n";
     if (answer == "y" || answer == "Y" || answer == "yes" || answer == "YES") return true;
     context.report.Ask() << "Nothing was written.\n";
     return false;
@@ -200,10 +201,11 @@ std::optional<int> ReadBeforeWriting(WritePlan &plan, const CommandContext &cont
     }
     if (plan.parsed.incomplete) {
         plan.parsed = CompleteFromCard(plan.parsed, reading.registers);
+        // What the user left out must be given after all: the command line is to mend.
         if (!plan.parsed.configuration) {
-            context.report.Error(kExitDiffers, plan.parsed.error);
+            context.report.Error(kExitUsage, plan.parsed.error);
             NotWritten(plan, "not written, the ports left out have no value on the card", context);
-            return kExitDiffers;
+            return kExitUsage;
         }
         plan.configuration = plan.parsed.configuration;
         plan.values = ToRegisterValues(*plan.configuration);

@@ -307,7 +307,8 @@ Exit status:
      are ready (check), or /etc/serial.conf holds the lines (serial --install)
   1  the card differs from the file (verify), or holds no whole configuration to
      give Linux (serial, check)
-  2  the command line or the configuration file is wrong
+  2  the command line or the configuration file is wrong, or leaves out a port that
+     the card holds no value for (write)
   3  the control base address may not be used; no port was touched
   4  the card's ports cannot be reached, or the card did not keep the write
   5  another program kept the card's registers busy

@@ -329,6 +329,10 @@ std::string CardSimulator::RecordsPrefix() const {
     return Site().recordsPrefix;
 }
 
+bool CardSimulator::Kept() const {
+    return !options_.statePath.empty() && access(options_.statePath.c_str(), F_OK) == 0;
+}
+
 std::string CardSimulator::LockPath() const {
     return Site().lockPath;
 }

@@ -67,6 +67,9 @@ public:
     // place); at the end of each register sequence.
     void MakeDurable();
 
+    // The card has a state file: it was written, or the file was given with a card in it.
+    bool Kept() const;
+
     // Register 0-15 as stored; 0xFF for any other index.
     uint8_t Register(int index) const;
     // As the state file gives it; the card decodes it modulo 0x400.

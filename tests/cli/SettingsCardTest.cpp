@@ -320,8 +320,8 @@ protected:
         return Wait(Start(arguments, input));
     }
 
-    // Runs the tool on a pseudo-terminal and types `answer` and Enter at its question.
-    Outcome RunOnTerminal(const std::vector<std::string> &arguments, const std::string &answer) {
+    // Runs the tool on a pseudo-terminal and types `typed` at its question.
+    Outcome RunOnTerminal(const std::vector<std::string> &arguments, const std::string &typed) {
         Exec exec(arguments, Environment());
         int terminal = -1;
         const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
@@ -349,9 +349,8 @@ protected:
             if (got <= 0) break; // EIO: the program closed the terminal's other side
             screen.append(buffer, static_cast<size_t>(got));
             if (!asked && screen.find("[y/N]") != std::string::npos) {
-                const std::string line = answer + "\n";
-                EXPECT_EQ(write(terminal, line.data(), line.size()),
-                          static_cast<ssize_t>(line.size()));
+                EXPECT_EQ(write(terminal, typed.data(), typed.size()),
+                          static_cast<ssize_t>(typed.size()));
                 asked = true;
             }
         }
@@ -849,23 +848,33 @@ TEST_F(SettingsCard, WriteOfSomePortsKeepsTheOthers) {
 }
 
 // A fresh card has no IRQs: its configuration file must be edited before it can go back.
+// The file carries the control base, so an edited one goes back, and is verified, without
+// --base.
 TEST_F(SettingsCard, ConfigFileOfAFreshCardCannotBeWrittenBackUnedited) {
     const Outcome read = Run(Join({"read", "--base", "300", "--config"}, Sim()));
     ASSERT_EQ(read.status, 0) << read;
     EXPECT_NE(read.out.find("which is no IRQ"), std::string::npos) << read;
+    EXPECT_NE(read.out.find("\nBASE = 300\n"), std::string::npos) << read;
     const fs::path file = folder_ / "fresh.conf";
     WriteText(file, read.out);
     fs::remove(log_);
-    const Outcome written =
-        Run(Join({"write", "--base", "300", "--yes", "--config", file.string()}, Sim()));
-    // Left out, A's IRQ would keep what the card holds: none.
-    EXPECT_EQ(written.status, 1) << written;
-    EXPECT_NE(written.err.find(file.string() + ": no IRQ for port A, and the card's register 9 "
-                                               "holds 00, which is no IRQ."),
+    const Outcome written = Run(Join({"write", "--yes", "--config", file.string()}, Sim()));
+    // Left out, A's IRQ would keep what the card holds: none. The file must be mended.
+    EXPECT_EQ(written.status, 2) << written;
+    EXPECT_NE(written.err.find(file.string() +
+                               ": the IRQ of port A is left out, and the card's register 9 "
+                               "holds 00, which is no IRQ (give it after the base"),
               std::string::npos)
         << written;
     EXPECT_TRUE(RegisterWrites(PortLog(log_)).empty()) << ReadText(log_);
     EXPECT_FALSE(fs::exists(state_));
+
+    WriteText(file, "BASE = 300\n" + std::string(kGoodFile));
+    ASSERT_EQ(Run(Join({"write", "--yes", "--config", file.string()}, Sim())).status, 0);
+    const Outcome again = Run(Join({"read", "--base", "300", "--config"}, Sim()));
+    WriteText(file, again.out);
+    const Outcome verified = Run(Join({"verify", "--config", file.string()}, Sim()));
+    EXPECT_EQ(verified.status, 0) << verified;
 }
 
 // The card's lock sits beside its state file, so a folder not made yet must not stop the
@@ -1208,15 +1217,18 @@ TEST_P(AnswerOnTerminal, WritesOnlyOnYes) {
         EXPECT_EQ(StateRegisters(state_), kOtherRegisters);
         EXPECT_NE(outcome.out.find("Written and verified"), std::string::npos) << outcome;
     } else {
-        EXPECT_NE(outcome.out.find("Nothing was written."), std::string::npos) << outcome;
+        // On a line of its own, also after Ctrl-D, which ends the input without a newline.
+        EXPECT_NE(outcome.out.find("\nNothing was written."), std::string::npos) << outcome;
+        EXPECT_EQ(outcome.out.find("[y/N] Nothing"), std::string::npos) << outcome;
         EXPECT_TRUE(RegisterWrites(PortLog(log_)).empty()) << ReadText(log_);
         EXPECT_FALSE(fs::exists(state_));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, AnswerOnTerminal,
-                         testing::Values(Answer{"n", "n", 6}, Answer{"enter", "", 6},
-                                         Answer{"no", "no", 6}, Answer{"y", "y", 0}),
+                         testing::Values(Answer{"n", "n\n", 6}, Answer{"enter", "\n", 6},
+                                         Answer{"no", "no\n", 6}, Answer{"end_of_input", "\x04", 6},
+                                         Answer{"y", "y\n", 0}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------

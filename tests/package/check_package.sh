@@ -149,7 +149,7 @@ else
         fail "a user outside $group was not told of the group: $(cat "$work/outsider-read.log")"
     "${outsider[@]}" flock -n /run/settings-card/card.lock true 2>/dev/null &&
         fail "a user outside $group could take the card's lock"
-    "${as_member[@]}" rm -f /run/settings-card/card.lock 2>/dev/null
+    "${as_member[@]}" rm -f /run/settings-card/card.lock 2>/dev/null || true
     [ -e /run/settings-card/card.lock ] || fail "a member of $group removed the card's lock"
 fi
 

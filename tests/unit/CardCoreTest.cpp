@@ -289,23 +289,23 @@ TEST(FormatConfiguration, RegistersWithoutAValidBaseOrIrqGiveAFileThatIsRefused)
         registers[registerNumber - 1] = value;
         return registers;
     };
-    // Three comment lines, then A to H on lines 4 to 11 and EFGH on 12.
+    // Three comment lines and BASE, then A to H on lines 5 to 12 and EFGH on 13.
     const Case cases[] = {
-        {"blank card without IRQs", blank, 4, "register 9 holds 00, which is no IRQ",
+        {"blank card without IRQs", blank, 5, "register 9 holds 00, which is no IRQ",
          "f.conf: ", "no IRQ for port A"},
-        {"register 1 zero", changed(1, 0x00), 4, "register 1 holds 00, which is no base",
-         "f.conf:4: ", "port A must be a hex multiple of 8 from 100 to 3F8, not \"000\""},
-        {"register 1 beyond the bases", changed(1, 0x80), 4,
-         "register 1 holds 80, which is no base", "f.conf:4: ", "not \"400\""},
-        {"register 6 in the system board range", changed(6, 0x1F), 9,
-         "register 6 holds 1F, which is no base", "f.conf:9: ", "port F must be a hex"},
-        {"register 8 all ones", changed(8, 0xFF), 11, "register 8 holds FF, which is no base",
-         "f.conf:11: ", "not \"7F8\""},
-        {"register 11 not an IRQ", changed(11, 0x09), 6, "register 11 holds 09, which is no IRQ",
+        {"register 1 zero", changed(1, 0x00), 5, "register 1 holds 00, which is no base",
+         "f.conf:5: ", "port A must be a hex multiple of 8 from 100 to 3F8, not \"000\""},
+        {"register 1 beyond the bases", changed(1, 0x80), 5,
+         "register 1 holds 80, which is no base", "f.conf:5: ", "not \"400\""},
+        {"register 6 in the system board range", changed(6, 0x1F), 10,
+         "register 6 holds 1F, which is no base", "f.conf:10: ", "port F must be a hex"},
+        {"register 8 all ones", changed(8, 0xFF), 12, "register 8 holds FF, which is no base",
+         "f.conf:12: ", "not \"7F8\""},
+        {"register 11 not an IRQ", changed(11, 0x09), 7, "register 11 holds 09, which is no IRQ",
          "f.conf: ", "no IRQ for port C"},
-        {"register 13 not an IRQ", changed(13, 0x00), 12, "register 13 holds 00, which is no IRQ",
+        {"register 13 not an IRQ", changed(13, 0x00), 13, "register 13 holds 00, which is no IRQ",
          "f.conf: ", "no IRQ for ports E, F, G, & H"},
-        {"register 13 above 15", changed(13, 0x85), 12, "register 13 holds 85",
+        {"register 13 above 15", changed(13, 0x85), 13, "register 13 holds 85",
          "f.conf: ", "no IRQ for ports E, F, G, & H"},
     };
     for (const Case &c : cases) {
