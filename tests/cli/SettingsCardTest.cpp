@@ -877,6 +877,16 @@ TEST_F(SettingsCard, ConfigFileOfAFreshCardCannotBeWrittenBackUnedited) {
     EXPECT_EQ(verified.status, 0) << verified;
 }
 
+// Reading a simulated card that was never written leaves no file of its own: not even its
+// lock, which the first write then makes and keeps.
+TEST_F(SettingsCard, ReadingACardNeverWrittenLeavesNoFile) {
+    ASSERT_EQ(Run(Join({"read", "--base", "300"}, Sim())).status, 0);
+    EXPECT_FALSE(fs::exists(state_.string() + ".lock"));
+    EXPECT_FALSE(fs::exists(state_));
+    ASSERT_EQ(Run(Join(Join({"write", "--base", "300", "--yes"}, kExample), Sim())).status, 0);
+    EXPECT_TRUE(fs::exists(state_.string() + ".lock"));
+}
+
 // The card's lock sits beside its state file, so a folder not made yet must not stop the
 // first write.
 TEST_F(SettingsCard, FirstWriteMakesTheStateFilesFolder) {
