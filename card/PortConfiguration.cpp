@@ -258,6 +258,16 @@ ParsedConfiguration CompleteFromCard(const ParsedConfiguration &parsed,
     return completed;
 }
 
+std::string ConfigurationWords(const PortConfiguration &configuration) {
+    std::string words;
+    for (int port = 0; port < kPortCount; ++port) {
+        words += std::string(port ? " " : "") + PortLetter(port) + "=" +
+                 ToHex(configuration.bases[port], 3);
+        if (port < kSharedIrq) words += ":" + IrqText(configuration.irqs[port]);
+    }
+    return words + " EFGH=" + IrqText(configuration.irqs[kSharedIrq]);
+}
+
 std::string FormatConfiguration(uint16_t controlBase, const ConfigRegisterValues &registers) {
     std::string text = "# Port resources of the card at control base address " +
                        ToHex(controlBase, 3) +

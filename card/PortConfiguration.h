@@ -109,3 +109,5 @@ std::vector<std::string> SplitLines(std::string_view text);
 // that is not a base or IRQ the card can be given is written as a comment that says so,
 // so the file must be edited before it can be written back.
 std::string FormatConfiguration(uint16_t controlBase, const ConfigRegisterValues &registers);
+// The configuration as settings-card's words: "A=300:4 B=308:3 ... H=338 EFGH=5".
+std::string ConfigurationWords(const PortConfiguration &configuration);

@@ -303,17 +303,16 @@ PortChecks CheckPortsBeforeWriting(const PortConfiguration &configuration,
     return checks;
 }
 
-std::string ClockMismatch(const KernelSerialPort &device, BaudClock clock) {
+std::string ClockMismatch(const KernelSerialPort &device, BaudClock clock,
+                          const std::string &install) {
     const uint32_t baudBase = device.uartClock / 16;
     if (device.uartClock == 0 || baudBase == BaudBase(clock)) return {};
     const std::string path = SerialDevicePath(device.number);
     return path + " has baud_base " + std::to_string(baudBase) + ", but the card's clock " +
            BaudClockName(clock) + " needs " + std::to_string(BaudBase(clock)) +
            ", so speeds set on it come out wrong: sudo setserial " + path + " baud_base " +
-           std::to_string(BaudBase(clock)) +
-           ", and give the same in /etc/serial.conf "
-           "(sudo settings-card serial --install --clock " +
-           (clock == BaudClock::X8 ? "x8" : "x1") + ").";
+           std::to_string(BaudBase(clock)) + ", and give the same in /etc/serial.conf (" + install +
+           " --clock " + (clock == BaudClock::X8 ? "x8" : "x1") + ").";
 }
 
 namespace {
@@ -337,14 +336,13 @@ public:
         const std::string root = state.root.empty() || state.root == "/"
                                      ? std::string()
                                      : "SETTINGS_SYSROOT=" + ShellWord(state.root) + " ";
+        // The ports as words, so that each command runs as it is printed.
         const std::string tool = root + "settings-card";
         const std::string rootTool =
             "sudo " + (root.empty() ? "" : "env " + root) + "settings-card";
-        writeCard_ = tool + " write";
-        handToLinux_ = tool + " serial";
-        readCard_ = tool + " read";
-        selfTest_ = tool + " selftest";
-        installLines_ = rootTool + " serial --install";
+        const std::string ports = " " + ConfigurationWords(configuration);
+        selfTest_ = tool + " selftest" + ports;
+        installLines_ = rootTool + " serial --install" + ports;
         // One nr_uarts for every port that lacks its device.
         for (int port = 0; port < kPortCount; ++port)
             if (const SerialConfEntry *line = LineFor(configuration.bases[port]))
@@ -385,10 +383,10 @@ private:
                         std::to_string(com) +
                         (device ? " (" + DescribeKernelSerialPort(*device) + ")" : "") +
                         ", not a port the card can be given";
-        check.commands = {writeCard_, handToLinux_};
+        // Which base is the user's to choose: no command can be given whole.
         check.fix = "Give " + PortName(check.port) +
-                    " another base: with the DF jumper fitted, write the card again (" +
-                    writeCard_ + "), then hand the new bases to Linux (" + handToLinux_ + ").";
+                    " another base: with the DF jumper fitted, write the card again with it, "
+                    "then hand the new bases to Linux (settings-card serial).";
     }
 
     // The kernel has a device at the port's base: the card's port, if all else agrees.
@@ -409,10 +407,11 @@ private:
             check.state = KernelPortState::NoUart;
             check.message = "no UART answers at " + HexAddress(check.base) + ": the kernel has " +
                             path + " there, but found no chip (type unknown)";
-            check.commands = {readCard_, setserial};
+            check.commands = {setserial};
             check.fix = "Make sure the card is in the stack with its DF jumper out and that "
-                        "its registers hold this base (fit the DF jumper and run " +
-                        readCard_ + "), then run " + setserial + " (or restart).";
+                        "its registers hold this base (fit the DF jumper and read them), then "
+                        "run " +
+                        setserial + " (or restart).";
         } else if (device.irq != check.irq) {
             check.state = KernelPortState::DifferentIrq;
             check.message = "the kernel has it with a different IRQ: " + path + " at " +
@@ -435,7 +434,7 @@ private:
                         "), then run " + setserial + " (or restart); " + selfTest_ +
                         " tests the port.";
         } else {
-            check.clockNote = ClockMismatch(device, clock_);
+            check.clockNote = ClockMismatch(device, clock_, installLines_);
             check.state = KernelPortState::Ready;
             check.message = "ready as " + path + " (" + UartTypeName(device.uartType) + " at " +
                             HexAddress(check.base) + " irq " + std::to_string(check.irq) + ")";
@@ -500,7 +499,7 @@ private:
     std::vector<SerialConfEntry> lines_;
     int uartsNeeded_ = 0;
     // settings-card's commands as the fixes name them.
-    std::string writeCard_, handToLinux_, readCard_, selfTest_, installLines_;
+    std::string selfTest_, installLines_;
 };
 
 } // namespace

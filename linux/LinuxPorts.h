@@ -132,8 +132,10 @@ struct KernelPortCheck {
 };
 
 // The note for a device whose baud_base does not follow `clock`; empty when it does or
-// the kernel does not say.
-std::string ClockMismatch(const KernelSerialPort &device, BaudClock clock);
+// the kernel does not say. `install` is the command that puts the card's lines into
+// /etc/serial.conf.
+std::string ClockMismatch(const KernelSerialPort &device, BaudClock clock,
+                          const std::string &install);
 
 std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configuration,
                                               const LinuxPortsState &state, BaudClock clock);

@@ -20,6 +20,7 @@
 #include <optional>
 #include <ostream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -1360,6 +1361,47 @@ void WriteExampleKernelPorts(const fs::path &root) {
 
 // The lines as serial prints them.
 const std::string kExampleLinesShown = Replaced(kExampleSerialConf, "/dev/", "  /dev/");
+
+// Every settings-card command that check's fixes name runs as it is printed: on the same
+// machine, without a word to add. The machine lacks serial.conf lines for some ports and
+// forces a UART type for another, so that each kind of fix is met.
+TEST_F(SettingsCard, CommandsTheFixesNameRunAsPrinted) {
+    if (geteuid() != 0) GTEST_SKIP() << "serial --install, as the fixes name it, is root's";
+    WriteStandardMachine(root_, 12);
+    WriteExampleKernelPorts(root_);
+    fs::remove_all(root_ / "sys/class/tty/ttyS5");
+    WriteText(root_ / "etc/serial.conf",
+              "/dev/ttyS4 uart 16550A port 0x300 irq 4 baud_base 115200\n");
+    replacements_ = {"SETTINGS_SYSROOT=" + root_.string()};
+    const Outcome check = Run(Join({"check", "--json"}, kExample));
+    ASSERT_EQ(check.status, 8) << check;
+    // The commands of every port, as JSON strings: only paths and words, no escapes.
+    std::set<std::string> commands;
+    const std::regex list("\"commands\": \\[([^\\]]*)\\]");
+    const std::regex item("\"([^\"]*)\"");
+    for (auto ports = std::sregex_iterator(check.out.begin(), check.out.end(), list);
+         ports != std::sregex_iterator(); ++ports) {
+        const std::string inside = (*ports)[1];
+        for (auto word = std::sregex_iterator(inside.begin(), inside.end(), item);
+             word != std::sregex_iterator(); ++word)
+            if ((*word)[1].str().find("settings-card ") != std::string::npos)
+                commands.insert((*word)[1]);
+    }
+    ASSERT_GE(commands.size(), 2u) << check;
+    const std::string folder = fs::path(kTool).parent_path().string();
+    for (const std::string &command : commands) {
+        SCOPED_TRACE(command);
+        // As root already: sudo is the one word left out.
+        const std::string run = command.starts_with("sudo ") ? command.substr(5) : command;
+        const std::string shell =
+            "PATH=" + folder + ":$PATH " + run + " >" + (folder_ / "run.out").string() + " 2>&1";
+        const int status = std::system(shell.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        const std::string said = ReadText(folder_ / "run.out");
+        EXPECT_NE(WEXITSTATUS(status), 2) << said;
+        EXPECT_EQ(said.find("--help"), std::string::npos) << said;
+    }
+}
 
 // Where each fragment is in `text`, failing for one that is not there.
 std::vector<size_t> Positions(const std::string &text, const std::vector<std::string> &fragments) {

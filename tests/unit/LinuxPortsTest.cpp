@@ -927,7 +927,9 @@ INSTANTIATE_TEST_SUITE_P(
                    KernelPortState::ForcedType,
                    "/etc/serial.conf tells the kernel that /dev/ttyS4 is a 16550A instead of "
                    "letting it probe the chip",
-                   "settings-card serial --install), then run " + kPortALine},
+                   "settings-card serial --install A=300:4 B=308:3 C=310:A D=318:B E=320 F=328 "
+                   "G=330 H=338 EFGH=5), then run " +
+                       kPortALine},
         // The console on a device at the card's base is never the card's port.
         KernelCase{"ConsoleAtTheBase", [](Machine &m) { m.ttys.back().console = true; },
                    KernelPortState::PcPort,
@@ -946,9 +948,12 @@ TEST(AfterTheRestart, FixesNameTheMachineInAFolder) {
     const KernelPortCheck portA =
         CheckKernelPorts(Example(), ReadLinuxPortsState(root.Path()), BaudClock::X1)[0];
     const std::string variable = "SETTINGS_SYSROOT=" + root.Path().string();
-    EXPECT_EQ(portA.commands.at(0), "sudo env " + variable + " settings-card serial --install");
-    EXPECT_EQ(portA.commands.at(2), variable + " settings-card selftest");
-    EXPECT_TRUE(Contains(portA.fix, "(sudo env " + variable + " settings-card serial --install)"));
+    const std::string ports = " A=300:4 B=308:3 C=310:A D=318:B E=320 F=328 G=330 H=338 EFGH=5";
+    EXPECT_EQ(portA.commands.at(0),
+              "sudo env " + variable + " settings-card serial --install" + ports);
+    EXPECT_EQ(portA.commands.at(2), variable + " settings-card selftest" + ports);
+    EXPECT_TRUE(
+        Contains(portA.fix, "(sudo env " + variable + " settings-card serial --install" + ports));
 }
 
 // The machine's own COM1 with a UART and the console answers at 3F8: a card port given

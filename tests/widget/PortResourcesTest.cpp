@@ -463,10 +463,10 @@ TEST_F(PortResourcesTest, ConfigureRefusesBasesThatAreNotTheCards) {
         const char *reason; // in the box's further words
     };
     const Case cases[] = {
-        {"PCI configuration and reset control", "CF7", "Actual: 0E0"},
-        {"keyboard controller", "5F", "Actual: 040"},
-        {"index numbers into the data port", "301", "Actual: 300"},
-        {"beyond the ten address lines", "1000", "Actual: 000"},
+        {"PCI configuration and reset control", "CF7", "CF7 is none of them"},
+        {"keyboard controller", "5F", "05F is none of them"},
+        {"index numbers into the data port", "301", "for 301 would give 300"},
+        {"beyond the ten address lines", "1000", "1000 is none of them"},
         {"system board", "0", "system board"},
         {"claimed by another driver", "340", "parport0"},
     };
@@ -499,7 +499,7 @@ TEST_F(PortResourcesTest, ServedConfigureRefusesBasesWithTheSameExplanation) {
     std::unique_ptr<CardSession> local =
         InstallCardSession(std::make_unique<ServedCardSession>(SETTINGS_CARD_TOOL));
     const std::pair<const char *, const char *> cases[] = {
-        {"10000", "Actual: 000"}, {"FFFFFFFF", "Actual: 3E0"}, {"340", "parport0"}};
+        {"10000", "10000 is none of them"}, {"FFFFFFFF", "would give 3E0"}, {"340", "parport0"}};
     for (const auto &[base, reason] : cases) {
         SCOPED_TRACE(base);
         Form->BaseEdit->SetText(QString::fromLatin1(base));
