@@ -148,6 +148,17 @@ PortRegisters DecodePort(const ConfigRegisterValues &registers, int port) {
     return decoded;
 }
 
+ConfigRegisterValues GivenOnTopOf(const PartialConfiguration &given,
+                                  const ConfigRegisterValues &onCard) {
+    ConfigRegisterValues values = onCard;
+    for (int port = 0; port < kPortCount; ++port)
+        if (given.bases[port])
+            values[port] = static_cast<uint8_t>(*given.bases[port] / kPortBaseStep);
+    for (int irq = 0; irq < kIrqCount; ++irq)
+        if (given.irqs[irq]) values[kPortCount + irq] = *given.irqs[irq];
+    return values;
+}
+
 ConfigRegisterValues ToRegisterValues(const PortConfiguration &configuration) {
     ConfigRegisterValues values{};
     for (int port = 0; port < kPortCount; ++port)

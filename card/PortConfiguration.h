@@ -102,6 +102,10 @@ ParsedConfiguration ParseConfiguration(const ConfigurationSource &source);
 // them; an error names a port the card holds no valid value for.
 ParsedConfiguration CompleteFromCard(const ParsedConfiguration &parsed,
                                      const ConfigRegisterValues &onCard);
+// The card's registers with the ports and IRQs `given` put in: what a configuration that
+// leaves some out means for the card.
+ConfigRegisterValues GivenOnTopOf(const PartialConfiguration &given,
+                                  const ConfigRegisterValues &onCard);
 // Splits a file's text into lines for ParseConfiguration; the last line may lack '\n'.
 std::vector<std::string> SplitLines(std::string_view text);
 

@@ -262,6 +262,60 @@ int Write(const WritePlan &plan, const CommandContext &context) {
 
 } // namespace
 
+// --check: the card as it is against what the write would give, port by port; nothing is
+// written, so no question is asked and no audit line is left.
+int CheckWrite(WritePlan &plan, const CommandContext &context) {
+    const uint32_t base = *plan.line.base;
+    const PortsReading reading = ReadPortResources(context.card, base, kConfigRegisterCount);
+    if (const int status = Failure(reading, plan.line, context)) return status;
+    WarnOfInterruption(reading, context);
+    if (NoCardAnswers(reading, plan.line, context)) return kExitNoCard;
+    if (plan.parsed.incomplete) {
+        plan.parsed = CompleteFromCard(plan.parsed, reading.registers);
+        if (!plan.parsed.configuration) {
+            context.report.Error(kExitUsage, plan.parsed.error);
+            return kExitUsage;
+        }
+        plan.configuration = plan.parsed.configuration;
+        plan.values = ToRegisterValues(*plan.configuration);
+    }
+    const ConfigRegisterValues &held = reading.registers;
+    context.report.Out() << "The card at " << ToHex(base, 3)
+                         << " holds, and the write would give:\n";
+    std::vector<std::string> ports;
+    std::string changing;
+    for (int port = 0; port < kPortCount; ++port) {
+        const bool same = SamePort(held, plan.values, port);
+        const PortRegisters now = DecodePort(held, port), meant = DecodePort(plan.values, port);
+        context.report.Out() << "  " << PortLine(port, held) << "   "
+                             << (same ? "unchanged"
+                                      : "-> base " + ToHex(meant.address, 3) + "  IRQ " +
+                                            IrqText(meant.irqValue))
+                             << "\n";
+        if (!same) changing += std::string(changing.empty() ? "" : ", ") + PortLetter(port);
+        ports.push_back(PortJson(port, meant.base, meant.irq, same ? "unchanged" : "would_change",
+                                 ", \"card_base\": " + JsonAddress(now.base) +
+                                     ", \"card_irq\": " + JsonNumber(now.irq)));
+    }
+    PrintChecks(CheckBeforeWriting(*plan.configuration, base, CurrentPortBases(held),
+                                   ReadLinuxState(context), std::nullopt)
+                    .ports,
+                context);
+    // Every register is some port's base or IRQ: no other can change.
+    const bool wouldChange = !changing.empty();
+    context.report.Out() << (wouldChange
+                                 ? "The write would change port" +
+                                       std::string(changing.size() > 1 ? "s " : " ") + changing
+                                 : std::string("The card holds these resources "
+                                               "already: the write would change nothing"))
+                         << ". Nothing was written (--check).\n";
+    context.report.Set("result", JsonString("check, nothing written"));
+    context.report.Set("changed", JsonBool(false));
+    context.report.Set("would_change", JsonBool(wouldChange));
+    context.report.Set("ports", JsonArray(ports));
+    return kExitDone;
+}
+
 // Plan (the configuration and the control base), read the card, show and confirm, then
 // write and report.
 int RunWrite(const CommandLine &given, const CommandContext &context) {
@@ -276,6 +330,9 @@ int RunWrite(const CommandLine &given, const CommandContext &context) {
     if (!verdict.allowed) return Refused(verdict.refusal, line, context);
     for (const std::string &note : verdict.notes)
         context.report.Note(Notice::ControlBase, note);
+    plan.configuration = plan.parsed.configuration;
+    if (plan.configuration) plan.values = ToRegisterValues(*plan.configuration);
+    if (line.check) return CheckWrite(plan, context);
     // Ports left out keep what the card holds, which only a read can tell.
     if (plan.parsed.incomplete && (line.dryRun || !(line.yes || context.interactive))) {
         if (line.dryRun) {
@@ -288,8 +345,6 @@ int RunWrite(const CommandLine &given, const CommandContext &context) {
         Confirmed(line, context); // says why it cannot ask
         return kExitNotConfirmed;
     }
-    plan.configuration = plan.parsed.configuration;
-    if (plan.configuration) plan.values = ToRegisterValues(*plan.configuration);
     if (line.dryRun) return DryRun(plan, context);
 
     // Without a way to go on there is no point in reading the card: no port is touched then.
@@ -305,16 +360,22 @@ int RunWrite(const CommandLine &given, const CommandContext &context) {
 
 int RunVerify(const CommandLine &given, const CommandContext &context) {
     CommandLine line = given;
-    const std::optional<PortConfiguration> configuration = LoadConfiguration(line, context);
-    if (!configuration) return kExitUsage;
+    const std::optional<ParsedConfiguration> parsed = ReadConfiguration(line, context);
+    if (!parsed) return kExitUsage;
     context.report.Set("control_base", JsonAddress(line.base));
     const PortsReading reading = ReadPortResources(context.card, *line.base, kConfigRegisterCount);
     if (const int status = Failure(reading, line, context)) return status;
     WarnOfInterruption(reading, context);
     if (NoCardAnswers(reading, line, context)) return kExitNoCard;
 
-    const ConfigRegisterValues expected = ToRegisterValues(*configuration);
+    // A file may leave ports out, as for write: those are not compared.
+    const PartialConfiguration &file = parsed->given;
+    const ConfigRegisterValues expected = GivenOnTopOf(file, reading.registers);
+    const auto compared = [&file](int port) {
+        return file.bases[port] || file.irqs[std::min(port, kIrqCount - 1)];
+    };
     context.report.Set("ports", RegistersJson(expected, [&](int port) {
+                           if (!compared(port)) return "not_given";
                            return SamePort(reading.registers, expected, port) ? "matches"
                                                                               : "differs";
                        }));
@@ -327,11 +388,14 @@ int RunVerify(const CommandLine &given, const CommandContext &context) {
                              << " in the file) holds " << ToHex(reading.registers[index - 1], 2)
                              << " on the card, not " << ToHex(expected[index - 1], 2) << "\n";
     }
+    const std::string leftOut =
+        parsed->incomplete ? " (the ports it leaves out were not compared)" : "";
     if (differences) {
         context.report.Out() << "The card differs from " << Printable(line.configFile) << " in "
-                             << differences << " register" << (differences > 1 ? "s" : "") << ".\n";
+                             << differences << " register" << (differences > 1 ? "s" : "")
+                             << leftOut << ".\n";
         return kExitDiffers;
     }
-    context.report.Out() << "The card matches " << Printable(line.configFile) << ".\n";
+    context.report.Out() << "The card matches " << Printable(line.configFile) << leftOut << ".\n";
     return kExitDone;
 }

@@ -99,6 +99,8 @@ private:
             line.yes = true;
         } else if (word == "--dry-run") {
             line.dryRun = true;
+        } else if (word == "--check") {
+            line.check = true;
         } else if (word == "--force") {
             line.force = true;
         } else if (word == "--install") {
@@ -157,6 +159,9 @@ private:
         if (line.json && line.configOutput) return Fail("choose --json or --config, not both");
         if ((line.yes || line.dryRun) && !entry->Takes("--yes"))
             return Fail("--yes and --dry-run go with " + CommandsTaking("--yes") + " only");
+        if (line.check && !entry->Takes("--check"))
+            return Fail("--check goes with " + CommandsTaking("--check") + " only");
+        if (line.check && line.dryRun) return Fail("choose --check or --dry-run, not both");
         if (line.force && !entry->Takes("--force"))
             return Fail("--force goes with " + CommandsTaking("--force") + " only");
         if (line.install && !entry->Takes("--install"))
@@ -171,7 +176,7 @@ private:
             return Fail("give the ports either as --config FILE or as A=300:4 ..., not both");
         if (entry->needsFile && line.configFile.empty())
             return Fail(command + " needs the file to compare with, as --config FILE");
-        if (entry->asksFirst && line.configFile == "-" && !line.yes && !line.dryRun)
+        if (entry->asksFirst && line.configFile == "-" && !line.yes && !line.dryRun && !line.check)
             return Fail("--config - reads the ports from standard input, where " + command +
                         " cannot ask first: add --yes");
         if (!line.root.empty() && !line.simulate)

@@ -43,6 +43,7 @@ struct CommandLine {
     std::optional<BaudClock> clock;       // serial/check/selftest --clock x1|x8
     bool yes = false;
     bool dryRun = false;
+    bool check = false; // write --check: read the card and say what would change
     bool force = false; // write: even when the card already holds the configuration
     bool simulate = false;
     std::string simulatorState; // --sim=FILE

@@ -26,7 +26,7 @@ const std::array<CommandEntry, 8> kCommands = {{
      .takesPorts = true,
      .needsPorts = true,
      .asksFirst = true,
-     .options = {"--base BASE", "--config FILE", "--yes", "--dry-run", "--force"},
+     .options = {"--base BASE", "--config FILE", "--yes", "--dry-run", "--check", "--force"},
      .help = R"(  write [--base BASE] --config FILE
                                  (BASE = in the file stands for --base)
   write --base BASE A=300:4 B=308:3 C=310:A D=318:B E=320 F=328 G=330 H=338 EFGH=5
@@ -34,6 +34,8 @@ const std::array<CommandEntry, 8> kCommands = {{
                                  on a 10 ms grid and read the bases back
        [--yes]                   write without asking (needed without a terminal)
        [--dry-run]               print the 13 register writes and touch no port
+       [--check]                 read the card and say, port by port, what the write
+                                 would change; write nothing
        [--force]                 write even when the card already holds the ports
                                  (without it such a write changes nothing and says so)
 )"},
@@ -43,7 +45,8 @@ const std::array<CommandEntry, 8> kCommands = {{
      .needsFile = true,
      .options = {"--base BASE", "--config FILE"},
      .help = R"(  verify [--base BASE] --config FILE
-                                 compare the card with a configuration file
+                                 compare the card with a configuration file (the
+                                 ports it leaves out are not compared)
 )"},
     {.name = "serial",
      .run = RunSerial,

@@ -548,6 +548,9 @@ std::vector<QuietLine> QuietLines() {
          "Nothing was written (--dry-run).", ""},
         {"install_with_write", Join(example("", ""), {"--install"}), 2, "",
          "--install goes with serial only"},
+        {"check_with_read", Join(read, {"--check"}), 2, "", "--check goes with write only"},
+        {"check_and_dry_run", Join(Join(write, kExample), {"--check", "--dry-run"}), 2, "",
+         "choose --check or --dry-run, not both"},
         {"clock_unknown", Join({"serial"}, Join(kExample, {"--clock", "x4"})), 2, "",
          "--clock takes the card's baud clock, x1 or x8, not \"x4\""},
         {"clock_with_read", Join(read, {"--clock=x8"}), 2, "",
@@ -846,6 +849,71 @@ TEST_F(SettingsCard, WriteOfSomePortsKeepsTheOthers) {
                               "BASE in the configuration file"),
               std::string::npos)
         << noBase;
+}
+
+// write --check reads the card and says, port by port, what a write would change, without a
+// question and without writing; ports left out keep what the card holds.
+TEST_F(SettingsCard, CheckSaysWhatAWriteWouldChangeAndWritesNothing) {
+    ASSERT_EQ(Run(Join(Join({"write", "--base", "300", "--yes"}, kExample), Sim())).status, 0);
+    const std::string before = ReadText(state_);
+    fs::remove(log_);
+    const Outcome text = Run(Join({"write", "--base", "300", "--check", "C=2F8:3"}, Sim()));
+    EXPECT_EQ(text.status, 0) << text;
+    for (const char *line : {"The card at 300 holds, and the write would give:\n",
+                             "  port B  base 308  IRQ 3   unchanged\n",
+                             "  port C  base 310  IRQ A   -> base 2F8  IRQ 3\n",
+                             "The write would change port C. Nothing was written (--check).\n"})
+        EXPECT_NE(text.out.find(line), std::string::npos) << line << text;
+    EXPECT_NE(text.err.find("overlaps the PC's own COM2"), std::string::npos) << text;
+    EXPECT_TRUE(RegisterWrites(PortLog(log_)).empty()) << ReadText(log_);
+    EXPECT_EQ(ReadText(state_), before);
+
+    const Outcome json =
+        Run(Join({"write", "--base", "300", "--check", "--json", "C=2F8:3", "D=310:B"}, Sim()));
+    EXPECT_EQ(json.status, 0) << json;
+    EXPECT_NE(json.out.find("\"changed\": false, \"would_change\": true"), std::string::npos)
+        << json;
+    EXPECT_NE(json.out.find("{\"port\": \"D\", \"base\": \"0x310\", \"irq\": 11, \"status\": "
+                            "\"would_change\", \"card_base\": \"0x318\", \"card_irq\": 11}"),
+              std::string::npos)
+        << json;
+
+    const fs::path file = folder_ / "ports.conf";
+    WriteText(file, "BASE = 300\n" + std::string(kGoodFile));
+    const Outcome same = Run(Join({"write", "--check", "--config", file.string()}, Sim()));
+    EXPECT_EQ(same.status, 0) << same;
+    EXPECT_NE(same.out.find("already: the write would change nothing."), std::string::npos) << same;
+    EXPECT_TRUE(RegisterWrites(PortLog(log_)).empty()) << ReadText(log_);
+}
+
+// verify takes the files write takes: the ports a file leaves out are not compared.
+TEST_F(SettingsCard, VerifyComparesOnlyThePortsAFileGives) {
+    ASSERT_EQ(Run(Join(Join({"write", "--base", "300", "--yes"}, kExample), Sim())).status, 0);
+    const fs::path file = folder_ / "some.conf";
+    struct Case {
+        const char *text;
+        int status;
+        const char *said;
+    };
+    const Case cases[] = {
+        {"BASE = 300\nC = 310:A\nEFGH = 5\n", 0,
+         "The card matches FILE (the ports it leaves out were not compared).\n"},
+        {"BASE = 300\nC = 2F8:A\n", 1,
+         "register 3 (base of port C: 2F8 in the file) holds 62 on the card, not 5F\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteText(file, c.text);
+        const Outcome outcome = Run(Join({"verify", "--config", file.string()}, Sim()));
+        EXPECT_EQ(outcome.status, c.status) << outcome;
+        EXPECT_NE(outcome.out.find(Replaced(c.said, "FILE", file.string())), std::string::npos)
+            << outcome;
+    }
+    const Outcome json = Run(Join({"verify", "--json", "--config", file.string()}, Sim()));
+    EXPECT_NE(json.out.find("{\"port\": \"A\", \"base\": \"0x300\", \"irq\": 4, \"status\": "
+                            "\"not_given\"}"),
+              std::string::npos)
+        << json;
 }
 
 // A fresh card has no IRQs: its configuration file must be edited before it can go back.
@@ -1887,6 +1955,7 @@ assert {"usage", "refused", "pc_com_port", "dry_run_unread"} <= seen, seen
         Join({"write", "--base", "300", "--yes"}, kExample),
         Join({"write", "--base", "300", "--yes"}, kExample),
         {"write", "--base", "CF8", "--yes", "A=300:4"},
+        {"write", "--base", "300", "--check", "C=2F8:3"},
         {"write", "--base", "300", "--dry-run", "A=300:4", "B=308:3", "C=2F8:3", "D=318:B", "E=320",
          "F=328", "G=330", "H=338", "EFGH=5"},
         {"write", "--base", "300"},
