@@ -3,6 +3,7 @@
 #include "base/HexText.h"
 #include "base/MessageText.h"
 #include "base/SystemFiles.h"
+#include "drivers/PortIO.h"
 
 #include <cerrno> // program_invocation_short_name
 #include <cstdio>
@@ -153,9 +154,13 @@ std::string AuditUser() {
 std::string WriteAuditLine(const std::string &user, uint32_t controlBase,
                            const std::optional<ConfigRegisterValues> &before,
                            const ConfigRegisterValues &after, const std::string &result,
-                           const std::string &program) {
-    return ProgramPrefix(program) + "write by " + user + ": " + Result(result) + ", card at " +
-           ToHex(controlBase, 3) + ", registers 1-13 before " +
+                           const std::string &program, const std::string &simulatedCard) {
+    const std::string card = simulatedCard.empty() ? "card"
+                             : simulatedCard == kSimulatedInMemory
+                                 ? "simulated card in memory"
+                                 : "simulated card " + QuotedExactly(simulatedCard);
+    return ProgramPrefix(program) + "write by " + user + ": " + Result(result) + ", " + card +
+           " at " + ToHex(controlBase, 3) + ", registers 1-13 before " +
            (before ? Registers(*before) : std::string("unread")) + ", to write " + Registers(after);
 }
 
@@ -170,7 +175,8 @@ std::string SerialConfAuditLine(const std::string &user, const std::string &path
 void AuditWrite(const CardRecords &records, uint32_t controlBase,
                 const std::optional<ConfigRegisterValues> &before,
                 const ConfigRegisterValues &after, const std::string &result) {
-    SendAuditLine(WriteAuditLine(AuditUser(), controlBase, before, after, result, AuditProgram()),
+    SendAuditLine(WriteAuditLine(AuditUser(), controlBase, before, after, result, AuditProgram(),
+                                 records.simulatedCard),
                   records);
 }
 

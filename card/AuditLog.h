@@ -25,11 +25,12 @@ std::string AuditProgram();
 
 // "PROGRAM: write by alice (uid 1000): "RESULT", card at 300, registers 1-13 before
 // 60,61,..., to write 60,61,..."; `before` is what the card held when it was read, nothing
-// when it was not, and "PROGRAM: " only when a program is named.
+// when it was not, and "PROGRAM: " only when a program is named. A simulated card is named
+// so, with its state file: "simulated card "/home/alice/card.txt" at 300".
 std::string WriteAuditLine(const std::string &user, uint32_t controlBase,
                            const std::optional<ConfigRegisterValues> &before,
                            const ConfigRegisterValues &after, const std::string &result,
-                           const std::string &program = {});
+                           const std::string &program = {}, const std::string &simulatedCard = {});
 
 // "PROGRAM: serial.conf by root (uid 0): "RESULT", file "/etc/serial.conf", removed none,
 // added "LINE" | "LINE"": a long list as its count and a hash of its lines.

@@ -5,8 +5,10 @@
 #include "drivers/CardSimulator.h"
 
 CardRecords RecordsAt(const CardSite &site) {
-    return site.recordsPrefix.empty() ? CardRecords(DefaultStateFolder())
-                                      : CardRecords::FromPrefix(site.recordsPrefix);
+    CardRecords records = site.recordsPrefix.empty() ? CardRecords(DefaultStateFolder())
+                                                     : CardRecords::FromPrefix(site.recordsPrefix);
+    records.simulatedCard = site.simulatedCard;
+    return records;
 }
 
 IoPortClaims IoPortClaimsAt(const CardPlaces &places) {

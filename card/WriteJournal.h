@@ -34,6 +34,8 @@ struct CardRecords {
 
     std::string folder;
     std::string prefix;
+    // The simulated card's state file (CardSite::simulatedCard); empty for the real card.
+    std::string simulatedCard;
     std::string Path(const std::string &name) const;
 };
 

@@ -61,6 +61,10 @@ void Reporter::Note(Notice notice, const std::string &text) {
     warnings_.push_back(Entry(NoticeCode(notice), text));
 }
 
+void Reporter::Aside(const std::string &text) {
+    err_ << "Note: " << text << "\n";
+}
+
 void Reporter::Set(std::string_view key, std::string json) {
     if (json_) members_.Set(key, std::move(json));
 }

@@ -56,6 +56,8 @@ public:
     void Alert(Notice notice, const std::string &text);
     // "Note: TEXT"; among the JSON warnings.
     void Note(Notice notice, const std::string &text);
+    // "Note: TEXT" alone: for a fact the JSON object gives as a member of its own.
+    void Aside(const std::string &text);
 
     // A member of the JSON object; nothing without --json.
     void Set(std::string_view key, std::string json);

@@ -2,6 +2,7 @@
 // machines and scripts. No Qt and no display; see HelpText() for what it does. It holds no
 // privilege: the real card's ports are reached through its port helper (cli/Serve.h).
 
+#include "base/MessageText.h"
 #include "base/SystemFiles.h"
 #include "card/ControlBase.h"
 #include "cli/CommandLine.h"
@@ -44,6 +45,27 @@ std::vector<std::pair<std::string, std::string>> Envelope(const CommandLine &lin
             {"command", FindCommandEntry(line.command) ? JsonString(line.command) : "null"},
             {"host", JsonString(HostName())},
             {"control_base", JsonAddress(line.base)}};
+}
+
+// Whether the command speaks of the card: reads it, writes it, or goes by what was written
+// to it; serial, check and selftest given the ports do not.
+bool SpeaksOfTheCard(const CommandLine &line) {
+    const CommandEntry &entry = *FindCommandEntry(line.command);
+    return !entry.HandsPortsToLinux() || (line.configFile.empty() && line.assignments.empty());
+}
+
+// A simulated card is never taken for the real one: JSON says so for every command, and
+// the text wherever the card is spoken of.
+void NameTheSimulatedCard(const CommandLine &line, bool simulated, Reporter &report) {
+    const std::string kept = simulated ? CardSiteFromEnvironment().simulatedCard : "";
+    const bool inMemory = kept == kSimulatedInMemory;
+    report.Set("simulated", JsonBool(simulated));
+    report.Set("state_file", simulated && !inMemory ? JsonString(kept) : "null");
+    if (!simulated || !SpeaksOfTheCard(line)) return;
+    report.Aside(inMemory ? "the card is simulated, kept in memory only (--sim=FILE keeps it "
+                            "in a file); no port is touched."
+                          : "the card is simulated, kept in " + Printable(kept) +
+                                "; no port is touched.");
 }
 
 } // namespace
@@ -140,6 +162,7 @@ int main(int argc, char *argv[]) {
     context.administrator = geteuid() == 0;
     context.rootSerialUsers = rootSerialUsers;
 
+    NameTheSimulatedCard(line, simulated, report);
     const int status = FindCommandEntry(line.command)->run(line, context);
     // The envelope first; the command's control base when a configuration file gave it.
     if (line.json) std::cout << report.JsonText(Envelope(line), status) << "\n";

@@ -320,9 +320,9 @@ void CardSimulator::Save() {
 }
 
 CardSite CardSimulator::SiteFor(const std::string &statePath) {
-    if (statePath.empty()) return {};
+    if (statePath.empty()) return {{}, {}, kSimulatedInMemory};
     const std::string resolved = ResolveLinks(statePath);
-    return {resolved + ".lock", resolved + "."};
+    return {resolved + ".lock", resolved + ".", resolved};
 }
 
 std::string CardSimulator::RecordsPrefix() const {

@@ -25,7 +25,7 @@ public:
     // only root and the group settings-card may write, which the package makes, so that
     // no other user can hold the card or forge a record, and every technician sees a
     // write another one left unfinished.
-    static CardSite Site() { return {kCardLockPath, kCardRecordsFolder}; }
+    static CardSite Site() { return {kCardLockPath, kCardRecordsFolder, {}}; }
     static constexpr char kCardLockPath[] = "/run/settings-card/card.lock";
     static constexpr char kCardRecordsFolder[] = "/var/lib/settings-card/";
 

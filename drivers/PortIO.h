@@ -36,7 +36,12 @@ struct CardSite {
     // last written): a folder ending in "/", or a folder and the start of the records'
     // file names. Empty: the user's own state folder.
     std::string recordsPrefix;
+    // A simulated card's state file, or kSimulatedInMemory; empty for the real card.
+    std::string simulatedCard;
 };
+
+// CardSite::simulatedCard of a simulated card kept in memory only.
+inline constexpr char kSimulatedInMemory[] = "(in memory)";
 
 // ORVANT_PORTIO unset or "hw": real port I/O; "sim": the card simulator configured by
 // ORVANT_SIM_CARD and ORVANT_SIM_LOG. Any other value is reported on standard error

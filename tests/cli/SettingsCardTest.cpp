@@ -252,6 +252,12 @@ protected:
         return {"--sim=" + state_.string(), "--root=" + root_.string()};
     }
 
+    // What every command that speaks of the simulated card says first.
+    std::string SimulatedNote() const {
+        return "Note: the card is simulated, kept in " + state_.string() +
+               "; no port is touched.\n";
+    }
+
     // A simulated card's records lie beside its state file, named after it.
     fs::path Journal(const std::string &base = "300") const {
         return state_.string() + ".write-journal-" + base + ".txt";
@@ -736,7 +742,7 @@ TEST_F(SettingsCard, WriteThenConfigFileRoundTrip) {
     ASSERT_EQ(listed.status, 0) << listed;
     EXPECT_NE(listed.out.find("port C  base 310  IRQ A\n"), std::string::npos) << listed;
     EXPECT_NE(listed.out.find("port H  base 338  IRQ 5\n"), std::string::npos) << listed;
-    EXPECT_EQ(listed.err, "");
+    EXPECT_EQ(listed.err, SimulatedNote());
 
     const Outcome read = Run(Join({"read", "--base", "300", "--config"}, Sim()));
     ASSERT_EQ(read.status, 0) << read;
@@ -805,6 +811,14 @@ TEST_F(SettingsCard, ReadAsJson) {
     EXPECT_NE(outcome.out.find("\"control_base\": \"0x300\", \"exit_status\": 0, \"errors\": []"),
               std::string::npos)
         << outcome;
+    // The simulated card is named, in JSON as in text.
+    EXPECT_NE(outcome.out.find("\"simulated\": true, \"state_file\": \"" + state_.string() + "\""),
+              std::string::npos)
+        << outcome;
+    EXPECT_EQ(outcome.err, SimulatedNote());
+    // Given the ports, serial does not speak of the card.
+    EXPECT_EQ(Run(Join(Join({"serial"}, kExample), Sim())).err.find("simulated"),
+              std::string::npos);
     EXPECT_NE(
         outcome.out.find("{\"port\": \"C\", \"base\": \"0x310\", \"irq\": 10, \"status\": \"ok\"}"),
         std::string::npos)
@@ -1227,7 +1241,7 @@ TEST_F(SettingsCard, KilledWriteIsReportedUntilAWriteCompletes) {
 
     const Outcome after = Run(Join({"read", "--base", "300"}, Sim()));
     EXPECT_EQ(after.status, 0) << after;
-    EXPECT_EQ(after.err, "");
+    EXPECT_EQ(after.err, SimulatedNote());
 }
 
 // An unfinished earlier write is among the errors of read --json and write --json alike, as

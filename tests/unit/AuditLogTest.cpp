@@ -4,6 +4,7 @@
 
 #include "card/AuditLog.h"
 #include "CardTestFiles.h"
+#include "drivers/PortIO.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,15 @@ TEST(AuditLog, LinesSayWhoHowItEndedAndWhichCardOrFileWhat) {
     EXPECT_EQ(WriteAuditLine("bob (uid 1001)", 0x3E0, std::nullopt, kAfter, "failed: a\nb"),
               "write by bob (uid 1001): \"failed: a\\x0Ab\", card at 3E0, registers 1-13 before "
               "unread, to write 60,61,62,63,64,65,66,67,04,03,0A,0B,05");
+    // A simulated card is never taken for the real one.
+    EXPECT_TRUE(WriteAuditLine("bob (uid 1001)", 0x300, kBefore, kAfter, "written", "settings-card",
+                               "/home/bob/card \"1\".txt")
+                    .starts_with("settings-card: write by bob (uid 1001): \"written\", simulated "
+                                 "card \"/home/bob/card \\\"1\\\".txt\" at 300, registers"));
+    EXPECT_NE(
+        WriteAuditLine("bob (uid 1001)", 0x300, kBefore, kAfter, "written", "", kSimulatedInMemory)
+            .find("\"written\", simulated card in memory at 300, "),
+        std::string::npos);
     EXPECT_EQ(SerialConfAuditLine("root (uid 0)", "/etc/serial.conf", {"/dev/ttyS4 uart 16550A"},
                                   {"/dev/ttyS4 port 0x300 irq 4", "/dev/ttyS5 port 0x308 irq 3"},
                                   "written", "settings-card"),
