@@ -222,7 +222,9 @@ TButton *TBoardHighlight::AddPopupControls(TPopupForm *popup, int memoHeight) {
     status->SetBounds(0, clientHeight - kStatusBarHeight, clientWidth, kStatusBarHeight);
     status->SetParent(popup);
     status->SetAnchors(akLeft | akRight | akBottom);
-    status->AddPanel().Bevel = pbNone;
+    TStatusPanel &panel = status->AddPanel();
+    panel.Bevel = pbNone;
+    if (const TBoardImage *board = BoardParent()) panel.Text = board->PopupStatus;
 
     const int buttonTop = clientHeight - kButtonsAboveBottom;
     auto addButton = [&](const char *name, const char *caption, int buttonLeft, TAnchors anchors,

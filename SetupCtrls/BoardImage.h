@@ -38,6 +38,8 @@ public:
     bool Painting() const { return FPainting; }
     TMainMenu *Menu = nullptr;
     bool CenterOnForm = true;
+    // Shown in the status bar of the popups of the board's circles.
+    String PopupStatus;
     TBoardHighlight *First = nullptr;
 
     // Where the layout put the panel, recorded at its first paint before any centring.

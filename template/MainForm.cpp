@@ -6,6 +6,7 @@
 #include "drivers/PortIO.h"
 #include "vcl/Application.h"
 #include "vcl/SysUtils.h"
+#include <QFileInfo>
 #include <QTextStream>
 
 String StripLeadingZeros(const String &text) {
@@ -30,6 +31,15 @@ void TMainForm::FormCreate(TObject *) {
     TFont ditto = DittoLabel->Font();
     ditto.Style = fsBold;
     DittoLabel->SetFont(ditto);
+    // A simulated card is never taken for the real one; the program's own texts stay. The
+    // popups are narrow: the file's name without its folder.
+    const std::string simulated = CurrentCardSession().Records().simulatedCard;
+    if (!simulated.empty())
+        BoardImage1->PopupStatus =
+            simulated == kSimulatedInMemory
+                ? QStringLiteral("Simulated card (in memory)")
+                : QStringLiteral("Simulated card: ") +
+                      QFileInfo(QString::fromStdString(simulated)).fileName();
     ProbePortDriver();
 }
 

@@ -4,6 +4,8 @@
 #include "WidgetTestSupport.h"
 
 #include "SetupCtrls/PopupForm.h"
+#include "drivers/CardSimulator.h"
+#include "vcl/StatusBar.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -132,6 +134,34 @@ TEST(MainWindow, StartsWithItsDesignedWindowAndMenus) {
     form->ShowMain();
     EXPECT_TRUE(form->Widget()->isMaximized());
     EXPECT_TRUE(bar->isVisible());
+}
+
+// A simulated card is never taken for the real one: the popups' status bar names it, and
+// the program's own texts stay as they are.
+TEST(MainWindow, PopupsNameTheSimulatedCardInTheirStatusBar) {
+    QTemporaryDir folder;
+    const std::string file = (folder.path() + QStringLiteral("/card.txt")).toStdString();
+    struct Case {
+        std::unique_ptr<CardSimulator> card;
+        QString status;
+    };
+    Case cases[] = {
+        {PresentCard(), QStringLiteral("Simulated card (in memory)")},
+        {std::make_unique<CardSimulator>(CardSimulator::Options{file}),
+         QStringLiteral("Simulated card: card.txt")},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.status.toStdString());
+        ScopedCardSession card(std::move(c.card));
+        const auto form = CreateMainForm();
+        form->ShowMain();
+        form->BaseHighlight->ShowPopup();
+        const TPopupForm *popup = form->BaseHighlight->Popup();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_NE(popup->PopupStatus, nullptr);
+        EXPECT_EQ(popup->PopupStatus->Panels(0).Text, c.status);
+        EXPECT_EQ(form->Caption(), "Setup");
+    }
 }
 
 // Laid out at 804 x 609 and maximised only later, the window would have circles under the
