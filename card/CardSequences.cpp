@@ -88,6 +88,12 @@ CardWriting WriteCard(CardSession &card, uint32_t controlBase, const ConfigRegis
         writing.message = error;
         return audited();
     }
+    // The way back, kept before the first register changes. Writing the same again keeps
+    // the one before: it would be no way back.
+    if (before && *before != values) {
+        std::string ignored; // a write that cannot keep it still goes on, as it always did
+        SavePreviousConfiguration(card.Records(), base, *before, ignored);
+    }
     {
         const DeferredTermination deferred;
         WriteConfigRegisters(card, base, values, pacing,

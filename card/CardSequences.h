@@ -44,7 +44,9 @@ CardReading ReadCard(CardSession &card, uint32_t controlBase, int count);
 // Writes registers 1 to 13 on the 10 ms grid of `pacing`, then reads back the port bases
 // (registers 1 to 8). Termination signals wait until the writes are done. Every write, from
 // whichever program and however it ends, leaves one audit line (AuditLog.h), with `before`
-// as what the card held when the caller read it.
+// as what the card held when the caller read it; a `before` that differs from `values` is
+// kept as the card's previous configuration (SavePreviousConfiguration) before the first
+// register is written.
 CardWriting WriteCard(CardSession &card, uint32_t controlBase, const ConfigRegisterValues &values,
                       const RegisterPacing &pacing,
                       const std::optional<ConfigRegisterValues> &before = std::nullopt);

@@ -150,6 +150,16 @@ bool SaveWrittenConfiguration(const CardRecords &records, uint16_t controlBase,
                                  FormatConfiguration(controlBase, values), error);
 }
 
+std::string PreviousConfigurationPath(const CardRecords &records, uint16_t controlBase) {
+    return records.Path("previous-" + ToHex(controlBase, 3) + ".conf");
+}
+
+bool SavePreviousConfiguration(const CardRecords &records, uint16_t controlBase,
+                               const ConfigRegisterValues &values, std::string &error) {
+    return WriteRecordAtomically(PreviousConfigurationPath(records, controlBase),
+                                 FormatConfiguration(controlBase, values), error);
+}
+
 std::optional<PortConfiguration> LoadWrittenConfiguration(const CardRecords &records,
                                                           uint16_t controlBase) {
     const std::string path = WrittenPath(records, controlBase);

@@ -65,6 +65,12 @@ bool SaveWrittenConfiguration(const CardRecords &records, uint16_t controlBase,
 std::optional<PortConfiguration> LoadWrittenConfiguration(const CardRecords &records,
                                                           uint16_t controlBase);
 
+// Where a write keeps the configuration the card held before it ("previous-300.conf"
+// among the card's records), so that it can be written back (settings-card restore).
+std::string PreviousConfigurationPath(const CardRecords &records, uint16_t controlBase);
+bool SavePreviousConfiguration(const CardRecords &records, uint16_t controlBase,
+                               const ConfigRegisterValues &values, std::string &error);
+
 class WriteJournal {
 public:
     WriteJournal() = default;

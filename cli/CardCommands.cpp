@@ -5,6 +5,7 @@
 #include "base/MessageText.h"
 #include "card/AuditLog.h"
 #include "card/PortConfiguration.h"
+#include "card/WriteJournal.h"
 #include "cli/CommandSupport.h"
 #include "cli/JsonReport.h"
 #include "linux/LinuxPorts.h"
@@ -17,6 +18,8 @@
 #include <ostream>
 #include <thread>
 #include <utility>
+
+#include <unistd.h>
 
 namespace {
 
@@ -356,6 +359,25 @@ int RunWrite(const CommandLine &given, const CommandContext &context) {
         return kExitNotConfirmed;
     }
     return Write(plan, context);
+}
+
+// The configuration the last write replaced, written back as write --config writes a file:
+// the same checks, question and audit line, and the one it replaces is kept in its turn.
+int RunRestore(const CommandLine &given, const CommandContext &context) {
+    CommandLine line = given;
+    const std::string path =
+        PreviousConfigurationPath(context.card.Records(), static_cast<uint16_t>(*line.base));
+    if (access(path.c_str(), F_OK) != 0) {
+        context.report.Error(kExitUsage, "no configuration of the card at " + ToHex(*line.base, 3) +
+                                             " was kept to restore (" + Printable(path) +
+                                             " is not there): only a write from this computer "
+                                             "that changed the card keeps one.");
+        return kExitUsage;
+    }
+    context.report.Out() << "Restoring the configuration the last write replaced ("
+                         << Printable(path) << ").\n";
+    line.configFile = path;
+    return RunWrite(line, context);
 }
 
 int RunVerify(const CommandLine &given, const CommandContext &context) {

@@ -7,7 +7,7 @@ namespace {
 
 using Base = CommandEntry::Base;
 
-const std::array<CommandEntry, 8> kCommands = {{
+const std::array<CommandEntry, 9> kCommands = {{
     {.name = "probe",
      .run = RunProbe,
      .help = R"(  probe                          say whether the card's ports can be reached, and if
@@ -38,6 +38,17 @@ const std::array<CommandEntry, 8> kCommands = {{
                                  would change; write nothing
        [--force]                 write even when the card already holds the ports
                                  (without it such a write changes nothing and says so)
+)"},
+    {.name = "restore",
+     .run = RunRestore,
+     .base = Base::Always,
+     .asksFirst = true,
+     .options = {"--base BASE", "--yes", "--dry-run", "--check", "--force"},
+     .help = R"(  restore --base BASE            write back the configuration the last write from
+                                 this computer replaced (each write that changes the
+                                 card keeps it), as write does: checked, shown and
+                                 confirmed; --yes, --dry-run, --check and --force as
+                                 for write
 )"},
     {.name = "verify",
      .run = RunVerify,

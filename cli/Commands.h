@@ -33,6 +33,7 @@ int RunProbe(const CommandLine &line, const CommandContext &context);
 int RunRead(const CommandLine &line, const CommandContext &context);
 int RunWrite(const CommandLine &line, const CommandContext &context);
 int RunVerify(const CommandLine &line, const CommandContext &context);
+int RunRestore(const CommandLine &line, const CommandContext &context);
 int RunSerial(const CommandLine &line, const CommandContext &context);
 int RunCheck(const CommandLine &line, const CommandContext &context);
 int RunSelfTest(const CommandLine &line, const CommandContext &context);

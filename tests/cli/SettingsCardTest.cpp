@@ -521,9 +521,10 @@ std::vector<QuietLine> QuietLines() {
         {"json_with_serve", {"serve", "--json"}, 2, "", "--json does not go with serve"},
         {"json_and_config", Join(read, {"--json", "--config"}), 2, "",
          "choose --json or --config, not both"},
-        {"yes_with_read", Join(read, {"--yes"}), 2, "", "--yes and --dry-run go with write only"},
+        {"yes_with_read", Join(read, {"--yes"}), 2, "",
+         "--yes and --dry-run go with write and restore only"},
         {"force_with_read", Join(read, {"--force"}), 2, "",
-         "--force goes with write and selftest only"},
+         "--force goes with write, restore and selftest only"},
         {"write_without_ports", write, 2, "", "write needs either --config FILE or the ports"},
         {"verify_without_file",
          {"verify", "--base", "300"},
@@ -554,7 +555,8 @@ std::vector<QuietLine> QuietLines() {
          "Nothing was written (--dry-run).", ""},
         {"install_with_write", Join(example("", ""), {"--install"}), 2, "",
          "--install goes with serial only"},
-        {"check_with_read", Join(read, {"--check"}), 2, "", "--check goes with write only"},
+        {"check_with_read", Join(read, {"--check"}), 2, "",
+         "--check goes with write and restore only"},
         {"check_and_dry_run", Join(Join(write, kExample), {"--check", "--dry-run"}), 2, "",
          "choose --check or --dry-run, not both"},
         {"clock_unknown", Join({"serial"}, Join(kExample, {"--clock", "x4"})), 2, "",
@@ -641,6 +643,7 @@ TEST_P(RefusedControlBase, EveryCommandRefusesBeforeAnyPort) {
         {"read"},
         {"read", "--json"},
         {"verify", "--config", file.string()},
+        {"restore", "--base", "300", "--yes"},
         Join({"write", "--yes"}, kExample),
         Join({"write", "--dry-run"}, kExample),
         {"write", "--yes", "--config", file.string()},
@@ -898,6 +901,44 @@ TEST_F(SettingsCard, CheckSaysWhatAWriteWouldChangeAndWritesNothing) {
     EXPECT_EQ(same.status, 0) << same;
     EXPECT_NE(same.out.find("already: the write would change nothing."), std::string::npos) << same;
     EXPECT_TRUE(RegisterWrites(PortLog(log_)).empty()) << ReadText(log_);
+}
+
+// Each write that changes the card keeps what it replaced; restore writes that back as a
+// write would, and keeps what it replaces in turn, so a second restore undoes the first.
+TEST_F(SettingsCard, RestoreWritesBackWhatTheLastWriteReplaced) {
+    const Outcome none = Run(Join({"restore", "--base", "300", "--yes"}, Sim()));
+    EXPECT_EQ(none.status, 2) << none;
+    EXPECT_NE(none.err.find("no configuration of the card at 300 was kept to restore"),
+              std::string::npos)
+        << none;
+    EXPECT_FALSE(fs::exists(state_));
+
+    const auto write = [&](const std::vector<std::string> &ports) {
+        return Run(Join(Join({"write", "--base", "300", "--yes"}, ports), Sim())).status;
+    };
+    ASSERT_EQ(write(kExample), 0);
+    ASSERT_EQ(write(kOther), 0);
+    // The same again keeps the way back as it was.
+    ASSERT_EQ(Run(Join(Join({"write", "--base", "300", "--yes", "--force"}, kOther), Sim())).status,
+              0);
+    const fs::path previous = state_.string() + ".previous-300.conf";
+    EXPECT_NE(ReadText(previous).find("\nC = 310:A\n"), std::string::npos) << ReadText(previous);
+
+    const Outcome check = Run(Join({"restore", "--base", "300", "--check"}, Sim()));
+    EXPECT_EQ(check.status, 0) << check;
+    EXPECT_NE(check.out.find("  port C  base 210  IRQ 7   -> base 310  IRQ A\n"), std::string::npos)
+        << check;
+    EXPECT_EQ(StateRegisters(state_), kOtherRegisters);
+
+    const Outcome restored = Run(Join({"restore", "--base", "300", "--yes"}, Sim()));
+    EXPECT_EQ(restored.status, 0) << restored;
+    EXPECT_NE(restored.out.find("Restoring the configuration the last write replaced"),
+              std::string::npos)
+        << restored;
+    EXPECT_NE(restored.out.find("Written and verified"), std::string::npos) << restored;
+    EXPECT_EQ(StateRegisters(state_), kExampleRegisters);
+    ASSERT_EQ(Run(Join({"restore", "--base", "300", "--yes"}, Sim())).status, 0);
+    EXPECT_EQ(StateRegisters(state_), kOtherRegisters);
 }
 
 // verify takes the files write takes: the ports a file leaves out are not compared.
