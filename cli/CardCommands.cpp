@@ -365,6 +365,9 @@ int RunWrite(const CommandLine &given, const CommandContext &context) {
 // the same checks, question and audit line, and the one it replaces is kept in its turn.
 int RunRestore(const CommandLine &given, const CommandContext &context) {
     CommandLine line = given;
+    // A base that may not be used is refused as every command refuses it, file or not.
+    const ControlBaseVerdict verdict = CheckControlBaseBeforeWriting(*line.base, context.places);
+    if (!verdict.allowed) return Refused(verdict.refusal, line, context);
     const std::string path =
         PreviousConfigurationPath(context.card.Records(), static_cast<uint16_t>(*line.base));
     if (access(path.c_str(), F_OK) != 0) {
