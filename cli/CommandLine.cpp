@@ -320,7 +320,8 @@ Exit status:
   6  the write was not confirmed
   7  serial --install would change /etc/serial.conf and needs root; nothing changed
   8  check: the kernel does not have every port at its address and IRQ yet
-  9  /etc/serial.conf could not be read or written; nothing changed
+  9  /etc/serial.conf could not be read or written, or setserial is not installed
+     yet (serial --install); nothing changed
   10 selftest: a port did not pass (no UART, no interrupts, data lost, or not
      tested)
   11 no card answers at the control base address (every register reads FF): the

@@ -76,8 +76,8 @@ const std::array<CommandEntry, 9> kCommands = {{
        [--install]               as root: merge the lines into /etc/serial.conf (lines
                                  of the same devices replaced, keeping options of the
                                  user's own, everything else kept, the old file kept
-                                 as /etc/serial.conf.bak); without root, show what
-                                 would change
+                                 as /etc/serial.conf.bak), once setserial is
+                                 installed; without root, show what would change
 )"},
     {.name = "check",
      .run = RunCheck,

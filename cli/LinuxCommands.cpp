@@ -195,6 +195,14 @@ int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
                                           result, AuditProgram()),
                       context.card.Records());
     };
+    // setserial first, as the steps say: its installation may change the file it finds.
+    if (merge.changed && !state.setserialInstalled) {
+        context.report.Error(kExitNotInstalled,
+                             "Debian's setserial package is not installed: install it first "
+                             "(sudo apt install setserial), then run this again. Nothing was "
+                             "changed.");
+        return kExitNotInstalled;
+    }
     if (!merge.changed) {
         context.report.Out() << path << " already holds the card's lines; nothing to change.\n";
     } else {
@@ -241,10 +249,6 @@ int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
             Quoted(type) + " is left out of a card port's line: the kernel finds the chip's type "
                            "itself (autoconfig), and a forced type shows a UART where none "
                            "answers.");
-    if (!state.setserialInstalled)
-        context.report.Out()
-            << "Still needed: install Debian's setserial package (sudo apt install "
-               "setserial), which gives the devices their ports at every start-up.\n";
     if (plan.kernelStepNeeded) context.report.Out() << "Still needed: " << KernelStep(plan) << "\n";
     const std::string tool = Tool(line, context, AsWho::User);
     context.report.Out() << "Then remove the card's DF jumper and restart the machine; afterwards "

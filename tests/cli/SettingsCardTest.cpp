@@ -1485,12 +1485,18 @@ void WriteExampleKernelPorts(const fs::path &root) {
 // The lines as serial prints them.
 const std::string kExampleLinesShown = Replaced(kExampleSerialConf, "/dev/", "  /dev/");
 
+// setserial as the kernel test's guest has it: serial --install goes only after it.
+void InstallSetserial(const fs::path &root) {
+    WriteText(root / "usr/sbin/setserial", "");
+}
+
 // Every settings-card command that check's fixes name runs as it is printed: on the same
 // machine, without a word to add. The machine lacks serial.conf lines for some ports and
 // forces a UART type for another, so that each kind of fix is met.
 TEST_F(SettingsCard, CommandsTheFixesNameRunAsPrinted) {
     if (geteuid() != 0) GTEST_SKIP() << "serial --install, as the fixes name it, is root's";
     WriteStandardMachine(root_, 12);
+    InstallSetserial(root_);
     WriteExampleKernelPorts(root_);
     fs::remove_all(root_ / "sys/class/tty/ttyS5");
     WriteText(root_ / "etc/serial.conf",
@@ -1639,6 +1645,7 @@ const char kOtherDevices[] = "###AUTOSAVE###\n"
 
 TEST_F(SettingsCard, SerialInstallWithoutRootOnlySaysWhatWouldChange) {
     WriteStandardMachine(root_);
+    InstallSetserial(root_);
     WriteText(root_ / "etc/serial.conf", kOtherDevices);
     replacements_ = {"SETTINGS_SYSROOT=" + root_.string()};
     const Outcome words = RunWithoutRoot(Join({"serial", "--install"}, kExample));
@@ -1655,10 +1662,26 @@ TEST_F(SettingsCard, SerialInstallWithoutRootOnlySaysWhatWouldChange) {
     EXPECT_FALSE(fs::exists(root_ / "etc/serial.conf.bak"));
 }
 
+// setserial first, as the steps say: without it serial --install changes nothing.
+TEST_F(SettingsCard, SerialInstallWaitsForSetserial) {
+    WriteStandardMachine(root_);
+    WriteText(root_ / "etc/serial.conf", kOtherDevices);
+    replacements_ = {"SETTINGS_SYSROOT=" + root_.string()};
+    const Outcome outcome = Run(Join({"serial", "--install"}, kExample));
+    EXPECT_EQ(outcome.status, 9) << outcome;
+    EXPECT_NE(outcome.err.find("Debian's setserial package is not installed: install it first "
+                               "(sudo apt install setserial), then run this again. Nothing was "
+                               "changed."),
+              std::string::npos)
+        << outcome;
+    EXPECT_EQ(ReadText(root_ / "etc/serial.conf"), kOtherDevices);
+}
+
 // serial --install --json tells a script whether the file changed and how: the lines that
 // went and came, and where the old file is; nothing changes without root, or a second time.
 TEST_F(SettingsCard, SerialInstallAsJsonSaysWhatChanged) {
     WriteStandardMachine(root_);
+    InstallSetserial(root_);
     const fs::path file = root_ / "etc/serial.conf";
     WriteText(file, kOtherDevices);
     replacements_ = {"SETTINGS_SYSROOT=" + root_.string()};
@@ -1694,6 +1717,7 @@ TEST_F(SettingsCard, SerialInstallAsJsonSaysWhatChanged) {
 // characters reach no terminal.
 TEST_F(SettingsCard, SerialInstallShowsTheFilesLinesWithoutControlCharacters) {
     WriteStandardMachine(root_);
+    InstallSetserial(root_);
     WriteText(root_ / "etc/serial.conf",
               "/dev/ttyS4 uart \x1B[2J port 0x300 irq 3 \x1B]0;owned\x07 low_latency\n");
     replacements_ = {"SETTINGS_SYSROOT=" + root_.string()};
@@ -1712,6 +1736,7 @@ TEST_F(SettingsCard, SerialInstallShowsTheFilesLinesWithoutControlCharacters) {
 TEST_F(SettingsCard, SerialInstallAsRootMergesAndKeepsTheOldFile) {
     if (geteuid() != 0) GTEST_SKIP() << "changing serial.conf is for root";
     WriteStandardMachine(root_);
+    InstallSetserial(root_);
     const fs::path file = root_ / "etc/serial.conf";
     WriteText(file, kOtherDevices);
     // Root's file for a group root is not in, and one more user, to read: the tool, which
@@ -1743,7 +1768,7 @@ TEST_F(SettingsCard, SerialInstallAsRootMergesAndKeepsTheOldFile) {
               {"Note: the first line \"###AUTOSAVE###\" is left out: Debian's setserial package "
                "deletes an /etc/serial.conf that begins with it when the package is installed."});
     Positions(outcome.out,
-              {"  - ###AUTOSAVE###\n", "Still needed: install Debian's setserial package",
+              {"  - ###AUTOSAVE###\n",
                "Still needed: The kernel makes only 4 serial ports now, and the card's ports need "
                "13: add 8250.nr_uarts=13"});
 
