@@ -471,8 +471,10 @@ private:
             check.fix = "/etc/serial.conf has no line for " + HexAddress(check.base) +
                         ": put the card's lines there (" + installLines_ + "), then restart.";
         } else if (!device && uarts && line->device >= *uarts) {
+            // The same words for every port it concerns: the step is one.
             check.fix = "The kernel makes only " + std::to_string(*uarts) +
-                        " serial ports, so it has no " + SerialDevicePath(line->device) +
+                        " serial ports, too few for the card's devices up to " +
+                        SerialDevicePath(uartsNeeded_ - 1) +
                         ": add 8250.nr_uarts=" + std::to_string(uartsNeeded_) +
                         " to the kernel command line (in /etc/default/grub, inside the quotes "
                         "of GRUB_CMDLINE_LINUX), run " +

@@ -1662,6 +1662,27 @@ TEST_F(SettingsCard, SerialInstallWithoutRootOnlySaysWhatWouldChange) {
     EXPECT_FALSE(fs::exists(root_ / "etc/serial.conf.bak"));
 }
 
+// A step that concerns every port, raising nr_uarts, is said once and names its ports.
+TEST_F(SettingsCard, CheckSaysAStepForSeveralPortsOnce) {
+    WriteStandardMachine(root_, 4);
+    InstallSetserial(root_);
+    WriteText(root_ / "etc/serial.conf", kExampleSerialConf);
+    replacements_ = {"SETTINGS_SYSROOT=" + root_.string()};
+    const Outcome check = Run(Join({"check"}, kExample));
+    EXPECT_EQ(check.status, 8) << check;
+    size_t steps = 0;
+    for (size_t at = check.out.find("To do"); at != std::string::npos;
+         at = check.out.find("To do", at + 1))
+        ++steps;
+    EXPECT_EQ(steps, 1u) << check;
+    EXPECT_NE(check.out.find("port A  base 300  IRQ 4: not known to the kernel yet: no /dev/ttyS "
+                             "device is at 0x300\n  To do (ports A, B, C, D, E, F, G and H): The "
+                             "kernel makes only 4 serial ports, too few for the card's devices up "
+                             "to /dev/ttyS11: add 8250.nr_uarts=12"),
+              std::string::npos)
+        << check;
+}
+
 // setserial first, as the steps say: without it serial --install changes nothing.
 TEST_F(SettingsCard, SerialInstallWaitsForSetserial) {
     WriteStandardMachine(root_);
