@@ -37,6 +37,8 @@ const char *StateName(KernelPortState state) {
         return "pc_port";
     case KernelPortState::ForcedType:
         return "forced_type";
+    case KernelPortState::RangeClaimed:
+        return "range_claimed";
     }
     return "unknown";
 }

@@ -370,6 +370,14 @@ private:
         return nullptr;
     }
 
+    // A claim of another driver than the serial one on the port's eight addresses.
+    std::optional<IoPortClaim> OtherClaim(uint32_t base) const {
+        for (const IoPortClaim &claim :
+             ClaimsOverlapping(state_.claims, base, base + kPortBaseStep - 1))
+            if (!IsSerialPortClaim(claim)) return claim;
+        return std::nullopt;
+    }
+
     // The setserial command that gives `device` the port's base and IRQ now.
     std::string Setserial(const KernelPortCheck &check, int device) const {
         return SetserialCommand({device, check.base, check.irq, BaudBase(clock_)});
@@ -433,6 +441,18 @@ private:
             check.fix = "Rewrite the card's lines without the forced type (" + installLines_ +
                         "), then run " + setserial + " (or restart); " + selfTest_ +
                         " tests the port.";
+        } else if (const std::optional<IoPortClaim> other = OtherClaim(check.base)) {
+            // Two devices answering at the same addresses: neither can be trusted.
+            check.state = KernelPortState::RangeClaimed;
+            check.message = "the kernel has " + path + " at " + HexAddress(check.base) +
+                            ", but /proc/ioports also gives " + Range(other->first, other->last) +
+                            " to " + Quoted(other->owner) +
+                            ", so two devices would answer at the same addresses";
+            check.fix = "Give " + PortName(check.port) +
+                        " a base no other device uses: with the DF jumper fitted, write the card "
+                        "again with it, then hand the new bases to Linux (settings-card serial); "
+                        "or move " +
+                        Quoted(other->owner) + " elsewhere.";
         } else {
             check.clockNote = ClockMismatch(device, clock_, installLines_);
             check.state = KernelPortState::Ready;

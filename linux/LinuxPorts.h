@@ -112,6 +112,7 @@ enum class KernelPortState {
     NoUart,           // a device is at the base, but the kernel found no UART there
     PcPort,           // the base is the PC's own COM port or the console's
     ForcedType,       // serial.conf told the kernel the UART's type: it may answer or not
+    RangeClaimed,     // /proc/ioports gives part of the port's range to another driver too
 };
 
 struct KernelPortCheck {

@@ -861,8 +861,10 @@ TEST_P(AfterTheRestart, FixGivesTheCommandsItNames) {
     Machine machine = Restarted();
     if (c.change) c.change(machine);
     const KernelPortCheck portA = CheckAfterRestart(machine, Example())[0];
-    EXPECT_EQ(portA.commands.empty(),
-              portA.fix.empty() || c.name == std::string("ConsoleAtTheBase"));
+    // A fix that leaves the user a choice (which base, which device moves) names none.
+    const bool choice = c.name == std::string("ConsoleAtTheBase") ||
+                        c.name == std::string("AnotherDriverOnTheRange");
+    EXPECT_EQ(portA.commands.empty(), portA.fix.empty() || choice);
     for (const std::string &command : portA.commands)
         EXPECT_TRUE(Contains(portA.fix, command));
     if (c.fix.find("sudo setserial") != std::string::npos) {
@@ -930,6 +932,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "settings-card serial --install A=300:4 B=308:3 C=310:A D=318:B E=320 F=328 "
                    "G=330 H=338 EFGH=5), then run " +
                        kPortALine},
+        // Another driver on part of the port's range: two devices would answer there.
+        KernelCase{"AnotherDriverOnTheRange",
+                   [](Machine &m) { *m.ioports += "  0300-0301 : sensor\n  0308-030f : serial\n"; },
+                   KernelPortState::RangeClaimed,
+                   "but /proc/ioports also gives 300-301 to \"sensor\", so two devices would "
+                   "answer at the same addresses",
+                   "Give port A a base no other device uses"},
         // The console on a device at the card's base is never the card's port.
         KernelCase{"ConsoleAtTheBase", [](Machine &m) { m.ttys.back().console = true; },
                    KernelPortState::PcPort,
