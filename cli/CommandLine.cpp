@@ -323,7 +323,7 @@ Exit status:
   9  /etc/serial.conf could not be read or written, or setserial is not installed
      yet (serial --install); nothing changed
   10 selftest: a port did not pass (no UART, no interrupts, data lost, or not
-     tested)
+     tested), or every port was skipped
   11 no card answers at the control base address (every register reads FF): the
      DF jumper is not fitted or the jumpers set another address
 )";

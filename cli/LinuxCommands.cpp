@@ -402,7 +402,6 @@ int RunSelfTest(const CommandLine &line, const CommandContext &context) {
         << "Testing each port through its UART's internal loopback (nothing leaves the "
            "connectors); assuming the card's baud clock is "
         << BaudClockName(clock) << ".\n";
-    int failed = 0, skipped = 0;
     // Root saw which processes had the devices open before dropping its capabilities.
     SelfTestPlaces places{context.systemRoot, JoinRoot(context.systemRoot, "dev"),
                           context.systemRoot == "/" ? context.rootSerialUsers : std::nullopt};
@@ -423,7 +422,8 @@ int RunSelfTest(const CommandLine &line, const CommandContext &context) {
                                   PortsArguments(line) + "), or give --force to test them anyway") +
                 ".");
     std::vector<std::string> ports;
-    for (const PortSelfTest &test : SelfTestPorts(*configuration, places, clock)) {
+    const std::vector<PortSelfTest> tests = SelfTestPorts(*configuration, places, clock);
+    for (const PortSelfTest &test : tests) {
         ports.push_back(
             PortJson(test.port, test.base, test.irq, VerdictName(test.verdict),
                      DeviceJson(test.device) + ", \"message\": " + JsonString(test.message)));
@@ -433,19 +433,20 @@ int RunSelfTest(const CommandLine &line, const CommandContext &context) {
                              << "base " << ToHex(test.base, 3) << "  IRQ " << IrqText(test.irq)
                              << ": " << test.message << "\n";
         if (!test.clockNote.empty()) context.report.Out() << "  Note: " << test.clockNote << "\n";
-        if (test.verdict == SelfTestVerdict::Skipped)
-            ++skipped;
-        else if (test.verdict != SelfTestVerdict::Ok)
-            ++failed;
     }
-    const int passed = kPortCount - failed - skipped;
+    const SelfTestSummary summary = SummarizeSelfTests(tests);
     context.report.Set("ports", JsonArray(ports));
-    context.report.Set("passed", JsonNumber(passed));
-    if (failed == 0 && skipped == 0) {
+    context.report.Set("passed", JsonNumber(summary.passed));
+    if (summary.AllPassed()) {
         context.report.Out() << "All eight ports passed.\n";
         return kExitDone;
     }
-    context.report.Out() << passed << " of the eight ports passed, " << failed << " failed"
-                         << (skipped ? ", " + std::to_string(skipped) + " skipped" : "") << ".\n";
-    return failed ? kExitSelfTestFailed : kExitDone;
+    const auto count = [](int number, const char *what) {
+        return number ? ", " + std::to_string(number) + " " + what : std::string();
+    };
+    context.report.Out() << summary.passed << " of the eight ports passed"
+                         << count(summary.failed, "failed")
+                         << count(summary.notTested, "not tested")
+                         << count(summary.skipped, "skipped") << ".\n";
+    return summary.Failed() ? kExitSelfTestFailed : kExitDone;
 }

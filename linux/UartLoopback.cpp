@@ -239,6 +239,12 @@ void Judge(PortSelfTest &test, const Exchange &exchange, const std::string &path
         } else if (error == EBUSY) {
             test.verdict = SelfTestVerdict::Skipped;
             test.message = "skipped: another program holds " + path + " for itself";
+        } else if (error == ENOENT) {
+            // The kernel has the port, but no device file was made for it: nothing was tried.
+            test.verdict = SelfTestVerdict::NotTested;
+            test.message = "not tested: " + path +
+                           " does not exist, though the kernel has the port (is /dev managed "
+                           "by udev or devtmpfs here?)";
         } else {
             test.verdict = SelfTestVerdict::NoUart;
             test.message = "no UART: the kernel could not start " + why;
@@ -351,6 +357,29 @@ std::vector<RestoredDevice> RestoreAfterKilledTests(const SelfTestPlaces &places
     return restored;
 }
 
+SelfTestSummary SummarizeSelfTests(const std::vector<PortSelfTest> &tests) {
+    SelfTestSummary summary;
+    for (const PortSelfTest &test : tests) {
+        switch (test.verdict) {
+        case SelfTestVerdict::Ok:
+            ++summary.passed;
+            break;
+        case SelfTestVerdict::Skipped:
+            ++summary.skipped;
+            break;
+        case SelfTestVerdict::NotTested:
+            ++summary.notTested;
+            break;
+        case SelfTestVerdict::NoUart:
+        case SelfTestVerdict::NoInterrupts:
+        case SelfTestVerdict::DataLost:
+            ++summary.failed;
+            break;
+        }
+    }
+    return summary;
+}
+
 std::vector<PortSelfTest> SelfTestPorts(const PortConfiguration &configuration,
                                         const SelfTestPlaces &places, BaudClock clock) {
     // Only a port the kernel has at its base with a UART found (or forced) there can be
@@ -381,8 +410,10 @@ std::vector<PortSelfTest> SelfTestPorts(const PortConfiguration &configuration,
         } else if (check.state != KernelPortState::Ready &&
                    check.state != KernelPortState::DifferentIrq &&
                    check.state != KernelPortState::ForcedType) {
-            test.verdict = SelfTestVerdict::NoUart;
-            test.message = "no UART: " + check.message;
+            // No device the kernel set up at the base, or one another driver shares: there
+            // is nothing that may be tested, which is not a UART found missing.
+            test.verdict = SelfTestVerdict::NotTested;
+            test.message = "not tested: " + check.message;
         } else if (const SerialLockFinding lock =
                        InspectSerialLock(LockPath(places.root, *check.device));
                    lock.state == SerialLockFinding::State::Held ||

@@ -98,3 +98,16 @@ std::vector<RestoredDevice> RestoreAfterKilledTests(const SelfTestPlaces &places
 // program waits until the device has its settings back and the lock is gone.
 std::vector<PortSelfTest> SelfTestPorts(const PortConfiguration &configuration,
                                         const SelfTestPlaces &places, BaudClock clock);
+
+// How a self-test came out, counted once for both programs to word.
+struct SelfTestSummary {
+    int passed = 0;
+    int failed = 0;    // NoUart, NoInterrupts, DataLost
+    int notTested = 0; // nothing could be tried on the port
+    int skipped = 0;   // another program holds the device
+    bool AllPassed() const { return failed == 0 && notTested == 0 && skipped == 0; }
+    // Skipping a device another program holds is no failure, but a run that tested no
+    // port at all has shown nothing either.
+    bool Failed() const { return failed > 0 || notTested > 0 || passed == 0; }
+};
+SelfTestSummary SummarizeSelfTests(const std::vector<PortSelfTest> &tests);

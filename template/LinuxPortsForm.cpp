@@ -171,7 +171,6 @@ String KernelPortsCheckText(const std::vector<KernelPortCheck> &checks,
 
 String SelfTestText(const std::vector<PortSelfTest> &tests) {
     QStringList text{QStringLiteral("Loopback test (nothing leaves the connectors):")};
-    int failed = 0, skipped = 0;
     for (const PortSelfTest &test : tests) {
         text << QStringLiteral("Port %1 (%2, base %3, IRQ %4): %5")
                     .arg(QChar(PortLetter(test.port)),
@@ -179,16 +178,16 @@ String SelfTestText(const std::vector<PortSelfTest> &tests) {
                                      : QStringLiteral("no device"),
                          Q(ToHex(test.base, 3)), Q(IrqText(test.irq)), Q(test.message));
         if (!test.clockNote.empty()) text << QStringLiteral("    Note: ") + Q(test.clockNote);
-        skipped += test.verdict == SelfTestVerdict::Skipped;
-        failed += test.verdict != SelfTestVerdict::Ok && test.verdict != SelfTestVerdict::Skipped;
     }
-    const int passed = static_cast<int>(tests.size()) - failed - skipped;
+    const SelfTestSummary summary = SummarizeSelfTests(tests);
     text << QString()
-         << (failed == 0 && skipped == 0
+         << (summary.AllPassed()
                  ? QStringLiteral("All eight ports passed.")
-                 : QStringLiteral("%1 of the eight ports passed, %2 failed, %3 skipped.")
-                       .arg(passed)
-                       .arg(failed)
-                       .arg(skipped));
+                 : QStringLiteral("%1 of the eight ports passed, %2 failed, %3 not tested, %4 "
+                                  "skipped.")
+                       .arg(summary.passed)
+                       .arg(summary.failed)
+                       .arg(summary.notTested)
+                       .arg(summary.skipped));
     return text.join(u'\n');
 }

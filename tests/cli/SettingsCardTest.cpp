@@ -1930,11 +1930,12 @@ TEST_F(SettingsCard, SelftestSaysPerPortWhyItCouldNotTest) {
     Positions(outcome.out,
               {"assuming the card's baud clock is X1.\n",
                "port A  /dev/ttyS4  base 300  IRQ 4: not tested: its settings could not be read",
-               "port C  /dev/ttyS6  base 310  IRQ A: no UART: the kernel could not start",
+               "port C  /dev/ttyS6  base 310  IRQ A: not tested: " + root_.string() +
+                   "/dev/ttyS6 does not exist, though the kernel has the port",
                "port D  /dev/ttyS7  base 318  IRQ B: no UART: the kernel found no chip at 0x318",
                "port H  /dev/ttyS0  base 3F8  IRQ 5: not tested: 0x3f8 is the address of the "
                "PC's own COM1 (/dev/ttyS0, the system console)",
-               "0 of the eight ports passed, 8 failed.\n"});
+               "0 of the eight ports passed, 1 failed, 7 not tested.\n"});
     EXPECT_EQ(card_test::FilesIn(root_ / "dev").size(), 7u) << "the device files stay as they were";
 }
 
@@ -1953,8 +1954,11 @@ TEST_F(SettingsCard, SelftestWithoutRootSkipsPortsItCannotRuleOut) {
     replacements_ = {"SETTINGS_SYSROOT=" + root_.string()};
     if (geteuid() != 0) GTEST_SKIP() << "needs root to run the tool as another user";
 
+    // Every port skipped: nothing was shown to work, which is no success.
     const Outcome skipped = RunWithoutRoot(Join({"selftest"}, kExample));
-    EXPECT_EQ(skipped.status, 0) << skipped;
+    EXPECT_EQ(skipped.status, 10) << skipped;
+    EXPECT_NE(skipped.out.find("0 of the eight ports passed, 8 skipped.\n"), std::string::npos)
+        << skipped;
     EXPECT_NE(skipped.out.find("port A  /dev/ttyS4  base 300  IRQ 4: skipped: a program of "
                                "another user may have "),
               std::string::npos)

@@ -104,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
             "NoDeviceAtTheBase",
             {},
             [](const TempFolder &root) { WriteText(root / "sys/class/tty/ttyS4/port", "0x0\n"); },
-            SelfTestVerdict::NoUart,
-            "no UART: not known to the kernel yet: no /dev/ttyS device is at 0x300"},
+            SelfTestVerdict::NotTested,
+            "not tested: not known to the kernel yet: no /dev/ttyS device is at 0x300"},
         LeftAloneCase{
             "NoChipFound",
             {},
@@ -145,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         LeftAloneCase{"DeviceFileMissing",
                       {},
                       [](const TempFolder &root) { fs::remove(root / "dev/ttyS4"); },
-                      SelfTestVerdict::NoUart,
-                      "no UART: the kernel could not start"}),
+                      SelfTestVerdict::NotTested,
+                      "dev/ttyS4 does not exist, though the kernel has the port"}),
     [](const testing::TestParamInfo<LeftAloneCase> &info) { return info.param.name; });
 
 TEST(PortsLeftAlone, AnotherProgramsOpenDeviceIsNamed) {

@@ -180,13 +180,12 @@ TEST_F(LinuxPortsTest, CheckAfterTheRestartSaysPerPortWhatTheKernelHas) {
     check->TestButton->Click();
     const String tested = check->PortsMemo->Text();
     EXPECT_TRUE(tested.startsWith(text)) << tested.toStdString();
-    EXPECT_TRUE(tested.contains("Port A (/dev/ttyS4, base 300, IRQ 4): no UART: the kernel could "
-                                "not start"))
+    EXPECT_TRUE(tested.contains("Port A (/dev/ttyS4, base 300, IRQ 4): not tested: "))
         << tested.toStdString();
-    EXPECT_TRUE(tested.contains("Port B (no device, base 308, IRQ 3): no UART: not known to the "
-                                "kernel yet: no /dev/ttyS device is at 0x308"))
+    EXPECT_TRUE(tested.contains("Port B (no device, base 308, IRQ 3): not tested: not known to "
+                                "the kernel yet: no /dev/ttyS device is at 0x308"))
         << tested.toStdString();
-    EXPECT_TRUE(tested.contains("0 of the eight ports passed, 8 failed, 0 skipped."))
+    EXPECT_TRUE(tested.contains("0 of the eight ports passed, 0 failed, 8 not tested, 0 skipped."))
         << tested.toStdString();
 }
 
