@@ -10,7 +10,15 @@
 #include "vcl/Memo.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstdlib>
+#include <regex>
+#include <set>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -147,6 +155,43 @@ TEST_F(LinuxPortsTest, UnreadableSerialConfIsNamed) {
     EXPECT_TRUE(ports->PortsMemo->Text().contains(
         "Note: the devices /etc/serial.conf names could not be read ("))
         << ports->PortsMemo->Text().toStdString();
+}
+
+// The settings-card commands the check window names run as they are printed, on the machine
+// the window read: no word is missing from them.
+TEST_F(LinuxPortsTest, CommandsTheCheckNamesRunAsPrinted) {
+    if (geteuid() != 0) GTEST_SKIP() << "serial --install, as the fixes name it, is root's";
+    WriteExample();
+    Write("sys/class/tty/ttyS4/port", "0x300\n");
+    Write("sys/class/tty/ttyS4/irq", "4\n");
+    Write("sys/class/tty/ttyS4/type", "4\n");
+    Write("sys/module/8250/parameters/nr_uarts", "12\n");
+    Write("usr/sbin/setserial", "");
+    Form->LinuxCheckButton->Click();
+    TLinuxPortsForm *check = Shown();
+    ASSERT_NE(check, nullptr);
+    const std::string text = check->PortsMemo->Text().toStdString();
+    // Commands stand in brackets in the fixes; sudo is left out, as the test is root.
+    const std::regex named(
+        "\\((?:sudo )?((?:env )?(?:SETTINGS_SYSROOT=\\S+ )?settings-card [^)]*)\\)");
+    std::set<std::string> commands;
+    for (auto found = std::sregex_iterator(text.begin(), text.end(), named);
+         found != std::sregex_iterator(); ++found)
+        commands.insert((*found)[1]);
+    ASSERT_FALSE(commands.empty()) << text;
+    const std::string folder = QFileInfo(QStringLiteral(SETTINGS_CARD_TOOL)).path().toStdString();
+    const std::string said = (Folder.path() + QStringLiteral("/said.txt")).toStdString();
+    for (const std::string &command : commands) {
+        SCOPED_TRACE(command);
+        const std::string shell = "PATH=" + folder + ":$PATH " + command + " >" + said + " 2>&1";
+        const int status = std::system(shell.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        QFile output(QString::fromStdString(said));
+        output.open(QIODevice::ReadOnly);
+        const QByteArray words = output.readAll();
+        EXPECT_NE(WEXITSTATUS(status), 2) << words.toStdString();
+        EXPECT_FALSE(words.contains("--help")) << words.toStdString();
+    }
 }
 
 TEST_F(LinuxPortsTest, CheckAfterTheRestartSaysPerPortWhatTheKernelHas) {
