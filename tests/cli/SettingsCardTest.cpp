@@ -1490,9 +1490,9 @@ void InstallSetserial(const fs::path &root) {
     WriteText(root / "usr/sbin/setserial", "");
 }
 
-// Every settings-card command that check's fixes name runs as it is printed: on the same
-// machine, without a word to add. The machine lacks serial.conf lines for some ports and
-// forces a UART type for another, so that each kind of fix is met.
+// Every settings-card command that check's fixes and serial's steps name runs as it is
+// printed: on the same machine, without a word to add. The machine lacks serial.conf lines for some
+// ports and forces a UART type for another, so that each kind of fix is met.
 TEST_F(SettingsCard, CommandsTheFixesNameRunAsPrinted) {
     if (geteuid() != 0) GTEST_SKIP() << "serial --install, as the fixes name it, is root's";
     WriteStandardMachine(root_, 12);
@@ -1517,6 +1517,16 @@ TEST_F(SettingsCard, CommandsTheFixesNameRunAsPrinted) {
                 commands.insert((*word)[1]);
     }
     ASSERT_GE(commands.size(), 2u) << check;
+    // serial's steps name the install, the check and the self-test in its sentences.
+    const Outcome serial = Run(Join({"serial"}, kExample));
+    ASSERT_EQ(serial.status, 0) << serial;
+    const std::regex named("(?:sudo )?(?:env )?(?:SETTINGS_SYSROOT=\\S+ )?settings-card "
+                           "(?:serial|check|selftest)(?: --[a-z]+| [A-H]+=[0-9A-F:]+)*");
+    size_t fromSerial = 0;
+    for (auto found = std::sregex_iterator(serial.out.begin(), serial.out.end(), named);
+         found != std::sregex_iterator(); ++found, ++fromSerial)
+        commands.insert(found->str());
+    EXPECT_GE(fromSerial, 3u) << serial;
     const std::string folder = fs::path(kTool).parent_path().string();
     for (const std::string &command : commands) {
         SCOPED_TRACE(command);
