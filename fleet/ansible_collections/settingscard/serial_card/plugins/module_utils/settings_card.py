@@ -1,0 +1,63 @@
+# -*- coding: utf-8 -*-
+# Runs this host's settings-card with --json and hands back its one object. Every rule about
+# the card stays in settings-card; the modules only choose the command and read the answer.
+
+from __future__ import annotations
+
+import json
+
+PORTS = "ABCDEFGH"
+# Exit statuses settings-card gives without an error of its own: done, differs (verify),
+# not ready (check), a port that did not pass (selftest).
+RESULT_STATUSES = (0, 1, 8, 10)
+
+
+def port_words(ports):
+    """A=300:4 ... EFGH=5 from {"A": "300:4", ..., "EFGH": 5}; ports left out keep what the
+    card holds."""
+    words = []
+    for name in list(PORTS) + ["EFGH"]:
+        value = ports.get(name, ports.get(name.lower()))
+        if value is None:
+            continue
+        words.append("%s=%s" % (name, value))
+    unknown = set(k.upper() for k in ports) - set(PORTS) - {"EFGH"}
+    if unknown:
+        raise ValueError("ports takes A to H and EFGH, not %s" % ", ".join(sorted(unknown)))
+    return words
+
+
+def run(module, words, stdin=None):
+    """settings-card WORDS --json on this host: its object, or the module fails with
+    settings-card's own errors (or why it could not run)."""
+    tool = module.params.get("settings_card") or "settings-card"
+    command = [tool] + words + ["--json"]
+    simulator = module.params.get("simulator")
+    if simulator:
+        command.append("--sim=" + simulator)
+    try:
+        status, out, err = module.run_command(command, data=stdin, binary_data=False)
+    except OSError as error:  # run_command raises for a tool that is not there
+        module.fail_json(msg="settings-card could not be run: %s" % error, cmd=command)
+    try:
+        report = json.loads(out)
+    except ValueError:
+        module.fail_json(msg="settings-card gave no JSON: %s" % (err.strip() or out.strip()),
+                         rc=status, cmd=command, stderr=err)
+    return status, report, err
+
+
+def fail_unless_result(module, status, report, err):
+    """Fails with settings-card's messages unless the status is a result, not an error. A
+    write cut off earlier is among the errors but fails nothing: writing again mends it."""
+    errors = [e for e in report.get("errors", []) if e.get("code") != "interrupted_write"]
+    for entry in report.get("errors", []):
+        if entry.get("code") == "interrupted_write":
+            module.warn(entry["message"])
+    if status in RESULT_STATUSES and not errors:
+        return
+    messages = [e["message"] for e in errors] or [err.strip()]
+    module.fail_json(msg="; ".join(m for m in messages if m) or "settings-card failed",
+                     rc=status, exit_status=status,
+                     codes=[e["code"] for e in report.get("errors", [])],
+                     warnings_from_tool=report.get("warnings", []))

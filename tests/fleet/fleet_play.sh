@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The collection driven by the real engine, as a fleet technician runs it: twenty hosts on
+# the local connection, each with a simulated card of its own, five at a time.
+# 1. the first run changes every card that differs and leaves each as asked;
+# 2. the second run changes nothing anywhere;
+# 3. --check changes no card file, and --diff shows the ports before and after;
+# 4. a host whose card does not answer and one with a base the jumpers cannot set fail
+#    with settings-card's own message while the others go on;
+# 5. ansible-doc renders each module.
+# Usage: fleet_play.sh <collections folder> <settings-card>
+set -euo pipefail
+collections="$1" tool="$2"
+
+command -v ansible-playbook >/dev/null || {
+    echo "SKIP: ansible-playbook is not installed (scripts/setup --test)"
+    exit 77
+}
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+export ANSIBLE_COLLECTIONS_PATH="$collections" ANSIBLE_NOCOLOR=1 ANSIBLE_FORKS=5
+export ANSIBLE_LOCAL_TEMP="$work/tmp" ANSIBLE_HOME="$work/ansible"
+
+# Twenty hosts; stack-1 to stack-5 already hold the ports, stack-19 has no card, stack-20 a
+# base its jumpers cannot set.
+{
+    echo "[cards]"
+    for n in $(seq 20); do echo "stack-$n card=$work/card-$n.txt"; done
+    echo "[cards:vars]"
+    echo "ansible_connection=local"
+    echo "ansible_python_interpreter=/usr/bin/python3"
+    echo "control_base=300"
+} >"$work/inventory"
+cat >>"$work/inventory" <<INI
+[odd]
+stack-20 control_base=301
+INI
+ports='{A: "300:4", B: "308:3", C: "310:A", D: "318:B", E: "320", F: "328", G: "330", H: "338", EFGH: 5}'
+cat >"$work/play.yml" <<YAML
+- hosts: cards
+  gather_facts: false
+  tasks:
+    - settingscard.serial_card.ports:
+        base: "{{ control_base }}"
+        ports: $ports
+        simulator: "{{ card }}"
+        settings_card: $tool
+YAML
+for n in 1 2 3 4 5; do
+    "$tool" --sim="$work/card-$n.txt" write --base 300 --yes A=300:4 B=308:3 C=310:A D=318:B \
+        E=320 F=328 G=330 H=338 EFGH=5 >/dev/null 2>&1 || fail "could not prepare stack-$n"
+done
+printf 'base = 300\ndriver = present\n' >"$work/card-19.txt"
+for n in $(seq 13); do printf 'reg%d = FF\n' "$n" >>"$work/card-19.txt"; done
+
+recap() { sed -n "s/^$1 *: //p" "$2"; }
+# 1. The first run.
+ansible-playbook -i "$work/inventory" "$work/play.yml" >"$work/first.log" 2>&1 || true
+for n in $(seq 18); do
+    expected="changed=1"
+    [ "$n" -le 5 ] && expected="changed=0"
+    recap "stack-$n" "$work/first.log" | grep -q "ok=1 *$expected .*failed=0" ||
+        fail "stack-$n after the first run: $(recap "stack-$n" "$work/first.log")"
+    "$tool" --sim="$work/card-$n.txt" verify --base 300 --config - >/dev/null 2>&1 \
+        <<<"A = 300:4
+B = 308:3
+C = 310:A
+D = 318:B
+E = 320
+F = 328
+G = 330
+H = 338
+EFGH = 5" || fail "stack-$n does not hold the ports asked for"
+done
+grep -q "no card answers at control base address 300" "$work/first.log" ||
+    fail "stack-19 did not fail with settings-card's message: $(cat "$work/first.log")"
+grep -q "control base address 301 may not be used" "$work/first.log" ||
+    fail "stack-20 did not fail with settings-card's message"
+recap stack-19 "$work/first.log" | grep -q "failed=1" || fail "stack-19 did not fail"
+grep -q "Traceback" "$work/first.log" && fail "a Python traceback: $(cat "$work/first.log")"
+
+# 2. The second run changes nothing.
+ansible-playbook -i "$work/inventory" "$work/play.yml" --limit 'cards:!stack-19:!stack-20' \
+    >"$work/second.log" 2>&1 || fail "the second run failed: $(cat "$work/second.log")"
+[ "$(grep -c 'changed=0' "$work/second.log")" = 18 ] ||
+    fail "the second run changed something: $(grep -A30 RECAP "$work/second.log")"
+
+# 3. Check mode writes nothing; diff mode shows the port that would move.
+sed -i 's/C: "310:A"/C: "2E8:5"/' "$work/play.yml"
+before="$(cat "$work"/card-{1..18}.txt | md5sum)"
+ansible-playbook -i "$work/inventory" "$work/play.yml" --limit 'cards:!stack-19:!stack-20' \
+    --check --diff >"$work/check.log" 2>&1 || fail "the check run failed: $(cat "$work/check.log")"
+[ "$(cat "$work"/card-{1..18}.txt | md5sum)" = "$before" ] || fail "--check changed a card file"
+[ "$(grep -c 'changed=1' "$work/check.log")" = 18 ] || fail "--check did not report the change"
+grep -q -- '-        "base": "0x310",' "$work/check.log" &&
+    grep -q -- '+        "base": "0x2e8",' "$work/check.log" ||
+    fail "--diff does not show port C before and after: $(cat "$work/check.log")"
+
+# 5. The engine's own documentation tool reads each module.
+for module in ports port_info; do
+    ansible-doc "settingscard.serial_card.$module" >"$work/doc-$module.log" 2>&1 ||
+        fail "ansible-doc $module: $(cat "$work/doc-$module.log")"
+    grep -q "EXAMPLES" "$work/doc-$module.log" || fail "ansible-doc $module shows no examples"
+done
+echo "PASS"
