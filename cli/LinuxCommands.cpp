@@ -260,14 +260,6 @@ int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
     return kExitDone;
 }
 
-// "A, B and C" of "ABC".
-std::string PortList(const std::string &letters) {
-    std::string list;
-    for (size_t i = 0; i < letters.size(); ++i)
-        list += std::string(i == 0 ? "" : i + 1 == letters.size() ? " and " : ", ") + letters[i];
-    return list;
-}
-
 // How the user gave the clock, to repeat in the commands the advice names.
 std::string ClockArgument(const CommandLine &line) {
     return line.clock == BaudClock::X8 ? " --clock x8" : "";
@@ -358,29 +350,18 @@ int RunCheck(const CommandLine &line, const CommandContext &context) {
                          ", \"commands\": " + JsonStrings(check.commands)));
     context.report.Set("ports", JsonArray(ports));
     context.report.Set("ready", JsonBool(report.notReady == 0));
-    // A step that concerns several ports (raising nr_uarts) is said once, under the first.
-    std::vector<std::pair<std::string, std::string>> fixes; // fix, its ports' letters
-    for (const KernelPortCheck &check : report.ports) {
-        if (check.state == KernelPortState::Ready) continue;
-        auto same = std::find_if(fixes.begin(), fixes.end(),
-                                 [&](const auto &fix) { return fix.first == check.fix; });
-        if (same == fixes.end())
-            fixes.emplace_back(check.fix, std::string(1, PortLetter(check.port)));
-        else
-            same->second += PortLetter(check.port);
-    }
-    for (const KernelPortCheck &check : report.ports) {
+    // A step that concerns several ports is said once, under the first of them.
+    for (size_t index = 0; index < report.ports.size(); ++index) {
+        const KernelPortCheck &check = report.ports[index];
         context.report.Out() << "port " << PortLetter(check.port) << "  base "
                              << ToHex(check.base, 3) << "  IRQ " << IrqText(check.irq) << ": "
                              << check.message << "\n";
         if (!check.clockNote.empty()) context.report.Out() << "  Note: " << check.clockNote << "\n";
-        if (check.state == KernelPortState::Ready) continue;
-        const auto fix = std::find_if(fixes.begin(), fixes.end(),
-                                      [&](const auto &fix) { return fix.first == check.fix; });
-        if (fix->second.front() != PortLetter(check.port)) continue; // said under its first
+        const std::string together = PortsSharingFix(report.ports, index);
+        if (together.empty()) continue;
         context.report.Out() << "  To do"
-                             << (fix->second.size() > 1 ? " (ports " + PortList(fix->second) + ")"
-                                                        : std::string())
+                             << (together.size() > 1 ? " (" + PortsNamed(together) + ")"
+                                                     : std::string())
                              << ": " << check.fix << "\n";
     }
     if (report.notReady == 0) {

@@ -526,6 +526,26 @@ private:
 
 } // namespace
 
+std::string PortsSharingFix(const std::vector<KernelPortCheck> &checks, size_t index) {
+    const KernelPortCheck &check = checks.at(index);
+    if (check.state == KernelPortState::Ready) return {};
+    const auto sameFix = [&check](const KernelPortCheck &other) {
+        return other.state != KernelPortState::Ready && other.fix == check.fix;
+    };
+    if (std::any_of(checks.begin(), checks.begin() + static_cast<long>(index), sameFix)) return {};
+    std::string letters;
+    for (const KernelPortCheck &other : checks)
+        if (sameFix(other)) letters += PortLetter(other.port);
+    return letters;
+}
+
+std::string PortsNamed(const std::string &letters) {
+    std::string named = letters.size() > 1 ? "ports " : "port ";
+    for (size_t i = 0; i < letters.size(); ++i)
+        named += std::string(i == 0 ? "" : i + 1 == letters.size() ? " and " : ", ") + letters[i];
+    return named;
+}
+
 std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configuration,
                                               const LinuxPortsState &state, BaudClock clock) {
     const KernelPortChecker checker(configuration, state, clock);

@@ -140,3 +140,10 @@ std::string ClockMismatch(const KernelSerialPort &device, BaudClock clock,
 
 std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configuration,
                                               const LinuxPortsState &state, BaudClock clock);
+
+// A step that concerns several ports (raising nr_uarts) is said once, under the first of
+// them: the ports whose fix is the same as the `index`th check's ("ABC"), when that one is
+// the first of them; empty for a ready port or one an earlier port's fix covers.
+std::string PortsSharingFix(const std::vector<KernelPortCheck> &checks, size_t index);
+// "ports A, B and C", or "port A".
+std::string PortsNamed(const std::string &letters);

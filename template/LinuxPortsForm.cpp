@@ -152,14 +152,21 @@ String KernelPortsCheckText(const std::vector<KernelPortCheck> &checks,
                             const std::vector<std::string> &notes) {
     QStringList text;
     int waiting = 0;
-    for (const KernelPortCheck &check : checks) {
+    for (size_t index = 0; index < checks.size(); ++index) {
+        const KernelPortCheck &check = checks[index];
         text << QStringLiteral("Port %1 (base %2, IRQ %3): %4")
                     .arg(QChar(PortLetter(check.port)), Q(ToHex(check.base, 3)),
                          Q(IrqText(check.irq)), Q(check.message));
         if (!check.clockNote.empty()) text << QStringLiteral("    Note: ") + Q(check.clockNote);
         if (check.state == KernelPortState::Ready) continue;
         ++waiting;
-        text << QStringLiteral("    To do: ") + Q(check.fix);
+        // A step that concerns several ports is said once, under the first of them.
+        const std::string together = PortsSharingFix(checks, index);
+        if (together.empty()) continue;
+        text << QStringLiteral("    To do") +
+                    (together.size() > 1 ? QStringLiteral(" (") + Q(PortsNamed(together)) + u')'
+                                         : QString()) +
+                    QStringLiteral(": ") + Q(check.fix);
     }
     text << QString()
          << (waiting == 0 ? QStringLiteral("All eight ports are ready.")

@@ -4,6 +4,7 @@
 // small fake tree: the PC's own serial ports ttyS0-3, a parallel port at 378, and a kernel
 // that makes four serial ports.
 
+#include "CardExample.h"
 #include "WidgetTestSupport.h"
 
 #include "template/LinuxPortsForm.h"
@@ -192,6 +193,23 @@ TEST_F(LinuxPortsTest, CommandsTheCheckNamesRunAsPrinted) {
         EXPECT_NE(WEXITSTATUS(status), 2) << words.toStdString();
         EXPECT_FALSE(words.contains("--help")) << words.toStdString();
     }
+}
+
+// A step that concerns several ports, raising nr_uarts, is said once, as settings-card says it.
+TEST_F(LinuxPortsTest, CheckSaysAStepForSeveralPortsOnce) {
+    WriteExample();
+    Write("etc/serial.conf", QByteArray::fromStdString(card_test::kExampleSerialConf));
+    Write("sys/module/8250/parameters/nr_uarts", "4\n");
+    Write("usr/sbin/setserial", "");
+    Form->LinuxCheckButton->Click();
+    TLinuxPortsForm *check = Shown();
+    ASSERT_NE(check, nullptr);
+    const String text = check->PortsMemo->Text();
+    EXPECT_EQ(text.count(QStringLiteral("To do")), 1) << text.toStdString();
+    EXPECT_TRUE(
+        text.contains("    To do (ports A, B, C, D, E, F, G and H): The kernel makes only 4 "
+                      "serial ports"))
+        << text.toStdString();
 }
 
 TEST_F(LinuxPortsTest, CheckAfterTheRestartSaysPerPortWhatTheKernelHas) {
