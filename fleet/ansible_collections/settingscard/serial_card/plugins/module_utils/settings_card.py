@@ -7,6 +7,12 @@ from __future__ import annotations
 import json
 
 PORTS = "ABCDEFGH"
+# What every module takes (documented once in doc_fragments/settings_card.py).
+COMMON_OPTIONS = dict(
+    clock=dict(type="str", choices=["x1", "x8"], default="x1"),
+    simulator=dict(type="path"),
+    settings_card=dict(type="path", default="settings-card"),
+)
 # Exit statuses settings-card gives without an error of its own: done, differs (verify),
 # not ready (check), a port that did not pass (selftest).
 RESULT_STATUSES = (0, 1, 8, 10)

@@ -30,18 +30,8 @@ options:
     description: Run C(settings-card selftest) (needs access to the serial devices).
     type: bool
     default: false
-  clock:
-    description: The card's baud clock (its X8 jumper).
-    type: str
-    choices: [x1, x8]
-    default: x1
-  simulator:
-    description: A simulated card's state file, for a machine without the card.
-    type: path
-  settings_card:
-    description: The settings-card program to run.
-    type: path
-    default: settings-card
+extends_documentation_fragment:
+  - settingscard.serial_card.settings_card
 notes:
   - Supports check mode; it changes nothing either way.
 author:
@@ -76,6 +66,7 @@ selftest:
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.settingscard.serial_card.plugins.module_utils.settings_card import (
+    COMMON_OPTIONS,
     fail_unless_result,
     run,
 )
@@ -88,9 +79,7 @@ def main():
             read=dict(type="bool", default=True),
             check=dict(type="bool", default=False),
             selftest=dict(type="bool", default=False),
-            clock=dict(type="str", choices=["x1", "x8"], default="x1"),
-            simulator=dict(type="path"),
-            settings_card=dict(type="path", default="settings-card"),
+            **COMMON_OPTIONS,
         ),
         supports_check_mode=True,
     )

@@ -34,11 +34,6 @@ options:
   config:
     description: The text of such a file.
     type: str
-  clock:
-    description: The card's baud clock (its X8 jumper), for the serial.conf lines.
-    type: str
-    choices: [x1, x8]
-    default: x1
   force:
     description: Write even when the card holds the ports already.
     type: bool
@@ -48,13 +43,8 @@ options:
       Debian's setserial package).
     type: bool
     default: false
-  simulator:
-    description: A simulated card's state file, for a machine without the card.
-    type: path
-  settings_card:
-    description: The settings-card program to run.
-    type: path
-    default: settings-card
+extends_documentation_fragment:
+  - settingscard.serial_card.settings_card
 notes:
   - The user the play runs as must be root or in the group C(settings-card).
   - Supports check mode and diff mode.
@@ -104,6 +94,7 @@ exit_status:
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.settingscard.serial_card.plugins.module_utils.settings_card import (
+    COMMON_OPTIONS,
     fail_unless_result,
     port_words,
     run,
@@ -147,11 +138,9 @@ def main():
             ports=dict(type="dict"),
             config_file=dict(type="path"),
             config=dict(type="str"),
-            clock=dict(type="str", choices=["x1", "x8"], default="x1"),
             force=dict(type="bool", default=False),
             install_serial_conf=dict(type="bool", default=False),
-            simulator=dict(type="path"),
-            settings_card=dict(type="path", default="settings-card"),
+            **COMMON_OPTIONS,
         ),
         mutually_exclusive=[("ports", "config_file", "config")],
         required_one_of=[("ports", "config_file", "config")],
