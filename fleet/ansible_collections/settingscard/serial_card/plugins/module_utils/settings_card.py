@@ -13,6 +13,8 @@ COMMON_OPTIONS = dict(
     simulator=dict(type="path"),
     settings_card=dict(type="path", default="settings-card"),
 )
+# The JSON schema these modules read; settings-card names its own in every object.
+SCHEMA_VERSION = 2
 # Exit statuses settings-card gives without an error of its own: done, differs (verify),
 # not ready (check), a port that did not pass (selftest).
 RESULT_STATUSES = (0, 1, 8, 10)
@@ -50,6 +52,10 @@ def run(module, words, stdin=None):
     except ValueError:
         module.fail_json(msg="settings-card gave no JSON: %s" % (err.strip() or out.strip()),
                          rc=status, cmd=command, stderr=err)
+    if report.get("version") != SCHEMA_VERSION:
+        module.fail_json(msg="%s answers in JSON schema version %s, and this collection reads "
+                         "version %d: install the collection that came with it"
+                         % (tool, report.get("version"), SCHEMA_VERSION), cmd=command)
     return status, report, err
 
 
