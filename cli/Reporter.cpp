@@ -26,6 +26,16 @@ std::string Entry(std::string_view code, const std::string &text) {
     return JsonObject().Set("code", JsonString(code)).Set("message", JsonString(text)).Text();
 }
 
+// A warning's entry says whether the text calls it a warning (the user should look) or a
+// note (what was or could not be checked), so that a script may pass on the one alone.
+std::string Entry(std::string_view code, const std::string &text, std::string_view level) {
+    return JsonObject()
+        .Set("code", JsonString(code))
+        .Set("message", JsonString(text))
+        .Set("level", JsonString(level))
+        .Text();
+}
+
 } // namespace
 
 std::string_view NoticeCode(Notice notice) {
@@ -48,7 +58,7 @@ void Reporter::Error(ExitStatus status, const std::string &text) {
 
 void Reporter::Warning(Notice notice, const std::string &text) {
     err_ << "Warning: " << text << "\n";
-    warnings_.push_back(Entry(NoticeCode(notice), text));
+    warnings_.push_back(Entry(NoticeCode(notice), text, "warning"));
 }
 
 void Reporter::Alert(Notice notice, const std::string &text) {
@@ -58,7 +68,7 @@ void Reporter::Alert(Notice notice, const std::string &text) {
 
 void Reporter::Note(Notice notice, const std::string &text) {
     err_ << "Note: " << text << "\n";
-    warnings_.push_back(Entry(NoticeCode(notice), text));
+    warnings_.push_back(Entry(NoticeCode(notice), text, "note"));
 }
 
 void Reporter::Aside(const std::string &text) {

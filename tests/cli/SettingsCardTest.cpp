@@ -2033,7 +2033,7 @@ manual = open(sys.argv[2]).read()
 codes_section = manual.split(".SS Codes", 1)[1].split("\n.S", 1)[0]
 codes = set(re.findall(r"^\.TP\n\.B ([a-z_]+)$", codes_section, re.M))
 assert {"usage", "no_card", "irq_in_use"} <= codes, codes
-seen = set()
+seen, levels = set(), set()
 for entry in open(sys.argv[1]).read().splitlines():
     command, status, path = entry.split(" ", 2)
     text = open(path).read()
@@ -2050,9 +2050,14 @@ for entry in open(sys.argv[1]).read().splitlines():
     assert report["exit_status"] == int(status), report
     assert keys[6] == "warnings", keys
     for entry in report["errors"] + report["warnings"]:
-        assert list(entry) == ["code", "message"], entry
+        assert list(entry)[:2] == ["code", "message"], entry
         assert entry["code"] in codes and entry["message"], entry
         seen.add(entry["code"])
+    for entry in report["errors"]:
+        assert len(entry) == 2, entry
+    for entry in report["warnings"]:
+        assert list(entry)[2:] == ["level"] and entry["level"] in ("warning", "note"), entry
+        levels.add(entry["level"])
     if "ports" in report:
         assert [port["port"] for port in report["ports"]] == list("ABCDEFGH"), report
         for port in report["ports"]:
@@ -2061,6 +2066,7 @@ for entry in open(sys.argv[1]).read().splitlines():
             assert isinstance(port["status"], str) and port["status"], port
 # Errors and warnings of several kinds were met, so the codes above were really checked.
 assert {"usage", "refused", "pc_com_port", "dry_run_unread"} <= seen, seen
+assert levels == {"warning", "note"}, levels
 )");
     const std::vector<std::vector<std::string>> commands = {
         {"probe"},

@@ -22,7 +22,7 @@ MODULES = os.path.join(COLLECTION, "plugins", "modules")
 SOURCES = [os.path.join(MODULES, name) for name in sorted(os.listdir(MODULES))] + [
     os.path.join(COLLECTION, "plugins", "module_utils", "settings_card.py")]
 # What a module returns of its own, not from settings-card.
-OWN_RETURNS = {"restart_needed"}
+OWN_RETURNS = {"restart_needed", "notes"}
 PORTS = ["A=300:4", "B=308:3", "C=310:A", "D=318:B", "E=320", "F=328", "G=330", "H=338",
          "EFGH=5"]
 

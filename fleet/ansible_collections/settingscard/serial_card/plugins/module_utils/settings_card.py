@@ -73,3 +73,19 @@ def fail_unless_result(module, status, report, err):
                      rc=status, exit_status=status,
                      codes=[e["code"] for e in report.get("errors", [])],
                      warnings_from_tool=report.get("warnings", []))
+
+
+def pass_on(module, *reports):
+    """Warns the play of settings-card's warnings and gives back its notes (what it checked,
+    or could not), each once however many of the reports give it."""
+    notes, seen = [], set()
+    for report in reports:
+        for entry in report.get("warnings", []):
+            if entry["message"] in seen:
+                continue
+            seen.add(entry["message"])
+            if entry.get("level", "warning") == "warning":
+                module.warn("%s: %s" % (entry["code"], entry["message"]))
+            else:
+                notes.append(entry)
+    return notes

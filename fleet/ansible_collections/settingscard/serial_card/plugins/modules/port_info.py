@@ -39,13 +39,18 @@ author:
 """
 
 EXAMPLES = r"""
-- name: After the restart, every port must be ready
+- name: What each card holds, for the inventory
+  settingscard.serial_card.port_info:
+    base: "300"
+  register: card
+
+- name: After the restart, every port is ready
   settingscard.serial_card.port_info:
     base: "300"
     read: false
     check: true
-  register: card
-  failed_when: not card.check.ready
+  register: linux
+  failed_when: not linux.check.ready
 """
 
 RETURN = r"""

@@ -53,16 +53,26 @@ author:
 """
 
 EXAMPLES = r"""
-- name: Give every card the site's ports
+- name: Give every card the site's ports, and Linux their lines
   settingscard.serial_card.ports:
     base: "300"
     ports: {A: "300:4", B: "308:3", C: "310:A", D: "318:B", E: "320", F: "328", G: "330", H: "338", EFGH: 5}
+    install_serial_conf: true
   register: card
+
+- name: Say which machines need the DF jumper out and a restart
+  ansible.builtin.debug:
+    msg: "{{ card.kernel_parameter or 'no kernel parameter needed' }}"
+  when: card.restart_needed
 
 - name: Only port C moves; the others keep what each card holds
   settingscard.serial_card.ports:
     base: "300"
-    ports: {C: "2E8:5"}
+    ports: {C: "340:A"}
+
+- name: The ports as a configuration file beside the playbook gives them (read --config)
+  settingscard.serial_card.ports:
+    config: "{{ lookup('file', 'ports.conf') }}"
 """
 
 RETURN = r"""
@@ -86,6 +96,12 @@ serial_conf:
   returned: success
   type: list
   elements: str
+notes:
+  description: settings-card's notes (what it checked against, or could not check), each
+    with C(code), C(message) and C(level); its warnings go to the play's warnings.
+  returned: success
+  type: list
+  elements: dict
 exit_status:
   description: settings-card's exit status.
   returned: always
@@ -96,6 +112,7 @@ from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.settingscard.serial_card.plugins.module_utils.settings_card import (
     COMMON_OPTIONS,
     fail_unless_result,
+    pass_on,
     port_words,
     run,
 )
@@ -164,6 +181,7 @@ def main():
                               before_header="card at %s" % plan.get("control_base"),
                               after_header="card at %s" % plan.get("control_base"))
 
+    written = None
     if write and not module.check_mode:
         words = ["write", "--yes"] + base + given + (["--force"] if params["force"] else [])
         status, written, err = run(module, words, stdin)
@@ -185,8 +203,7 @@ def main():
                   serial_conf=serial.get("serial_conf", []))
     if serial.get("changed"):
         result["changed"] = True
-    for warning in plan.get("warnings", []):
-        module.warn("%s: %s" % (warning["code"], warning["message"]))
+    result["notes"] = pass_on(module, plan, written or {}, serial)
     module.exit_json(**result)
 
 
