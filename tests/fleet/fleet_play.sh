@@ -4,8 +4,8 @@
 # 1. the first run changes every card that differs and leaves each as asked;
 # 2. the second run changes nothing anywhere;
 # 3. --check changes no card file, and --diff shows the ports before and after;
-# 4. a host whose card does not answer, one with a base the jumpers cannot set and one
-#    whose user may not reach the ports fail with settings-card's own message while the
+# 4. a host whose card does not answer, one with a base the jumpers cannot set, one
+#    without settings-card and one whose user may not reach the ports fail with settings-card's own message while the
 #    others go on;
 # 5. ansible-doc renders each module.
 # Usage: fleet_play.sh <collections folder> <settings-card>
@@ -39,6 +39,8 @@ export ANSIBLE_LOCAL_TEMP="$work/tmp" ANSIBLE_HOME="$work/ansible"
 cat >>"$work/inventory" <<INI
 [odd]
 stack-20 control_base=301
+[cards]
+no-tool card=$work/card-no-tool.txt tool=$work/no-such-folder/settings-card
 INI
 ports='{A: "300:4", B: "308:3", C: "310:A", D: "318:B", E: "320", F: "328", G: "330", H: "338", EFGH: 5}'
 cat >"$work/play.yml" <<YAML
@@ -107,6 +109,9 @@ grep -q "no card answers at control base address 300" "$work/first.log" ||
 grep -q "control base address 301 may not be used" "$work/first.log" ||
     fail "stack-20 did not fail with settings-card's message"
 recap stack-19 "$work/first.log" | grep -q "failed=1" || fail "stack-19 did not fail"
+grep -q "$work/no-such-folder/settings-card is not on this host: install the package settings" \
+    "$work/first.log" || fail "the host without settings-card did not say so"
+recap no-tool "$work/first.log" | grep -q "failed=1" || fail "no-tool did not fail"
 if [ "$outsider" = yes ]; then
     grep -q "Only the members of the group settings-card may reach the card's ports" \
         "$work/first.log" || fail "the outsider did not fail with settings-card's message"
@@ -115,7 +120,7 @@ fi
 grep -q "Traceback" "$work/first.log" && fail "a Python traceback: $(cat "$work/first.log")"
 
 # 2. The second run changes nothing.
-ansible-playbook -i "$work/inventory" "$work/play.yml" --limit 'cards:!stack-19:!stack-20:!outsider' \
+ansible-playbook -i "$work/inventory" "$work/play.yml" --limit 'cards:!stack-19:!stack-20:!outsider:!no-tool' \
     >"$work/second.log" 2>&1 || fail "the second run failed: $(cat "$work/second.log")"
 [ "$(grep -c 'changed=0' "$work/second.log")" = 18 ] ||
     fail "the second run changed something: $(grep -A30 RECAP "$work/second.log")"
@@ -123,7 +128,7 @@ ansible-playbook -i "$work/inventory" "$work/play.yml" --limit 'cards:!stack-19:
 # 3. Check mode writes nothing; diff mode shows the port that would move.
 sed -i 's/C: "310:A"/C: "2E8:5"/' "$work/play.yml"
 before="$(cat "$work"/card-{1..18}.txt | md5sum)"
-ansible-playbook -i "$work/inventory" "$work/play.yml" --limit 'cards:!stack-19:!stack-20:!outsider' \
+ansible-playbook -i "$work/inventory" "$work/play.yml" --limit 'cards:!stack-19:!stack-20:!outsider:!no-tool' \
     --check --diff >"$work/check.log" 2>&1 || fail "the check run failed: $(cat "$work/check.log")"
 [ "$(cat "$work"/card-{1..18}.txt | md5sum)" = "$before" ] || fail "--check changed a card file"
 [ "$(grep -c 'changed=1' "$work/check.log")" = 18 ] || fail "--check did not report the change"

@@ -4,6 +4,7 @@
 
 from __future__ import annotations
 
+import errno
 import json
 
 PORTS = "ABCDEFGH"
@@ -44,9 +45,13 @@ def run(module, words, stdin=None):
     if simulator:
         command.append("--sim=" + simulator)
     try:
-        status, out, err = module.run_command(command, data=stdin, binary_data=False)
-    except OSError as error:  # run_command raises for a tool that is not there
-        module.fail_json(msg="settings-card could not be run: %s" % error, cmd=command)
+        status, out, err = module.run_command(command, data=stdin, binary_data=False,
+                                              handle_exceptions=False)
+    except OSError as error:
+        if error.errno == errno.ENOENT:
+            module.fail_json(msg="%s is not on this host: install the package settings" % tool,
+                             cmd=command)
+        module.fail_json(msg="%s could not be run: %s" % (tool, error.strerror), cmd=command)
     try:
         report = json.loads(out)
     except ValueError:
