@@ -8,8 +8,9 @@
 # CAP_SYS_RAWIO permitted, and sees the installed Settings' main window under X, of the
 # window class the launcher names; a user outside the group may ask the tool for help and
 # use the simulated card, cannot start the helper, and is told which group reaches the
-# card; purging removes the group and the helper's owner and mode record, and leaves the
-# member's files. On failure the logs and a screenshot are left in the output folder.
+# card; the engine finds the fleet's collection and a member runs it; purging removes the
+# group and the helper's owner and mode record, and leaves the member's files. On failure
+# the logs and a screenshot are left in the output folder.
 # Usage: check_package.sh <package.deb> [output folder]
 set -euo pipefail
 deb="$(realpath "${1:?usage: check_package.sh <package.deb> [output folder]}")"
@@ -116,6 +117,20 @@ as_member=(setpriv --reuid="$user" --regid="$user" --init-groups env HOME="$home
 "${as_member[@]}" "$tool" --sim="$home/card.txt" read --base 300 >"$work/read.log" 2>&1 ||
     fail "a member of $group could not read the simulated card with $tool"
 "${as_member[@]}" "$helper" --report-caps >"$work/caps.log" 2>&1 || fail "$helper --report-caps"
+# The fleet's collection where the package puts it: the engine finds it unasked, its
+# documentation reads, and a member's ad-hoc task reads the simulated card through it.
+if command -v ansible >/dev/null; then
+    env -u ANSIBLE_COLLECTIONS_PATH ansible-doc settingscard.serial_card.ports \
+        >"$work/ansible-doc.log" 2>&1 || fail "ansible-doc: $(cat "$work/ansible-doc.log")"
+    "${as_member[@]}" env -u ANSIBLE_COLLECTIONS_PATH ANSIBLE_REMOTE_TMP="$home/.ansible/tmp" \
+        ansible localhost -c local \
+        -e ansible_python_interpreter=/usr/bin/python3 -m settingscard.serial_card.port_info \
+        -a "base=300 simulator=$home/card.txt" >"$work/ansible.log" 2>&1 ||
+        fail "the collection's port_info, as a member: $(cat "$work/ansible.log")"
+    grep -q '"port": "H"' "$work/ansible.log" || fail "port_info read no port: $(cat "$work/ansible.log")"
+else
+    echo "NOTE: ansible-core is not installed here; the collection is not run"
+fi
 # A member may take the real card's lock and keep records; a user outside the group may
 # do neither, nor remove the lock.
 "${as_member[@]}" flock -n /run/settings-card/card.lock true ||

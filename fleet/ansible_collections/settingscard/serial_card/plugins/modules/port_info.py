@@ -1,4 +1,3 @@
-#!/usr/bin/python
 # -*- coding: utf-8 -*-
 # What this host's card holds and, when asked, whether the kernel has its ports and they
 # pass the loopback test: for inventory, monitoring and assertions. It changes nothing.

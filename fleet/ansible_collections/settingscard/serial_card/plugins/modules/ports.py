@@ -1,4 +1,3 @@
-#!/usr/bin/python
 # -*- coding: utf-8 -*-
 # The card's ports on this host, as the play asks: settings-card plans the write from the
 # card as it is, and writes only what differs.
