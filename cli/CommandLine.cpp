@@ -166,6 +166,9 @@ private:
             return Fail("--force goes with " + CommandsTaking("--force") + " only");
         if (line.install && !entry->Takes("--install"))
             return Fail("--install goes with " + CommandsTaking("--install") + " only");
+        // serial writes nothing without --install: its --check plans the merge only.
+        if (line.check && entry->Takes("--install") && !line.install)
+            return Fail("--check goes with " + command + " --install only");
         if (!line.configFile.empty() && !entry->takesPorts && !entry->needsFile)
             return Fail("--config FILE goes with " + CommandsTaking("--config FILE"));
         if (line.clock && !entry->Takes("--clock"))

@@ -63,7 +63,7 @@ const std::array<CommandEntry, 9> kCommands = {{
      .run = RunSerial,
      .base = Base::UnlessPortsGiven,
      .takesPorts = true,
-     .options = {"--base BASE", "--config FILE", "--clock x1|x8", "--install"},
+     .options = {"--base BASE", "--config FILE", "--clock x1|x8", "--install", "--check"},
      .help = R"(  serial --base BASE | --config FILE | A=300:4 ...
                                  the ports as Linux will see them: a /dev/ttyS device
                                  for each (never the console's or the PC's COM ports),
@@ -78,6 +78,8 @@ const std::array<CommandEntry, 9> kCommands = {{
                                  user's own, everything else kept, the old file kept
                                  as /etc/serial.conf.bak), once setserial is
                                  installed; without root, show what would change
+       [--check]                 with --install: say what the merge would change;
+                                 write nothing
 )"},
     {.name = "check",
      .run = RunCheck,

@@ -182,11 +182,12 @@ int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
                              "cannot read " + path + ": " + file.error + ". Nothing was changed.");
         return kExitNotInstalled;
     }
-    if (context.administrator) RemoveInterruptedInstall(file);
+    if (context.administrator && !line.check) RemoveInterruptedInstall(file);
     const SerialConfMerge merge = MergeSerialConf(file.text, plan.entries);
     // Whether the file changed, and how: the lines that went and came, as in the audit line.
     context.report.Set("file", JsonString(file.path));
     context.report.Set("changed", JsonBool(false));
+    if (line.check) context.report.Set("would_change", JsonBool(merge.changed));
     std::vector<std::string> removed = merge.removed;
     if (merge.removedHeader) removed.insert(removed.begin(), *merge.removedHeader);
     context.report.Set("removed", JsonStrings(removed));
@@ -216,27 +217,31 @@ int InstallSerialConf(const CommandLine &line, const LinuxPortPlan &plan,
             context.report.Out() << "  - " << Printable(removed) << "\n";
         for (const std::string &added : merge.added)
             context.report.Out() << "  + " << Printable(added) << "\n";
-        if (!context.administrator) {
-            context.report.Error(kExitNeedsRoot, "changing " + path + " needs root: run " +
-                                                     Tool(line, context, AsWho::Sudo) +
-                                                     " serial --install " + PortsArguments(line) +
-                                                     ". Nothing was changed.");
-            return kExitNeedsRoot;
+        if (line.check) {
+            context.report.Out() << "Nothing was written (--check).\n";
+        } else {
+            if (!context.administrator) {
+                context.report.Error(kExitNeedsRoot,
+                                     "changing " + path + " needs root: run " +
+                                         Tool(line, context, AsWho::Sudo) + " serial --install " +
+                                         PortsArguments(line) + ". Nothing was changed.");
+                return kExitNeedsRoot;
+            }
+            std::string error;
+            if (!ReplaceSerialConf(file, merge.text, error)) {
+                context.report.Error(kExitNotInstalled, error + ". Nothing was changed.");
+                audit("failed: " + error);
+                return kExitNotInstalled;
+            }
+            audit("written");
+            context.report.Set("changed", JsonBool(true));
+            if (file.exists)
+                context.report.Set("backup", JsonString(file.path + kSerialConfBackupSuffix));
+            context.report.Out() << "Wrote " << path;
+            if (file.exists)
+                context.report.Out() << "; the old file is " << path << kSerialConfBackupSuffix;
+            context.report.Out() << ".\n";
         }
-        std::string error;
-        if (!ReplaceSerialConf(file, merge.text, error)) {
-            context.report.Error(kExitNotInstalled, error + ". Nothing was changed.");
-            audit("failed: " + error);
-            return kExitNotInstalled;
-        }
-        audit("written");
-        context.report.Set("changed", JsonBool(true));
-        if (file.exists)
-            context.report.Set("backup", JsonString(file.path + kSerialConfBackupSuffix));
-        context.report.Out() << "Wrote " << path;
-        if (file.exists)
-            context.report.Out() << "; the old file is " << path << kSerialConfBackupSuffix;
-        context.report.Out() << ".\n";
     }
     if (merge.removedHeader)
         context.report.Note(

@@ -556,7 +556,9 @@ std::vector<QuietLine> QuietLines() {
         {"install_with_write", Join(example("", ""), {"--install"}), 2, "",
          "--install goes with serial only"},
         {"check_with_read", Join(read, {"--check"}), 2, "",
-         "--check goes with write and restore only"},
+         "--check goes with write, restore and serial only"},
+        {"serial_check_without_install", Join({"serial", "--check"}, kExample), 2, "",
+         "--check goes with serial --install only"},
         {"check_and_dry_run", Join(Join(write, kExample), {"--check", "--dry-run"}), 2, "",
          "choose --check or --dry-run, not both"},
         {"clock_unknown", Join({"serial"}, Join(kExample, {"--clock", "x4"})), 2, "",
@@ -1709,7 +1711,8 @@ TEST_F(SettingsCard, SerialInstallWaitsForSetserial) {
 }
 
 // serial --install --json tells a script whether the file changed and how: the lines that
-// went and came, and where the old file is; nothing changes without root, or a second time.
+// went and came, and where the old file is; nothing changes without root, with --check
+// (a plan, for anyone), or a second time.
 TEST_F(SettingsCard, SerialInstallAsJsonSaysWhatChanged) {
     WriteStandardMachine(root_);
     InstallSetserial(root_);
@@ -1726,6 +1729,11 @@ TEST_F(SettingsCard, SerialInstallAsJsonSaysWhatChanged) {
               std::string::npos)
         << asked;
     EXPECT_NE(asked.out.find("\"code\": \"needs_root\""), std::string::npos) << asked;
+    const Outcome planned = Run(Join(install, {"--check"}));
+    EXPECT_EQ(planned.status, 0) << planned;
+    EXPECT_NE(planned.out.find("\"changed\": false, \"would_change\": true, " + lines),
+              std::string::npos)
+        << planned;
     EXPECT_EQ(ReadText(file), kOtherDevices);
     if (geteuid() != 0) return;
 
@@ -1742,6 +1750,9 @@ TEST_F(SettingsCard, SerialInstallAsJsonSaysWhatChanged) {
                              "\"backup\": null"),
               std::string::npos)
         << again;
+    const Outcome nothingToPlan = Run(Join(install, {"--check"}));
+    EXPECT_NE(nothingToPlan.out.find("\"would_change\": false, \"removed\": []"), std::string::npos)
+        << nothingToPlan;
 }
 
 // The lines shown come from the file, options of the user's own included: their control

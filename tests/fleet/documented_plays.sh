@@ -3,7 +3,8 @@
 # simulated card and a kernel laid out in a folder (its serial ports where the card's
 # ports are meant to be, as after the restart):
 # 1. the README's playbook is the manual's, word for word;
-# 2. it configures the card (changed), asserts that every port is ready, and changes
+# 2. in check mode it writes nothing and its diff shows the serial.conf lines to come; then
+#    it configures the card (changed), asserts that every port is ready, and changes
 #    nothing when run again;
 # 3. every module's EXAMPLES, as ansible-doc gives them, run without a failure.
 # Usage: documented_plays.sh <source tree> <settings-card>
@@ -68,7 +69,12 @@ play() { # play LOG ARGUMENTS...: runs it; the log keeps what it said
     ! grep -q Traceback "$log" || fail "a Python traceback: $(cat "$log")"
 }
 
-# 2. Configure, then (the kernel already has the ports) assert that they are ready.
+# 2. Plan, configure, then (the kernel already has the ports) assert that they are ready.
+play "$work/plan.log" "$work/cards.yml" --tags configure --check --diff
+recap "$work/plan.log" | grep -q "changed=1 .*failed=0" || fail "plan: $(cat "$work/plan.log")"
+[ ! -e "$root/etc/serial.conf" ] || fail "check mode wrote serial.conf"
+grep -q "^+/dev/ttyS11 port 0x338 irq 5 baud_base 115200 autoconfig" "$work/plan.log" ||
+    fail "the diff shows no serial.conf line to come: $(cat "$work/plan.log")"
 play "$work/configure.log" "$work/cards.yml" --tags configure
 recap "$work/configure.log" | grep -q "ok=2 *changed=1 .*failed=0" ||
     fail "configure: $(cat "$work/configure.log")"

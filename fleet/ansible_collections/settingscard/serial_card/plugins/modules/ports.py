@@ -175,10 +175,9 @@ def main():
     after = {p: {"base": v.get("base"), "irq": v.get("irq")} for p, v in per_port(plan).items()}
     result = dict(changed=False, exit_status=status, ports=plan.get("ports", []),
                   restart_needed=False)
-    if module._diff:
-        result["diff"] = dict(before=before, after=after,
-                              before_header="card at %s" % plan.get("control_base"),
-                              after_header="card at %s" % plan.get("control_base"))
+    diffs = [dict(before=before, after=after,
+                  before_header="card at %s" % plan.get("control_base"),
+                  after_header="card at %s" % plan.get("control_base"))]
 
     written = None
     if write and not module.check_mode:
@@ -192,16 +191,23 @@ def main():
         result.update(changed=True, restart_needed=True)
 
     # What Linux needs for the ports as the card holds them now (or will); serial --install
-    # only when asked.
+    # only when asked, and in check mode as a plan.
     serial_words = ["serial"] + words_of(plan.get("ports", [])) + ["--clock", params["clock"]]
-    if params["install_serial_conf"] and not module.check_mode:
-        serial_words.append("--install")
+    if params["install_serial_conf"]:
+        serial_words += ["--install"] + (["--check"] if module.check_mode else [])
     status, serial, err = run(module, serial_words)
     fail_unless_result(module, status, serial, err)
     result.update(kernel_parameter=serial.get("kernel_parameter"),
                   serial_conf=serial.get("serial_conf", []))
-    if serial.get("changed"):
+    if serial.get("changed") or serial.get("would_change"):
         result["changed"] = True
+    if serial.get("removed") or serial.get("added"):
+        diffs.append(dict(before="".join(line + "\n" for line in serial["removed"]),
+                          after="".join(line + "\n" for line in serial["added"]),
+                          before_header="%s: lines that go" % serial.get("file"),
+                          after_header="%s: lines that come" % serial.get("file")))
+    if module._diff:
+        result["diff"] = diffs
     result["notes"] = pass_on(module, plan, written or {}, serial)
     module.exit_json(**result)
 
