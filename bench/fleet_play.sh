@@ -17,22 +17,8 @@ command -v ansible-playbook >/dev/null || {
     echo "bench_fleet: ansible-playbook is not installed (scripts/setup --test); skipped" >&2
     exit 0
 }
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail() {
-    echo "bench_fleet: $*" >&2
-    exit 1
-}
-export ANSIBLE_COLLECTIONS_PATH="$collections" ANSIBLE_NOCOLOR=1 ANSIBLE_FORKS=5
-export ANSIBLE_LOCAL_TEMP="$work/tmp" ANSIBLE_HOME="$work/ansible"
-
-{
-    echo "[cards]"
-    for n in $(seq 20); do echo "stack-$n card=$work/card-$n.txt"; done
-    echo "[cards:vars]"
-    echo "ansible_connection=local"
-    echo "ansible_python_interpreter=/usr/bin/python3"
-} >"$work/inventory"
+source "$(dirname "$0")/../tests/fleet/engine.sh" "$collections" bench_fleet
+twenty_hosts >"$work/inventory"
 cat >"$work/ports.yml" <<YAML
 - hosts: cards
   gather_facts: false

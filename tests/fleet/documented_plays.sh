@@ -19,14 +19,7 @@ command -v ansible-playbook >/dev/null || {
     echo "SKIP: the playbook merges serial.conf lines, which is root's"
     exit 77
 }
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-export ANSIBLE_COLLECTIONS_PATH="$source_tree/fleet" ANSIBLE_NOCOLOR=1
-export ANSIBLE_LOCAL_TEMP="$work/tmp" ANSIBLE_HOME="$work/ansible"
+source "$(dirname "$0")/engine.sh" "$source_tree/fleet"
 # The modules run on the local connection and take this environment along: the
 # settings-card they find, its simulated card and the machine's folder.
 mkdir "$work/bin"

@@ -16,23 +16,12 @@ command -v ansible-playbook >/dev/null || {
     echo "SKIP: ansible-playbook is not installed (scripts/setup --test)"
     exit 77
 }
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-export ANSIBLE_COLLECTIONS_PATH="$collections" ANSIBLE_NOCOLOR=1 ANSIBLE_FORKS=5
-export ANSIBLE_LOCAL_TEMP="$work/tmp" ANSIBLE_HOME="$work/ansible"
+source "$(dirname "$0")/engine.sh" "$collections"
 
 # Twenty hosts; stack-1 to stack-5 already hold the ports, stack-19 has no card, stack-20 a
 # base its jumpers cannot set.
 {
-    echo "[cards]"
-    for n in $(seq 20); do echo "stack-$n card=$work/card-$n.txt"; done
-    echo "[cards:vars]"
-    echo "ansible_connection=local"
-    echo "ansible_python_interpreter=/usr/bin/python3"
+    twenty_hosts
     echo "control_base=300"
     echo "tool=$tool"
 } >"$work/inventory"
