@@ -17,6 +17,7 @@ command -v ansible-playbook >/dev/null || {
     echo "bench_fleet: ansible-playbook is not installed (scripts/setup --test); skipped" >&2
     exit 0
 }
+# shellcheck source=../tests/fleet/engine.sh
 source "$(dirname "$0")/../tests/fleet/engine.sh" "$collections" bench_fleet
 twenty_hosts >"$work/inventory"
 cat >"$work/ports.yml" <<YAML

@@ -19,6 +19,7 @@ command -v ansible-playbook >/dev/null || {
     echo "SKIP: the playbook merges serial.conf lines, which is root's"
     exit 77
 }
+# shellcheck source=engine.sh
 source "$(dirname "$0")/engine.sh" "$source_tree/fleet"
 # The modules run on the local connection and take this environment along: the
 # settings-card they find, its simulated card and the machine's folder.

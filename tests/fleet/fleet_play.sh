@@ -16,6 +16,7 @@ command -v ansible-playbook >/dev/null || {
     echo "SKIP: ansible-playbook is not installed (scripts/setup --test)"
     exit 77
 }
+# shellcheck source=engine.sh
 source "$(dirname "$0")/engine.sh" "$collections"
 
 # Twenty hosts; stack-1 to stack-5 already hold the ports, stack-19 has no card, stack-20 a
