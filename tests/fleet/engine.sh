@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What each run of the collection through the real engine starts from (the fleet tests and
 # its benchmark source it): a folder of its own that goes at exit, and the engine pointed at
 # the collection, with its own state kept in that folder, five hosts at a time.
