@@ -158,20 +158,14 @@ void TBoardHighlight::BuildPopup() {
     else
         popup->SetBounds(popup->Left(), popup->Top(), kBarePopupWidth, kBarePopupHeight);
     popup->SetCaption(FPopupCaption);
-    const int panelWidth = std::max(kBarePopupWidth, popup->Width());
-    const int width = std::max(panelWidth, popup->CaptionWidth());
+    // As wide as the panel (a title that does not fit is the window manager's to shorten).
+    const int width = std::max(kBarePopupWidth, popup->Width());
     const int height = std::max(kMinPopupHeight, popup->Height());
     popup->SetBounds(popup->Left(), popup->Top(), width, height);
     popup->SetMinSize(width, height);
     popup->Tag = FHighlightKind;
     popup->Position = poDesigned;
-    TPoint place = PopupPlace(designed);
-    // Widened for its title, a popup that opens left of the picture grows to the left, so
-    // it covers no more of the picture and its circles.
-    const TBoardImage *board = BoardParent();
-    if (panel && board &&
-        designed.X + panel->Width() / 2 < board->DesignedLeft() + board->Width() / 2)
-        place.X -= width - panelWidth;
+    const TPoint place = PopupPlace(designed);
     popup->OnClose = Method(this, &TBoardHighlight::PopupClosed);
 
     TButton *done = AddPopupControls(popup, memoHeight);

@@ -7,7 +7,7 @@
 #include "vcl/KeyCodes.h"
 #include "vcl/MainMenu.h"
 #include <QApplication>
-#include <QFontMetrics>
+#include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenuBar>
@@ -17,11 +17,6 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
-
-namespace {
-// Between two buttons of a title bar, and between a button and the bar's edge.
-constexpr int kCaptionButtonGap = 4;
-} // namespace
 
 FrameMetrics FrameMetricsFor(TFormBorderStyle style) {
     // The classic desktop's metrics at 96 dpi: a 3-pixel fixed or 4-pixel sizing border,
@@ -217,19 +212,6 @@ void TForm::FitOnScreen(QPoint place, const QMargins &frame) {
         place.setY(area.bottom() + 1 - outer.height());
     FPlaceToFit = place;
     if (place != QPoint(Left(), Top())) SetBounds(place.x(), place.y(), Width(), Height());
-}
-
-int TForm::CaptionWidth() const {
-    if (FBorderStyle == fbsNone) return 0;
-    // Title bars draw the caption in the desktop's font made bold, clear of the window's icon
-    // and of up to three buttons, each about as wide as the caption is high; centred, it
-    // needs that room on both sides.
-    QFont font = QGuiApplication::font();
-    font.setBold(true);
-    const FrameMetrics frame = FrameMetricsFor(FBorderStyle);
-    const int button = frame.Top - frame.Left + kCaptionButtonGap;
-    return QFontMetrics(font).horizontalAdvance(Caption()) + 2 * 3 * button + frame.Left +
-           frame.Right;
 }
 
 void TForm::WindowResized() {

@@ -70,8 +70,6 @@ public:
     // The frame is the one the window manager reports, or the frame table's until it does;
     // a form fitted before that is fitted once more when its frame is first reported.
     void MakeFullyVisible();
-    // The outer width at which the title bar shows the whole caption.
-    int CaptionWidth() const;
 
     // Switching automatic sizing on fits the client area to the visible children once.
     bool AutoSize() const { return FAutoSize; }

@@ -213,24 +213,21 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"RaisedToMinimumHeight", 300, 1, 20, 300, 99}),
     [](const testing::TestParamInfo<LayoutCase> &info) { return std::string(info.param.name); });
 
-// The title bar has room for the whole caption: a long one widens the popup, whose
-// controls follow and which cannot be made narrower again; a short one changes nothing. A
-// widened popup grows away from the picture, so it covers no more of it.
-TEST(PopupBuild, IsWideEnoughForItsWholeTitleAndGrowsAwayFromThePicture) {
-    // The picture spans 300 to 500; its designed centre is at 400.
+// A popup is as wide as its panel whatever its title: a title that does not fit is the
+// window manager's to shorten. It opens where its panel was designed, on either side of
+// the picture.
+TEST(PopupBuild, IsAsWideAsItsPanelWhateverItsTitle) {
     constexpr int kPictureLeft = 300;
-    const QString longTitle = QStringLiteral("Control Base Address");
+    const QString longTitle = QStringLiteral("A Title Far Longer Than Any Panel Is Wide");
     struct Case {
         const char *name;
         QString title;
         int panelLeft;
-        bool widened;
-        bool keepsRightEdge;
     };
     const Case cases[] = {
-        {"short title", QStringLiteral("Spot"), 480, false, false},
-        {"long title, right of the picture", longTitle, 480, true, false},
-        {"long title, left of the picture", longTitle, 150, true, true},
+        {"short title", QStringLiteral("Spot"), 480},
+        {"long title, right of the picture", longTitle, 480},
+        {"long title, left of the picture", longTitle, 150},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,17 +243,10 @@ TEST(PopupBuild, IsWideEnoughForItsWholeTitleAndGrowsAwayFromThePicture) {
         const TPopupForm *popup = circle->Popup();
         ASSERT_NE(popup, nullptr);
 
-        EXPECT_GE(popup->Width(), popup->CaptionWidth());
-        EXPECT_EQ(popup->Width() > 194, c.widened);
+        // 185 + 8 is below the minimum outer width of 194.
+        EXPECT_EQ(popup->Width(), 194);
         EXPECT_EQ(popup->MinWidth(), popup->Width());
-        const auto *done = PopupChild<TButton>(popup, "DoneButton");
-        ASSERT_NE(done, nullptr);
-        EXPECT_EQ(done->Left() + done->Width(), popup->ClientWidth() - 6);
-        // Where a popup of the panel's width would stand.
-        if (c.keepsRightEdge)
-            EXPECT_EQ(popup->Left() + popup->Width(), c.panelLeft + 194);
-        else
-            EXPECT_EQ(popup->Left(), c.panelLeft);
+        EXPECT_EQ(popup->Left(), c.panelLeft);
     }
 }
 
