@@ -526,16 +526,19 @@ private:
 
 } // namespace
 
-std::string PortsSharingFix(const std::vector<KernelPortCheck> &checks, size_t index) {
+std::string PortsWithSameFix(const std::vector<KernelPortCheck> &checks, size_t index) {
     const KernelPortCheck &check = checks.at(index);
     if (check.state == KernelPortState::Ready) return {};
-    const auto sameFix = [&check](const KernelPortCheck &other) {
-        return other.state != KernelPortState::Ready && other.fix == check.fix;
-    };
-    if (std::any_of(checks.begin(), checks.begin() + static_cast<long>(index), sameFix)) return {};
     std::string letters;
     for (const KernelPortCheck &other : checks)
-        if (sameFix(other)) letters += PortLetter(other.port);
+        if (other.state != KernelPortState::Ready && other.fix == check.fix)
+            letters += PortLetter(other.port);
+    return letters;
+}
+
+std::string PortsSharingFix(const std::vector<KernelPortCheck> &checks, size_t index) {
+    const std::string letters = PortsWithSameFix(checks, index);
+    if (letters.empty() || letters.front() != PortLetter(checks.at(index).port)) return {};
     return letters;
 }
 

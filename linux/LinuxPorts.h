@@ -145,5 +145,8 @@ std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configura
 // them: the ports whose fix is the same as the `index`th check's ("ABC"), when that one is
 // the first of them; empty for a ready port or one an earlier port's fix covers.
 std::string PortsSharingFix(const std::vector<KernelPortCheck> &checks, size_t index);
+// Every port whose fix is the same as the `index`th check's, that one included ("ABC");
+// empty for a ready port.
+std::string PortsWithSameFix(const std::vector<KernelPortCheck> &checks, size_t index);
 // "ports A, B and C", or "port A".
 std::string PortsNamed(const std::string &letters);

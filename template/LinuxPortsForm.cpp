@@ -3,14 +3,9 @@
 #include "vcl/Button.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Memo.h"
-#include <QCursor>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
-#include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QStringList>
-#include <utility>
 
 namespace {
 constexpr int kMemoWidth = 520;
@@ -24,11 +19,9 @@ String Q(const std::string &text) {
 } // namespace
 
 TLinuxPortsForm::TLinuxPortsForm(TComponent *AOwner, const String &caption, const String &text,
-                                 const String &saveText, std::function<String()> testPorts)
+                                 const String &saveText)
     : TForm(AOwner)
-    , FText(text)
-    , FSaveText(saveText)
-    , FTestPorts(std::move(testPorts)) {
+    , FSaveText(saveText) {
     SetName(QStringLiteral("LinuxPortsForm"));
     SetCaption(caption);
     SetFormStyle(fsStayOnTop);
@@ -61,15 +54,6 @@ TLinuxPortsForm::TLinuxPortsForm(TComponent *AOwner, const String &caption, cons
         SaveButton->OnClick = Method(this, &TLinuxPortsForm::SaveButtonClick);
         SaveButton->SetParent(this);
     }
-    if (FTestPorts) {
-        TestButton = new TButton(this);
-        TestButton->SetName(QStringLiteral("TestButton"));
-        TestButton->SetCaption(QStringLiteral("Test ports"));
-        TestButton->SetBounds(CloseButton->Left() - kMargin - kButtonWidth, buttonsTop,
-                              kButtonWidth, 25);
-        TestButton->OnClick = Method(this, &TLinuxPortsForm::TestButtonClick);
-        TestButton->SetParent(this);
-    }
     SetClientSize(kMargin * 2 + kMemoWidth, buttonsTop + 25 + kMargin);
 }
 
@@ -87,18 +71,6 @@ void TLinuxPortsForm::SaveButtonClick(TObject *) {
 
 void TLinuxPortsForm::CloseButtonClick(TObject *) {
     Close();
-}
-
-void TLinuxPortsForm::TestButtonClick(TObject *) {
-    // Each port takes a moment at most; the outcome goes under the check it completes.
-    const QCursor busy(Qt::WaitCursor);
-    QGuiApplication::setOverrideCursor(busy);
-    const String outcome = FTestPorts();
-    QGuiApplication::restoreOverrideCursor();
-    PortsMemo->SetText(FText + QStringLiteral("\n\n") + outcome);
-    // Show the outcome from its first line; a plain text edit scrolls by paragraphs.
-    if (auto *edit = qobject_cast<QPlainTextEdit *>(PortsMemo->Widget()))
-        edit->verticalScrollBar()->setValue(static_cast<int>(FText.count(u'\n')) + 2);
 }
 
 String SerialConfText(const LinuxPortPlan &plan) {
@@ -145,56 +117,5 @@ String LinuxPortsPlanText(const LinuxHandOff &handOff) {
         text << QString()
              << QStringLiteral("Note: the devices /etc/serial.conf names could not be read (") +
                     Q(handOff.serialConfUnreadable) + QStringLiteral(").");
-    return text.join(u'\n');
-}
-
-String KernelPortsCheckText(const std::vector<KernelPortCheck> &checks,
-                            const std::vector<std::string> &notes) {
-    QStringList text;
-    int waiting = 0;
-    for (size_t index = 0; index < checks.size(); ++index) {
-        const KernelPortCheck &check = checks[index];
-        text << QStringLiteral("Port %1 (base %2, IRQ %3): %4")
-                    .arg(QChar(PortLetter(check.port)), Q(ToHex(check.base, 3)),
-                         Q(IrqText(check.irq)), Q(check.message));
-        if (!check.clockNote.empty()) text << QStringLiteral("    Note: ") + Q(check.clockNote);
-        if (check.state == KernelPortState::Ready) continue;
-        ++waiting;
-        // A step that concerns several ports is said once, under the first of them.
-        const std::string together = PortsSharingFix(checks, index);
-        if (together.empty()) continue;
-        text << QStringLiteral("    To do") +
-                    (together.size() > 1 ? QStringLiteral(" (") + Q(PortsNamed(together)) + u')'
-                                         : QString()) +
-                    QStringLiteral(": ") + Q(check.fix);
-    }
-    text << QString()
-         << (waiting == 0 ? QStringLiteral("All eight ports are ready.")
-                          : QStringLiteral("%1 of the eight ports not ready yet.").arg(waiting));
-    for (const std::string &note : notes)
-        text << QStringLiteral("Note: ") + Q(note);
-    return text.join(u'\n');
-}
-
-String SelfTestText(const std::vector<PortSelfTest> &tests) {
-    QStringList text{QStringLiteral("Loopback test (nothing leaves the connectors):")};
-    for (const PortSelfTest &test : tests) {
-        text << QStringLiteral("Port %1 (%2, base %3, IRQ %4): %5")
-                    .arg(QChar(PortLetter(test.port)),
-                         test.device ? Q(SerialDevicePath(*test.device))
-                                     : QStringLiteral("no device"),
-                         Q(ToHex(test.base, 3)), Q(IrqText(test.irq)), Q(test.message));
-        if (!test.clockNote.empty()) text << QStringLiteral("    Note: ") + Q(test.clockNote);
-    }
-    const SelfTestSummary summary = SummarizeSelfTests(tests);
-    text << QString()
-         << (summary.AllPassed()
-                 ? QStringLiteral("All eight ports passed.")
-                 : QStringLiteral("%1 of the eight ports passed, %2 failed, %3 not tested, %4 "
-                                  "skipped.")
-                       .arg(summary.passed)
-                       .arg(summary.failed)
-                       .arg(summary.notTested)
-                       .arg(summary.skipped));
     return text.join(u'\n');
 }

@@ -22,8 +22,6 @@
 #include <array>
 #include <functional>
 
-class TLinuxPortsForm;
-
 class TMainForm : public TForm {
 public:
     explicit TMainForm(TComponent *AOwner);
@@ -168,9 +166,9 @@ private:
     // finish, and what the kernel's port claims say about the control base.
     String WriteNotes(const PortConfiguration &configuration) const;
     void ReportWrittenResources(const CardWriting &writing, const PortConfiguration &configuration);
-    // The window about Linux's view of the ports, built anew each time.
-    void ShowLinuxPorts(const String &caption, const String &text, const String &saveText = {},
-                        std::function<String()> testPorts = {});
+    // The window about Linux's view of the ports (the plan after a write, or the check
+    // after the restart), built anew each time.
+    void ShowLinuxPorts(TForm *form);
     // The baud clock chosen in the clock panel, which the serial.conf lines follow.
     BaudClock ChosenBaudClock() const;
 
@@ -186,7 +184,7 @@ private:
     std::optional<PortBases> FCardBases;
     // The unfinished write the card's records told of at the last read.
     std::optional<InterruptedWrite> FInterruptedAtRead;
-    TLinuxPortsForm *FLinuxPortsForm = nullptr;
+    TForm *FLinuxPortsForm = nullptr;
     bool FUsingCard = false;
     bool FCloseWhenCardDone = false;
 };

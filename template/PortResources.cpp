@@ -5,6 +5,7 @@
 
 #include "card/ConfigRegisters.h"
 #include "card/PortConfiguration.h"
+#include "template/LinuxPortsCheckForm.h"
 #include "template/LinuxPortsForm.h"
 #include "template/MainForm.h"
 #include "vcl/Application.h"
@@ -360,8 +361,8 @@ void TMainForm::ReportWrittenResources(const CardWriting &writing,
                QStringLiteral("Success"), MB_ICONINFORMATION);
     const LinuxHandOff handOff =
         PlanLinuxHandOff(configuration, ReadLinuxPortsState(FCardPlaces.root), ChosenBaudClock());
-    ShowLinuxPorts(QStringLiteral("Linux Serial Ports"), LinuxPortsPlanText(handOff),
-                   SerialConfText(handOff.plan));
+    ShowLinuxPorts(new TLinuxPortsForm(this, QStringLiteral("Linux Serial Ports"),
+                                       LinuxPortsPlanText(handOff), SerialConfText(handOff.plan)));
 }
 
 String DifferingPortsText(const std::vector<int> &differing) {
@@ -377,10 +378,9 @@ String DifferingPortsText(const std::vector<int> &differing) {
                           "the port resources again.");
 }
 
-void TMainForm::ShowLinuxPorts(const String &caption, const String &text, const String &saveText,
-                               std::function<String()> testPorts) {
+void TMainForm::ShowLinuxPorts(TForm *form) {
     delete FLinuxPortsForm; // built anew for what it shows now
-    FLinuxPortsForm = new TLinuxPortsForm(this, caption, text, saveText, std::move(testPorts));
+    FLinuxPortsForm = form;
     FLinuxPortsForm->Show();
 }
 
@@ -409,15 +409,15 @@ void TMainForm::CheckLinuxPortsClick(TObject *) {
         CheckAfterRestart(*configuration, ReadLinuxPortsState(FCardPlaces.root), clock);
     SelfTestPlaces places{FCardPlaces.root, JoinRoot(FCardPlaces.root, "dev")};
     places.records = CurrentCardSession().Records();
-    ShowLinuxPorts(QStringLiteral("Linux Serial Ports Check"),
-                   KernelPortsCheckText(report.ports, report.notes), {},
-                   [configuration = *configuration, places, clock] {
-                       // A test killed outright is undone first, and said.
-                       String restored;
-                       for (const RestoredDevice &device : RestoreAfterKilledTests(places))
-                           restored += QString::fromStdString(device.message) + u'\n';
-                       return restored + SelfTestText(SelfTestPorts(configuration, places, clock));
-                   });
+    ShowLinuxPorts(
+        new TLinuxPortsCheckForm(this, report, [configuration = *configuration, places, clock] {
+            // A test killed outright is undone first, and said.
+            PortsTestRun run;
+            for (const RestoredDevice &device : RestoreAfterKilledTests(places))
+                run.restored.push_back(device.message);
+            run.tests = SelfTestPorts(configuration, places, clock);
+            return run;
+        }));
 }
 
 void TMainForm::FormCloseQuery(TObject *, bool &CanClose) {

@@ -1,20 +1,25 @@
 // Handing the ports to Linux from the main window: other devices named in the
 // "Confirmation", the /dev/ttyS devices and serial.conf lines after "Success" with their
-// "Save as...", and the check of the kernel's ports after the restart. The machine is a
-// small fake tree: the PC's own serial ports ttyS0-3, a parallel port at 378, and a kernel
+// "Save as...", and the check of the kernel's ports after the restart, a table a port. The machine
+// is a small fake tree: the PC's own serial ports ttyS0-3, a parallel port at 378, and a kernel
 // that makes four serial ports.
 
 #include "CardExample.h"
 #include "WidgetTestSupport.h"
 
+#include "template/LinuxPortsCheckForm.h"
 #include "template/LinuxPortsForm.h"
+#include "vcl/Label.h"
 #include "vcl/Memo.h"
+#include <QAccessible>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <cstdlib>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -80,9 +85,11 @@ protected:
         Form->Button2Click(Form->Button2);
         return boxes.Boxes;
     }
-    TLinuxPortsForm *Shown() const {
+    TLinuxPortsForm *Shown() const { return Found<TLinuxPortsForm>(); }
+    TLinuxPortsCheckForm *ShownCheck() const { return Found<TLinuxPortsCheckForm>(); }
+    template <typename Window> Window *Found() const {
         for (int i = 0; i < Form->ComponentCount(); ++i)
-            if (auto *form = dynamic_cast<TLinuxPortsForm *>(Form->Components(i))) return form;
+            if (auto *form = dynamic_cast<Window *>(Form->Components(i))) return form;
         return nullptr;
     }
 
@@ -132,7 +139,6 @@ TEST_F(LinuxPortsTest, AfterSuccessTheDevicesLinesAndKernelStepShow) {
     ASSERT_EQ(lines.size(), 8);
     EXPECT_EQ(lines[0], "/dev/ttyS4 port 0x300 irq 4 baud_base 115200 autoconfig");
     EXPECT_EQ(lines[7], "/dev/ttyS11 port 0x338 irq 5 baud_base 115200 autoconfig");
-    EXPECT_EQ(ports->TestButton, nullptr);
 }
 
 // The clock chosen in the clock panel goes into every line.
@@ -158,9 +164,9 @@ TEST_F(LinuxPortsTest, UnreadableSerialConfIsNamed) {
         << ports->PortsMemo->Text().toStdString();
 }
 
-// The settings-card commands the check window names run as they are printed, on the machine
+// The settings-card commands the check window gives run as they are given, on the machine
 // the window read: no word is missing from them.
-TEST_F(LinuxPortsTest, CommandsTheCheckNamesRunAsPrinted) {
+TEST_F(LinuxPortsTest, CommandsTheCheckGivesRunAsGiven) {
     if (geteuid() != 0) GTEST_SKIP() << "serial --install, as the fixes name it, is root's";
     WriteExample();
     Write("sys/class/tty/ttyS4/port", "0x300\n");
@@ -169,17 +175,18 @@ TEST_F(LinuxPortsTest, CommandsTheCheckNamesRunAsPrinted) {
     Write("sys/module/8250/parameters/nr_uarts", "12\n");
     Write("usr/sbin/setserial", "");
     Form->LinuxCheckButton->Click();
-    TLinuxPortsForm *check = Shown();
+    TLinuxPortsCheckForm *check = ShownCheck();
     ASSERT_NE(check, nullptr);
-    const std::string text = check->PortsMemo->Text().toStdString();
-    // Commands stand in brackets in the fixes; sudo is left out, as the test is root.
-    const std::regex named(
-        "\\((?:sudo )?((?:env )?(?:SETTINGS_SYSROOT=\\S+ )?settings-card [^)]*)\\)");
+    // Every port's commands, as the box shows them; sudo is left out, as the test is root.
     std::set<std::string> commands;
-    for (auto found = std::sregex_iterator(text.begin(), text.end(), named);
-         found != std::sregex_iterator(); ++found)
-        commands.insert((*found)[1]);
-    ASSERT_FALSE(commands.empty()) << text;
+    for (int row = 0; row < 8; ++row) {
+        check->PortsTable->selectRow(row);
+        for (const QString &line : check->CommandsMemo->Lines())
+            if (line.contains(QStringLiteral("settings-card ")))
+                commands.insert(line.startsWith(QStringLiteral("sudo ")) ? line.mid(5).toStdString()
+                                                                         : line.toStdString());
+    }
+    ASSERT_FALSE(commands.empty());
     const std::string folder = QFileInfo(QStringLiteral(SETTINGS_CARD_TOOL)).path().toStdString();
     const std::string said = (Folder.path() + QStringLiteral("/said.txt")).toStdString();
     for (const std::string &command : commands) {
@@ -195,24 +202,31 @@ TEST_F(LinuxPortsTest, CommandsTheCheckNamesRunAsPrinted) {
     }
 }
 
-// A step that concerns several ports, raising nr_uarts, is said once, as settings-card says it.
-TEST_F(LinuxPortsTest, CheckSaysAStepForSeveralPortsOnce) {
+// A step that concerns several ports, raising nr_uarts, names them all, whichever of them
+// is selected.
+TEST_F(LinuxPortsTest, CheckNamesEveryPortAStepConcerns) {
     WriteExample();
     Write("etc/serial.conf", QByteArray::fromStdString(card_test::kExampleSerialConf));
     Write("sys/module/8250/parameters/nr_uarts", "4\n");
     Write("usr/sbin/setserial", "");
     Form->LinuxCheckButton->Click();
-    TLinuxPortsForm *check = Shown();
+    TLinuxPortsCheckForm *check = ShownCheck();
     ASSERT_NE(check, nullptr);
-    const String text = check->PortsMemo->Text();
-    EXPECT_EQ(text.count(QStringLiteral("To do")), 1) << text.toStdString();
-    EXPECT_TRUE(
-        text.contains("    To do (ports A, B, C, D, E, F, G and H): The kernel makes only 4 "
-                      "serial ports"))
-        << text.toStdString();
+    for (int row : {0, 5}) {
+        check->PortsTable->selectRow(row);
+        const String text = check->FixMemo->Text();
+        EXPECT_EQ(text.count(QStringLiteral("To do")), 1) << text.toStdString();
+        EXPECT_TRUE(text.contains("To do (ports A, B, C, D, E, F, G and H): The kernel makes "
+                                  "only 4 serial ports"))
+            << text.toStdString();
+    }
 }
 
-TEST_F(LinuxPortsTest, CheckAfterTheRestartSaysPerPortWhatTheKernelHas) {
+// The check fills a table, a row a port: the status a short word with an icon, the whole
+// reason in the tooltip and for screen readers. The first port that is not ready is
+// selected, with its fix under the table and its commands in a box to copy. "Test ports"
+// fills the same table with the loopback test's outcome.
+TEST_F(LinuxPortsTest, CheckAfterTheRestartFillsATableAPort) {
     {
         // Nothing written yet: nothing to check against.
         MessageBoxLog boxes;
@@ -227,29 +241,62 @@ TEST_F(LinuxPortsTest, CheckAfterTheRestartSaysPerPortWhatTheKernelHas) {
     Write("sys/class/tty/ttyS4/type", "4\n");
     Write("sys/module/8250/parameters/nr_uarts", "5\n");
     Form->LinuxCheckButton->Click();
-    TLinuxPortsForm *check = Shown();
+    TLinuxPortsCheckForm *check = ShownCheck();
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->Caption(), "Linux Serial Ports Check");
-    const String text = check->PortsMemo->Text();
-    EXPECT_TRUE(text.contains(QRegularExpression("Port A \\(base 300, IRQ 4\\): ready")))
-        << text.toStdString();
-    EXPECT_TRUE(text.contains(QRegularExpression("Port B \\(base 308, IRQ 3\\): not known")))
-        << text.toStdString();
-    EXPECT_TRUE(text.contains("7 of the eight ports not ready yet.")) << text.toStdString();
-    EXPECT_EQ(check->SaveButton, nullptr);
+    QTableWidget *table = check->PortsTable;
+    ASSERT_EQ(table->rowCount(), 8);
+    const auto cell = [table](int row, int column) { return table->item(row, column)->text(); };
+    EXPECT_EQ(QStringList({cell(0, 0), cell(0, 1), cell(0, 2), cell(0, 3), cell(0, 4)}),
+              QStringList({"A", "/dev/ttyS4", "300", "4", "ready"}));
+    EXPECT_EQ(QStringList({cell(1, 0), cell(1, 1), cell(1, 2), cell(1, 3), cell(1, 4)}),
+              QStringList({"B", "none", "308", "3", "not set up"}));
+    const QTableWidgetItem *statusB = table->item(1, 4);
+    EXPECT_TRUE(statusB->toolTip().startsWith("not known to the kernel yet"))
+        << statusB->toolTip().toStdString();
+    EXPECT_EQ(statusB->data(Qt::AccessibleDescriptionRole).toString(), statusB->toolTip());
+    EXPECT_FALSE(statusB->icon().isNull());
+    EXPECT_EQ(check->SummaryLabel->Caption(), "7 of the eight ports not ready yet.");
 
-    // "Test ports" runs the loopback test under the check: ttyS4 has no device file here.
+    // Port B, the first not ready, is selected: its reason and fix, its commands to copy.
+    ASSERT_EQ(table->selectedItems().size(), 5);
+    EXPECT_EQ(table->selectedItems().first()->row(), 1);
+    EXPECT_TRUE(check->FixMemo->Text().startsWith("Port B: not known to the kernel yet"))
+        << check->FixMemo->Text().toStdString();
+    EXPECT_TRUE(check->FixMemo->Text().contains("To do")) << check->FixMemo->Text().toStdString();
+    const String commands = check->CommandsMemo->Text();
+    EXPECT_TRUE(commands.contains("settings-card ")) << commands.toStdString();
+    check->CopyButton->Click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), commands);
+    // Port A is ready: nothing to do, nothing to copy.
+    table->selectRow(0);
+    EXPECT_FALSE(check->FixMemo->Text().contains("To do"));
+    EXPECT_TRUE(check->CommandsMemo->Text().isEmpty());
+    EXPECT_FALSE(check->CopyButton->Enabled());
+
+    // A screen reader meets a table whose cells are named by their text.
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(table);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Table);
+    ASSERT_NE(accessible->tableInterface(), nullptr);
+    QAccessibleInterface *statusCell = accessible->tableInterface()->cellAt(1, 4);
+    ASSERT_NE(statusCell, nullptr);
+    EXPECT_EQ(statusCell->text(QAccessible::Name), "not set up");
+    EXPECT_EQ(statusCell->text(QAccessible::Description), statusB->toolTip());
+
+    // "Test ports" fills the same table: ttyS4 has no device file here.
     ASSERT_NE(check->TestButton, nullptr);
     check->TestButton->Click();
-    const String tested = check->PortsMemo->Text();
-    EXPECT_TRUE(tested.startsWith(text)) << tested.toStdString();
-    EXPECT_TRUE(tested.contains("Port A (/dev/ttyS4, base 300, IRQ 4): not tested: "))
-        << tested.toStdString();
-    EXPECT_TRUE(tested.contains("Port B (no device, base 308, IRQ 3): not tested: not known to "
-                                "the kernel yet: no /dev/ttyS device is at 0x308"))
-        << tested.toStdString();
-    EXPECT_TRUE(tested.contains("0 of the eight ports passed, 0 failed, 8 not tested, 0 skipped."))
-        << tested.toStdString();
+    EXPECT_EQ(cell(0, 4), "not tested");
+    EXPECT_TRUE(table->item(0, 4)->toolTip().startsWith("not tested: "))
+        << table->item(0, 4)->toolTip().toStdString();
+    EXPECT_EQ(table->item(1, 4)->toolTip(),
+              "not tested: not known to the kernel yet: no /dev/ttyS device is at 0x308");
+    EXPECT_EQ(check->SummaryLabel->Caption(),
+              "Loopback test: 0 of the eight ports passed, 0 failed, 8 not tested, 0 skipped.");
+    EXPECT_EQ(table->selectedItems().first()->row(), 0);
+    EXPECT_TRUE(check->FixMemo->Text().startsWith("Port A, loopback test: not tested: "))
+        << check->FixMemo->Text().toStdString();
 }
 
 } // namespace
