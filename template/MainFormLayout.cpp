@@ -3,6 +3,8 @@
 
 #include "template/MainForm.h"
 
+#include <QGuiApplication>
+#include <QIcon>
 #include <QTextStream>
 
 namespace {
@@ -376,11 +378,10 @@ void TMainForm::LoadBoardLayout() {
                                  P3Panel, "P3 Highlight");
     BoardImage1->First = BaseHighlight;
 
-    TPicture icon;
-    try {
-        icon.LoadFromFile(QStringLiteral(":/assets/Settings.ico"));
-        SetIcon(*icon.Graphic());
-    } catch (const Exception &error) {
-        QTextStream(stderr) << "Settings: " << error.Message() << Qt::endl;
-    }
+    // Every window's icon is the launcher's; the title bar's 16 pixels come from the drawing
+    // made for that size.
+    QIcon icon;
+    for (const int size : {16, 32, 48})
+        icon.addFile(QStringLiteral(":/icon/%1x%1/apps/Settings.png").arg(size), QSize(size, size));
+    QGuiApplication::setWindowIcon(icon);
 }

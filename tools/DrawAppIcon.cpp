@@ -6,6 +6,8 @@
 // writes FOLDER/scalable/apps/NAME.svg (a copy of ICON.svg) and FOLDER/SIZExSIZE/apps/NAME.png
 // for each SIZE: the layout of a hicolor theme folder. A size no larger than SMALL.svg's own
 // is rendered from SMALL.svg, the drawing made sharp for it; every other size from ICON.svg.
+// SMALL.svg itself goes beside the PNG of its own size, so that a desktop that prefers SVG
+// drawings finds the sharp one there before the scalable one.
 
 #include <QImage>
 #include <QPainter>
@@ -61,6 +63,12 @@ int main(int argc, char **argv) {
         std::filesystem::create_directories(dir, error);
         QSvgRenderer &drawing = size <= small.defaultSize().width() ? small : icon;
         ok = Render(drawing, size, dir / (name + ".png")) && ok;
+        if (size == small.defaultSize().width() &&
+            !std::filesystem::copy_file(argv[4], dir / (name + ".svg"),
+                                        std::filesystem::copy_options::overwrite_existing, error)) {
+            std::fprintf(stderr, "%s: cannot write\n", (dir / (name + ".svg")).c_str());
+            ok = false;
+        }
     }
     return ok ? 0 : 1;
 }

@@ -3,15 +3,12 @@
 #include "vcl/Accessibility.h"
 #include "vcl/Application.h"
 #include "vcl/Button.h"
-#include "vcl/Graphic.h"
 #include "vcl/KeyCodes.h"
 #include "vcl/MainMenu.h"
 #include <QApplication>
 #include <QFont>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QMenuBar>
-#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -74,10 +71,6 @@ int TForm::ClientWidth() const {
 int TForm::ClientHeight() const {
     const FrameMetrics frame = FrameMetricsFor(FBorderStyle);
     return std::max(Height() - frame.Top - frame.Bottom - MenuHeight(), 0);
-}
-
-void TForm::SetIcon(const TGraphic &icon) {
-    Widget()->setWindowIcon(QIcon(QPixmap::fromImage(icon.Image())));
 }
 
 void TForm::SetMinSize(int minWidth, int minHeight) {

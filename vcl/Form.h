@@ -9,7 +9,6 @@
 #include <QPointer>
 
 class TButton;
-class TGraphic;
 class TMainMenu;
 class QMargins;
 class QMenuBar;
@@ -74,9 +73,6 @@ public:
     // Switching automatic sizing on fits the client area to the visible children once.
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool autoSize);
-
-    // The window's icon in the title bar and task bar.
-    void SetIcon(const TGraphic &icon);
 
     TMainMenu *Menu() const { return FMenu; }
     void SetMenu(TMainMenu *menu);

@@ -75,6 +75,9 @@ for size in 16 32 48 64 128 256; do
     [ "$(identify -format '%wx%h' "$png" 2>&1)" = "${size}x${size}" ] ||
         fail "the ${size}x${size} icon: $(identify "$png" 2>&1)"
 done
+# The drawing made for 16 pixels, for desktops that prefer SVG at that size.
+cmp -s "$icons/16x16/apps/$app_id.svg" "$(dirname "$0")/../../assets/launcher-icon-16.svg" ||
+    fail "the 16x16 icon is not the drawing made for 16 pixels as SVG"
 others="$(find "$icons" -type f ! -name "$app_id.png" ! -name "$app_id.svg")"
 [ -z "$others" ] || fail "icons under another name: $others"
 
@@ -186,6 +189,11 @@ wait_for 30 find_main || fail "the installed Settings showed no window titled \"
 window_class="$(sed -n 's/^StartupWMClass=//p' "$launcher")"
 xprop -id "$main" WM_CLASS | grep -qF "\"$window_class\"" ||
     fail "the main window's $(xprop -id "$main" WM_CLASS) is not the launcher's StartupWMClass \"$window_class\""
+# Its icon is the launcher's, with the drawing made for 16 pixels among its sizes.
+for size in 16 32 48; do
+    xprop -id "$main" _NET_WM_ICON | grep -q "Icon ($size x $size)" ||
+        fail "the main window offers no ${size}x${size} icon: $(xprop -id "$main" _NET_WM_ICON | grep Icon)"
+done
 xdotool search --onlyvisible --name '^Warning$' >/dev/null 2>&1 &&
     fail "the installed Settings came up with a \"Warning\""
 kill "$settings_pid" "$user_bus_pid"

@@ -13,6 +13,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMenu>
+#include <QIcon>
+#include <QImage>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -134,6 +136,18 @@ TEST(MainWindow, StartsWithItsDesignedWindowAndMenus) {
     form->ShowMain();
     EXPECT_TRUE(form->Widget()->isMaximized());
     EXPECT_TRUE(bar->isVisible());
+
+    // The window's icon is the launcher's, its 16 pixels the drawing made for that size,
+    // not the larger one scaled down.
+    const QIcon icon = form->Widget()->windowIcon();
+    EXPECT_EQ(icon.availableSizes(), QList<QSize>({{16, 16}, {32, 32}, {48, 48}}));
+    const QImage small = icon.pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(small, QImage(QStringLiteral(":/icon/16x16/apps/Settings.png"))
+                         .convertToFormat(QImage::Format_ARGB32));
+    EXPECT_NE(small, icon.pixmap(32)
+                         .toImage()
+                         .scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_ARGB32));
 }
 
 // A simulated card is never taken for the real one: the popups' status bar names it, and
