@@ -316,7 +316,7 @@ protected:
             return std::make_unique<TBitmap>(c.pictureWidth, c.pictureHeight);
         if (c.kind == PictureKind::None) return nullptr;
         TPicture icon;
-        icon.LoadFromFile(QStringLiteral(":/assets/Settings.ico"));
+        icon.LoadFromFile(QStringLiteral(SETTINGS_ASSETS_DIR "/Settings.ico"));
         return icon.Graphic()->Clone();
     }
 };
