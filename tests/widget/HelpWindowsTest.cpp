@@ -186,7 +186,8 @@ TEST_F(SupportWindowsTest, CloseButtonsHideTheirWindowOnly) {
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
             window->Show();
             QApplication::setActiveWindow(window->Widget());
-            QCoreApplication::processEvents();
+            // Focus follows activation through queued events, later on a busy machine.
+            QTest::qWaitFor([&] { return QApplication::focusWidget() == close->Widget(); });
             EXPECT_EQ(QApplication::focusWidget(), close->Widget());
             QTest::keyClick(close->Widget(), key);
             EXPECT_FALSE(window->Visible()) << key;
