@@ -187,8 +187,10 @@ TEST_F(SupportWindowsTest, CloseButtonsHideTheirWindowOnly) {
             window->Show();
             QApplication::setActiveWindow(window->Widget());
             // Focus follows activation through queued events, later on a busy machine.
-            QTest::qWaitFor([&] { return QApplication::focusWidget() == close->Widget(); });
-            EXPECT_EQ(QApplication::focusWidget(), close->Widget());
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return QApplication::focusWidget() == close->Widget();
+            })) << "the focus is on "
+                << QApplication::focusWidget();
             QTest::keyClick(close->Widget(), key);
             EXPECT_FALSE(window->Visible()) << key;
         }
