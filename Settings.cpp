@@ -4,6 +4,7 @@
 #include "serve/ServedCardSession.h"
 #include "startup/DisplayStart.h"
 #include "template/MainForm.h"
+#include "template/Translations.h"
 #include "vcl/Application.h"
 
 #include <cstdio>
@@ -30,6 +31,7 @@ int main(int argc, char *argv[]) {
                      "ordinary user and remove any file capability from it (sudo setcap -r %s).\n",
                      effective, argv[0]);
     TApplication application(argc, argv);
+    InstallTranslations();
     // Raw port access lives in settings-card, never in this process with its plug-ins.
     auto card = std::make_unique<ServedCardSession>(FindCardTool());
     // The start-up probe needs it before the window shows: let it start while Qt sets up.

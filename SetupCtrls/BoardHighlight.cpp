@@ -64,11 +64,10 @@ void TBoardHighlight::SetRadioPanel(TRadioPanel *panel) {
             if (other->FLinkedPanel == panel && otherGroup) {
                 // One panel belongs to one group; only a layout designer hears about it.
                 if (parent->Designing())
-                    ShowMessageBox(nullptr,
-                                   panel->Name() +
-                                       QStringLiteral(" has already been assigned to ") +
-                                       other->Name() + QStringLiteral("."),
-                                   QStringLiteral("Error"), MB_OK | MB_ICONERROR);
+                    ShowMessageBox(
+                        nullptr,
+                        tr("%1 has already been assigned to %2.").arg(panel->Name(), other->Name()),
+                        tr("Error"), MB_OK | MB_ICONERROR);
                 return;
             }
             if (!otherGroup && other->FLinkedPanel != panel) sameGroup.push_back(other);
@@ -78,11 +77,9 @@ void TBoardHighlight::SetRadioPanel(TRadioPanel *panel) {
     if (!Designing() || Loading()) return;
     for (TBoardHighlight *member : sameGroup)
         if (ShowMessageBox(nullptr,
-                           Name() +
-                               QStringLiteral("'s RadioPanel property changed. Synchronize linked "
-                                              "component ") +
-                               member->Name() + QStringLiteral("?"),
-                           QStringLiteral("Confirm"), MB_YESNO | MB_ICONQUESTION) == IDYES)
+                           tr("%1's RadioPanel property changed. Synchronize linked component %2?")
+                               .arg(Name(), member->Name()),
+                           tr("Confirm"), MB_YESNO | MB_ICONQUESTION) == IDYES)
             member->LinkRadioPanel(panel);
 }
 

@@ -8,6 +8,7 @@
 #include "vcl/Bitmap.h"
 #include "vcl/Form.h"
 #include "vcl/GraphicControl.h"
+#include <QCoreApplication>
 #include <vector>
 
 class TBoardImage;
@@ -18,6 +19,8 @@ class TPopupForm;
 class TRadioPanel;
 
 class TBoardHighlight : public TGraphicControl {
+    Q_DECLARE_TR_FUNCTIONS(TBoardHighlight)
+
 public:
     explicit TBoardHighlight(TComponent *AOwner);
     ~TBoardHighlight() override;

@@ -7,6 +7,7 @@
 #include "SetupCtrls/PopupForm.h"
 #include "vcl/MainMenu.h"
 #include "vcl/MenuItem.h"
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
@@ -19,19 +20,19 @@ struct KindMenuPlace {
 KindMenuPlace PlaceOf(THighlightType kind) {
     switch (kind) {
     case htSettings:
-        return {
-            "Settings",
-            {QStringLiteral("&Calibration"), QStringLiteral("&Options"), QStringLiteral("&Help")}};
+        return {"Settings",
+                {MenuText("&Calibration"), MenuText("&Options"),
+                 MenuText(QT_TRANSLATE_NOOP("Menu", "&Help"))}};
     case htCalibration:
-        return {"Calibration", {QStringLiteral("&Options"), QStringLiteral("&Help")}};
+        return {"Calibration", {MenuText("&Options"), MenuText("&Help")}};
     case htOptions:
         break;
     }
-    return {"Options", {QStringLiteral("&Help")}};
+    return {"Options", {MenuText("&Help")}};
 }
 
 String KindCaption(THighlightType kind) {
-    return QString::fromLatin1(StyleOf(kind).MenuCaption);
+    return MenuText(StyleOf(kind).MenuCaption);
 }
 } // namespace
 

@@ -211,7 +211,7 @@ TButton *TBoardHighlight::AddPopupControls(TPopupForm *popup, int memoHeight) {
     const int clientWidth = popup->ClientWidth(), clientHeight = popup->ClientHeight();
     auto *status = new TStatusBar(popup);
     status->SetName(QStringLiteral("PopupStatus"));
-    status->SetAccessibleName(QStringLiteral("Status"));
+    status->SetAccessibleName(tr("Status"));
     popup->PopupStatus = status;
     status->SetBounds(0, clientHeight - kStatusBarHeight, clientWidth, kStatusBarHeight);
     status->SetParent(popup);
@@ -224,7 +224,7 @@ TButton *TBoardHighlight::AddPopupControls(TPopupForm *popup, int memoHeight) {
     auto addButton = [&](const char *name, const char *caption, int buttonLeft, TAnchors anchors,
                          void (TBoardHighlight::*handler)(TObject *)) {
         auto *button = new TButton(popup);
-        button->SetCaption(QString::fromLatin1(caption));
+        button->SetCaption(tr(caption));
         button->SetName(QString::fromLatin1(name));
         button->OnClick = Method(this, handler);
         button->SetBounds(buttonLeft, buttonTop, kButtonWidth, kButtonHeight);
@@ -232,16 +232,17 @@ TButton *TBoardHighlight::AddPopupControls(TPopupForm *popup, int memoHeight) {
         button->SetAnchors(anchors);
         return button;
     };
-    addButton("PreviousButton", "Previous", kPopupMargin, akLeft | akBottom,
+    addButton("PreviousButton", QT_TR_NOOP("Previous"), kPopupMargin, akLeft | akBottom,
               &TBoardHighlight::PreviousClick);
-    addButton("NextButton", "Next", (clientWidth - kButtonWidth) / 2, akBottom,
+    addButton("NextButton", QT_TR_NOOP("Next"), (clientWidth - kButtonWidth) / 2, akBottom,
               &TBoardHighlight::NextClick);
-    TButton *done = addButton("DoneButton", "Done", clientWidth - kButtonWidth - kPopupMargin,
-                              akRight | akBottom, &TBoardHighlight::DoneClick);
+    TButton *done =
+        addButton("DoneButton", QT_TR_NOOP("Done"), clientWidth - kButtonWidth - kPopupMargin,
+                  akRight | akBottom, &TBoardHighlight::DoneClick);
 
     auto *memo = new TMemo(popup);
     memo->SetName(QStringLiteral("StatusMemo"));
-    memo->SetAccessibleName(QStringLiteral("Explanation"));
+    memo->SetAccessibleName(tr("Explanation"));
     memo->SetBounds(kPopupMargin, done->Top() - kPopupMargin - memoHeight,
                     clientWidth - 2 * kPopupMargin, memoHeight);
     memo->SetReadOnly(true);

@@ -22,7 +22,7 @@ double HelpWindowScale(int screenWidth, int screenHeight) {
 THelpForm::THelpForm(TComponent *AOwner, const QByteArray &helpText)
     : TForm(AOwner) {
     SetName(QStringLiteral("HelpForm"));
-    SetCaption(QStringLiteral("Instructions for Settings utility"));
+    SetCaption(tr("Instructions for Settings utility"));
     SetFormStyle(fsStayOnTop);
     Position = poMainFormCenter;
 
@@ -30,7 +30,7 @@ THelpForm::THelpForm(TComponent *AOwner, const QByteArray &helpText)
     HelpLabel->SetName(QStringLiteral("HelpLabel"));
     HelpLabel->SetAlign(alTop);
     HelpLabel->SetAlignment(taCenter);
-    HelpLabel->SetCaption(QStringLiteral("How to use this program"));
+    HelpLabel->SetCaption(tr("How to use this program"));
     TFont labelFont = HelpLabel->Font();
     labelFont.Name = QStringLiteral("Verdana");
     labelFont.SetSize(12);
@@ -40,7 +40,7 @@ THelpForm::THelpForm(TComponent *AOwner, const QByteArray &helpText)
 
     HelpRich = new TRichEdit(this);
     HelpRich->SetName(QStringLiteral("HelpRich"));
-    HelpRich->SetAccessibleName(QStringLiteral("Instructions"));
+    HelpRich->SetAccessibleName(tr("Instructions"));
     HelpRich->SetBounds(0, 24, kTextWidth, 73);
     HelpRich->SetReadOnly(true);
     HelpRich->SetScrollBars(ssVertical);
@@ -54,7 +54,7 @@ THelpForm::THelpForm(TComponent *AOwner, const QByteArray &helpText)
     StartButton->Default = true;
     StartButton->SetBounds(0, 105, kStartWidth, 25);
     StartButton->Cancel = true;
-    StartButton->SetCaption(QStringLiteral("Start"));
+    StartButton->SetCaption(tr("Start"));
     StartButton->SetTabOrder(0);
     StartButton->OnClick = Method(this, &THelpForm::StartButtonClick);
     StartButton->SetParent(this);

@@ -3,6 +3,7 @@
 // guided tour. Built once in code by the setup supporter and hidden when closed.
 
 #include "vcl/Form.h"
+#include <QCoreApplication>
 
 class TButton;
 class TLabel;
@@ -10,6 +11,8 @@ class TRichEdit;
 class QByteArray;
 
 class THelpForm : public TForm {
+    Q_DECLARE_TR_FUNCTIONS(THelpForm)
+
 public:
     // Builds the window for the main window `owner` with the help text in RTF.
     THelpForm(TComponent *AOwner, const QByteArray &helpText);

@@ -1,12 +1,15 @@
 #include "SetupCtrls/KitTypes.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace {
 const HighlightStyle kStyles[] = {
-    {0xFF0000, 0.25f, 0.5f, 1.0f, "&Options"},
-    {0x00FFFF, 0.5f, 0.75f, 1.0f, "&Settings"},
-    {0x0000FF, 0.5f, 0.75f, 1.0f, "&Calibration"},
+    // Menu captions are translated in one context, "Menu", wherever they are made or looked
+    // for, so that the kit finds the main window's menus in any language.
+    {0xFF0000, 0.25f, 0.5f, 1.0f, QT_TRANSLATE_NOOP("Menu", "&Options")},
+    {0x00FFFF, 0.5f, 0.75f, 1.0f, QT_TRANSLATE_NOOP("Menu", "&Settings")},
+    {0x0000FF, 0.5f, 0.75f, 1.0f, QT_TRANSLATE_NOOP("Menu", "&Calibration")},
 };
 
 bool IsAsciiLetter(QChar c) {
@@ -69,6 +72,10 @@ void ShadeEllipse(uint8_t *bits, int width, int height, std::ptrdiff_t bytesPerL
             pixel[2] = Blend(pixel[2], red, w);
         }
     }
+}
+
+String MenuText(const char *caption) {
+    return QCoreApplication::translate("Menu", caption);
 }
 
 String StripAmpersands(const String &text) {

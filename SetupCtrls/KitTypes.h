@@ -28,6 +28,9 @@ void ShadeEllipse(uint8_t *bits, int width, int height, std::ptrdiff_t bytesPerL
 
 // The text with every '&' removed.
 String StripAmpersands(const String &text);
+// A menu's caption in the user's language: every menu caption is translated in the context
+// "Menu" (QT_TRANSLATE_NOOP("Menu", ...)), so the kit finds the main window's menus by it.
+String MenuText(const char *caption);
 // The text as an identifier: unchanged when it is one already, otherwise without leading
 // characters that cannot start one and without any later character that is not an ASCII
 // letter, digit or '_'. "Control Base Address" gives "ControlBaseAddress".

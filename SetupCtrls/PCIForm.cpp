@@ -7,7 +7,7 @@
 TPCIForm::TPCIForm(TComponent *AOwner, const String &cardName, TNotifyEvent closeClick)
     : TForm(AOwner) {
     SetName(QStringLiteral("PCIForm"));
-    SetCaption(cardName + QStringLiteral(" Cards installed"));
+    SetCaption(tr("%1 Cards installed").arg(cardName));
     SetFormStyle(fsStayOnTop);
     Position = poDefault;
     Show();

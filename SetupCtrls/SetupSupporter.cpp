@@ -1,5 +1,7 @@
 #include "SetupCtrls/SetupSupporter.h"
 
+#include "SetupCtrls/KitTypes.h"
+
 #include "SetupCtrls/HelpForm.h"
 #include "SetupCtrls/PCIForm.h"
 #include "SetupCtrls/SupportTexts.h"
@@ -94,14 +96,13 @@ void TSetupSupporter::DeferredSetup() {
         PCIForm = new TPCIForm(mainWindow, cardName, closeClick);
         found = SearchCards();
     }
-    const String series = bSeries ? QStringLiteral(" Series") : String();
     if (found) {
-        HeaderLabel->SetCaption(cardName + series + QStringLiteral(" Settings Program"));
+        HeaderLabel->SetCaption(bSeries ? tr("%1 Series Settings Program").arg(cardName)
+                                        : tr("%1 Settings Program").arg(cardName));
     } else {
-        PCIForm->PCIMemo->SetText(QStringLiteral("No Card Found"));
-        HeaderLabel->SetCaption(QStringLiteral("No ") + cardName +
-                                (bSeries ? QStringLiteral(" Series Card") : String()) +
-                                QStringLiteral(" Found"));
+        PCIForm->PCIMemo->SetText(tr("No Card Found"));
+        HeaderLabel->SetCaption(bSeries ? tr("No %1 Series Card Found").arg(cardName)
+                                        : tr("No %1 Found").arg(cardName));
     }
     FHelpPending = true;
     UpdateTimer();
@@ -113,11 +114,10 @@ void TSetupSupporter::BuildDisplayPCICommand(TForm *mainWindow) {
     TMenuItem *root = menu->Items();
     for (int i = 0; i < root->Count(); ++i) {
         TMenuItem *entry = root->Items(i);
-        if (entry->Caption() != QStringLiteral("&File")) continue;
+        if (entry->Caption() != MenuText(QT_TRANSLATE_NOOP("Menu", "&File"))) continue;
         auto *command = new TMenuItem(entry);
         command->SetName(QStringLiteral("DisplayPCI"));
-        command->SetCaption(QStringLiteral("Display ") + CardName() +
-                            QStringLiteral(" Cards Installed"));
+        command->SetCaption(tr("Display %1 Cards Installed").arg(CardName()));
         command->OnClick = Method(this, &TSetupSupporter::DisplayPCIClick);
         entry->Insert(0, command);
         return;
@@ -164,7 +164,7 @@ void TSetupSupporter::StartCalibration() {
         for (const TCalibEntry &entry : FCalibEntries)
             if (TButton *button = entry.RunButton()) {
                 button->OnClick = OnStopButtonClick;
-                button->SetCaption(QStringLiteral("Stop"));
+                button->SetCaption(tr("Stop"));
             }
     SetCalibrating(true);
 }
@@ -174,13 +174,13 @@ void TSetupSupporter::EndCalibration() {
         for (const TCalibEntry &entry : FCalibEntries)
             if (TButton *button = entry.RunButton()) {
                 button->OnClick = OnStartButtonClick;
-                button->SetCaption(QStringLiteral("Start"));
+                button->SetCaption(tr("Start"));
             }
     SetCalibrating(false);
 }
 
 void TSetupSupporter::ShowChannelText(uint8_t channel, const String &text) {
-    const String line = QStringLiteral("Channel ") + QString::number(channel) + u'\t' + text;
+    const String line = tr("Channel %1").arg(channel) + u'\t' + text;
     for (const TCalibEntry &entry : FCalibEntries) {
         TComboBox *combo = entry.ChannelCombo();
         if (!combo) continue;
@@ -206,9 +206,9 @@ void TSetupSupporter::TimerTick() {
         // The timer stops before the box, so no tick runs while it is open.
         SetCalibrating(false);
         ShowMessageBox(nullptr,
-                       QStringLiteral("Error: calibration begun, but OnGetCalibString isn't "
-                                      "assigned."),
-                       QStringLiteral("OnGetCalibString Not Assigned"),
+                       tr("Error: calibration begun, but OnGetCalibString isn't "
+                          "assigned."),
+                       tr("OnGetCalibString Not Assigned"),
                        MB_OK | MB_ICONWARNING | MB_TOPMOST | MB_SETFOREGROUND);
         EndCalibration();
         return;
@@ -224,9 +224,9 @@ void TSetupSupporter::TimerTick() {
     SetCalibrating(false);
     const int answer = ShowMessageBox(
         nullptr,
-        QStringLiteral("Total A/D failure. The card may not be installed, or it may be installed "
-                       "at a different base address."),
-        QStringLiteral("Total A/D failure"),
+        tr("Total A/D failure. The card may not be installed, or it may be installed "
+           "at a different base address."),
+        tr("Total A/D failure"),
         MB_RETRYCANCEL | MB_DEFBUTTON2 | MB_ICONWARNING | MB_TOPMOST | MB_SETFOREGROUND);
     if (answer == IDRETRY)
         SetCalibrating(true);

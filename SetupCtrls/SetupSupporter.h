@@ -5,6 +5,7 @@
 
 #include "drivers/DriverLibrary.h"
 #include "vcl/Component.h"
+#include <QCoreApplication>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ struct TCalibEntry {
 };
 
 class TSetupSupporter : public TComponent {
+    Q_DECLARE_TR_FUNCTIONS(TSetupSupporter)
+
 public:
     explicit TSetupSupporter(TComponent *AOwner);
     ~TSetupSupporter() override;

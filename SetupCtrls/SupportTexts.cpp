@@ -1,5 +1,7 @@
 #include "SetupCtrls/SupportTexts.h"
 
+#include <QCoreApplication>
+
 QByteArray RtfEscaped(const String &text) {
     QByteArray rtf;
     for (const QChar c : text) {
@@ -17,6 +19,23 @@ QByteArray RtfEscaped(const String &text) {
     return rtf;
 }
 
+namespace {
+// A translated piece of the help text: its RTF markup kept, its other characters as RTF
+// takes them (non-ASCII as \uN?).
+QByteArray Rtf(const char *source) {
+    const String text = QCoreApplication::translate("HelpText", source);
+    QByteArray rtf;
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code < 0x80)
+            rtf += char(code);
+        else
+            rtf += "\\u" + QByteArray::number(int(int16_t(code))) + '?';
+    }
+    return rtf;
+}
+} // namespace
+
 QByteArray ComposeHelpText(const HelpTextSettings &settings) {
     const QByteArray crlf = "\r\n";
     const QByteArray company = RtfEscaped(settings.CompanyName);
@@ -28,58 +47,67 @@ QByteArray ComposeHelpText(const HelpTextSettings &settings) {
         "\\blue255;\\red255\\green64\\blue64;}\\viewkind4\\uc1\\pard\\f0\\fs32\\cf0" +
         crlf;
     rtf += "{\\b ";
-    rtf += company;
-    rtf += " ";
-    rtf += card;
-    if (settings.Series) rtf += " Series";
-    rtf += " Settings Program}\\par\\par\\fs24" + crlf;
-    rtf += "This program will help you configure the option jumpers and settings associated with "
-           "this product. You should have the product in-hand when first using this "
-           "program.\\par\\par" +
-           crlf;
-    rtf += "{\\cf1\\fs24\\b Yellow circles} provide information on configuring jumpers and "
-           "switches.\\par\\par" +
-           crlf;
-    rtf += "{\\cf2\\fs24\\b Blue circles} are informational only. They provide information on "
-           "standard and optional features of the product family.\\par\\par" +
-           crlf;
-    rtf += "{\\cf3\\fs24\\b Red circles} handle calibration and types of configuration that "
-           "require actually controlling the hardware device. Run this settings program again "
-           "once the card is installed. ";
-    rtf += "Repeat the {\\cf1 setup circles} (using the same settings) to configure this program, "
-           "then perform the {\\cf3 calibration circles}.\\par\\par" +
-           crlf;
-    rtf += "Mouse over the highlight circles to see configuration or information popups for "
-           "{\\cf1 setup}, {\\cf2 features}, and {\\cf3 calibration}. Click a highlight circle to "
-           "make its popup remain on-screen. ";
-    rtf += "You can have all or as many of these popups onscreen at the same time as you "
-           "desire.\\par\\par" +
-           crlf;
+    rtf += (settings.Series ? Rtf(QT_TRANSLATE_NOOP("HelpText", "%1 %2 Series Settings Program"))
+                            : Rtf(QT_TRANSLATE_NOOP("HelpText", "%1 %2 Settings Program")))
+               .replace("%1", company)
+               .replace("%2", card);
+    rtf += "}\\par\\par\\fs24" + crlf;
+    rtf += Rtf(QT_TRANSLATE_NOOP("HelpText",
+                                 "This program will help you configure the option jumpers and "
+                                 "settings associated with this product. You should have the "
+                                 "product in-hand when first using this program."));
+    rtf += "\\par\\par" + crlf;
+    rtf += Rtf(QT_TRANSLATE_NOOP("HelpText", "{\\cf1\\fs24\\b Yellow circles} provide information "
+                                             "on configuring jumpers and switches."));
+    rtf += "\\par\\par" + crlf;
+    rtf += Rtf(QT_TRANSLATE_NOOP("HelpText",
+                                 "{\\cf2\\fs24\\b Blue circles} are informational only. They "
+                                 "provide information on standard and optional features of the "
+                                 "product family."));
+    rtf += "\\par\\par" + crlf;
+    rtf += Rtf(QT_TRANSLATE_NOOP("HelpText",
+                                 "{\\cf3\\fs24\\b Red circles} handle calibration and types of "
+                                 "configuration that require actually controlling the hardware "
+                                 "device. Run this settings program again once the card is "
+                                 "installed. Repeat the {\\cf1 setup circles} (using the same "
+                                 "settings) to configure this program, then perform the {\\cf3 "
+                                 "calibration circles}."));
+    rtf += "\\par\\par" + crlf;
+    rtf += Rtf(QT_TRANSLATE_NOOP("HelpText",
+                                 "Mouse over the highlight circles to see configuration or "
+                                 "information popups for {\\cf1 setup}, {\\cf2 features}, and "
+                                 "{\\cf3 calibration}. Click a highlight circle to make its popup "
+                                 "remain on-screen. You can have all or as many of these popups "
+                                 "onscreen at the same time as you desire."));
+    rtf += "\\par\\par" + crlf;
     if (settings.MultiPort) {
-        rtf += "{\\fs32\\b Note:} Make sure to set the jumpers for each option group \\emdash  the "
-               "configuration options for each port are handled identically; ";
-        rtf += "this program only shows the setup once, but you need to perform this setup for "
-               "each group of options on your device.\\par\\par" +
-               crlf;
+        rtf += Rtf(QT_TRANSLATE_NOOP("HelpText",
+                                     "{\\fs32\\b Note:} Make sure to set the jumpers for each "
+                                     "option group \\emdash  the configuration options for each "
+                                     "port are handled identically; this program only shows the "
+                                     "setup once, but you need to perform this setup for each "
+                                     "group of options on your device."));
+        rtf += "\\par\\par" + crlf;
     }
     if (settings.ListsCards) {
-        rtf += "To see a list of ";
-        rtf += card;
-        rtf += " cards installed, click \"Display ";
-        rtf += card;
-        rtf += " Cards Installed\" under the File menu.\\par\\par" + crlf;
+        rtf += Rtf(QT_TRANSLATE_NOOP("HelpText", "To see a list of %1 cards installed, click "
+                                                 "\"Display %1 Cards Installed\" under the File "
+                                                 "menu."))
+                   .replace("%1", card);
+        rtf += "\\par\\par" + crlf;
     }
     rtf += "}";
     return rtf;
 }
 
 String ComposeSupportText(const String &companyName, const String &callHow) {
-    return QStringLiteral("There are several ways to get technical support. First and fastest is "
-                          "to skim the relevant sections of the manual. However, some questions "
-                          "require personal assistance, and ") +
-           companyName + QStringLiteral(" stands ready to provide that help. You can call us ") +
-           callHow + QStringLiteral(" for any of your product questions.") +
-           QStringLiteral("\r\n\r\nIn order to provide the best and fastest support possible, we "
-                          "ask that you be at your computer when you call, and have the ") +
-           companyName + QStringLiteral(" product manual and Velmora CD at hand.");
+    return QCoreApplication::translate(
+               "SupportText",
+               "There are several ways to get technical support. First and fastest is to skim the "
+               "relevant sections of the manual. However, some questions require personal "
+               "assistance, and %1 stands ready to provide that help. You can call us %2 for any "
+               "of your product questions.\r\n\r\nIn order to provide the best and fastest "
+               "support possible, we ask that you be at your computer when you call, and have the "
+               "%1 product manual and Velmora CD at hand.")
+        .arg(companyName, callHow);
 }

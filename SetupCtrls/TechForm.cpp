@@ -7,7 +7,7 @@
 TTechForm::TTechForm(TComponent *AOwner, const String &supportText, TNotifyEvent closeClick)
     : TForm(AOwner) {
     SetName(QStringLiteral("TechForm"));
-    SetCaption(QStringLiteral("Technical Support"));
+    SetCaption(tr("Technical Support"));
     SetFormStyle(fsStayOnTop);
     Position = poDefault;
 

@@ -3,6 +3,7 @@
 #include "vcl/Button.h"
 #include "vcl/Form.h"
 #include "vcl/Memo.h"
+#include <QCoreApplication>
 
 TMemo *CreateTextMemo(TForm *window, const char *name, const char *accessibleName) {
     auto *memo = new TMemo(window);
@@ -21,7 +22,7 @@ TButton *CreateCloseButton(TForm *window, int left, TNotifyEvent onClick) {
     button->SetName(QStringLiteral("CloseButton"));
     button->SetBounds(left, 105, kCloseButtonWidth, 25);
     button->Cancel = true;
-    button->SetCaption(QStringLiteral("Close"));
+    button->SetCaption(QCoreApplication::translate("TextWindow", "Close"));
     button->SetTabOrder(0);
     button->OnClick = std::move(onClick);
     button->SetParent(window);

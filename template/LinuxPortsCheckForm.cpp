@@ -80,30 +80,30 @@ void SetStatus(QTableWidget *table, int row, const String &word, Mood mood, cons
 String TLinuxPortsCheckForm::CheckWord(KernelPortState state) {
     switch (state) {
     case KernelPortState::Ready:
-        return QStringLiteral("ready");
+        return tr("ready");
     case KernelPortState::NoUart:
-        return QStringLiteral("no UART");
+        return tr("no UART");
     default:
-        return QStringLiteral("not set up");
+        return tr("not set up");
     }
 }
 
 String TLinuxPortsCheckForm::TestWord(SelfTestVerdict verdict) {
     switch (verdict) {
     case SelfTestVerdict::Ok:
-        return QStringLiteral("ready");
+        return tr("ready");
     case SelfTestVerdict::NoUart:
-        return QStringLiteral("no UART");
+        return tr("no UART");
     case SelfTestVerdict::NoInterrupts:
-        return QStringLiteral("no interrupts");
+        return tr("no interrupts");
     case SelfTestVerdict::DataLost:
-        return QStringLiteral("data lost");
+        return tr("data lost");
     case SelfTestVerdict::Skipped:
-        return QStringLiteral("skipped");
+        return tr("skipped");
     case SelfTestVerdict::NotTested:
         break;
     }
-    return QStringLiteral("not tested");
+    return tr("not tested");
 }
 
 TLinuxPortsCheckForm::TLinuxPortsCheckForm(TComponent *AOwner, const KernelPortsReport &report,
@@ -112,16 +112,15 @@ TLinuxPortsCheckForm::TLinuxPortsCheckForm(TComponent *AOwner, const KernelPorts
     , FReport(report)
     , FTestPorts(std::move(testPorts)) {
     SetName(QStringLiteral("LinuxPortsCheckForm"));
-    SetCaption(QStringLiteral("Linux Serial Ports Check"));
+    SetCaption(tr("Linux Serial Ports Check"));
     SetFormStyle(fsStayOnTop);
     Position = poMainFormCenter;
 
     PortsTable = new QTableWidget(kPortCount, kColumns, ClientWidget());
     PortsTable->setObjectName(QStringLiteral("PortsTable"));
-    PortsTable->setAccessibleName(QStringLiteral("Ports"));
-    PortsTable->setHorizontalHeaderLabels({QStringLiteral("Port"), QStringLiteral("Device"),
-                                           QStringLiteral("Base"), QStringLiteral("IRQ"),
-                                           QStringLiteral("Status")});
+    PortsTable->setAccessibleName(tr("Ports"));
+    PortsTable->setHorizontalHeaderLabels(
+        {tr("Port"), tr("Device"), tr("Base"), tr("IRQ"), tr("Status")});
     PortsTable->verticalHeader()->hide();
     PortsTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     PortsTable->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -148,7 +147,7 @@ TLinuxPortsCheckForm::TLinuxPortsCheckForm(TComponent *AOwner, const KernelPorts
 
     FixMemo = new TMemo(this);
     FixMemo->SetName(QStringLiteral("FixMemo"));
-    FixMemo->SetAccessibleName(QStringLiteral("The selected port"));
+    FixMemo->SetAccessibleName(tr("The selected port"));
     FixMemo->SetBounds(kMargin, top, kWidth - 2 * kMargin, kFixHeight);
     FixMemo->SetReadOnly(true);
     FixMemo->SetScrollBars(ssVertical);
@@ -158,7 +157,7 @@ TLinuxPortsCheckForm::TLinuxPortsCheckForm(TComponent *AOwner, const KernelPorts
 
     CommandsMemo = new TMemo(this);
     CommandsMemo->SetName(QStringLiteral("CommandsMemo"));
-    CommandsMemo->SetAccessibleName(QStringLiteral("Commands"));
+    CommandsMemo->SetAccessibleName(tr("Commands"));
     CommandsMemo->SetBounds(kMargin, top, kWidth - 3 * kMargin - kButtonWidth - 30,
                             kCommandsHeight);
     CommandsMemo->SetReadOnly(true);
@@ -169,7 +168,7 @@ TLinuxPortsCheckForm::TLinuxPortsCheckForm(TComponent *AOwner, const KernelPorts
 
     CopyButton = new TButton(this);
     CopyButton->SetName(QStringLiteral("CopyButton"));
-    CopyButton->SetCaption(QStringLiteral("Copy commands"));
+    CopyButton->SetCaption(tr("Copy commands"));
     CopyButton->SetBounds(kWidth - kMargin - kButtonWidth - 30, top, kButtonWidth + 30,
                           kButtonHeight);
     CopyButton->OnClick = Method(this, &TLinuxPortsCheckForm::CopyButtonClick);
@@ -178,7 +177,7 @@ TLinuxPortsCheckForm::TLinuxPortsCheckForm(TComponent *AOwner, const KernelPorts
 
     CloseButton = new TButton(this);
     CloseButton->SetName(QStringLiteral("CloseButton"));
-    CloseButton->SetCaption(QStringLiteral("Close"));
+    CloseButton->SetCaption(tr("Close"));
     CloseButton->Cancel = true;
     CloseButton->SetBounds(kWidth - kMargin - kButtonWidth, top, kButtonWidth, kButtonHeight);
     CloseButton->OnClick = Method(this, &TLinuxPortsCheckForm::CloseButtonClick);
@@ -186,7 +185,7 @@ TLinuxPortsCheckForm::TLinuxPortsCheckForm(TComponent *AOwner, const KernelPorts
     if (FTestPorts) {
         TestButton = new TButton(this);
         TestButton->SetName(QStringLiteral("TestButton"));
-        TestButton->SetCaption(QStringLiteral("Test ports"));
+        TestButton->SetCaption(tr("Test ports"));
         TestButton->SetBounds(CloseButton->Left() - kMargin - kButtonWidth, top, kButtonWidth,
                               kButtonHeight);
         TestButton->OnClick = Method(this, &TLinuxPortsCheckForm::TestButtonClick);
@@ -200,8 +199,8 @@ void TLinuxPortsCheckForm::ShowCheck() {
     std::vector<bool> ready;
     for (const KernelPortCheck &check : FReport.ports) {
         SetRow(PortsTable, check.port,
-               check.device ? Q(SerialDevicePath(*check.device)) : QStringLiteral("none"),
-               check.base, check.irq);
+               check.device ? Q(SerialDevicePath(*check.device)) : tr("none"), check.base,
+               check.irq);
         const bool isReady = check.state == KernelPortState::Ready;
         SetStatus(PortsTable, check.port, CheckWord(check.state),
                   isReady ? Mood::Fine
@@ -212,11 +211,10 @@ void TLinuxPortsCheckForm::ShowCheck() {
     PortsTable->resizeColumnsToContents();
     PortsTable->horizontalHeader()->setStretchLastSection(true);
     SummaryLabel->SetCaption(
-        FReport.notReady == 0
-            ? QStringLiteral("All eight ports are ready.")
-            : QStringLiteral("%1 of the eight ports not ready yet.").arg(FReport.notReady));
+        FReport.notReady == 0 ? tr("All eight ports are ready.")
+                              : tr("%1 of the eight ports not ready yet.").arg(FReport.notReady));
     for (const std::string &note : FReport.notes)
-        FNotes << QStringLiteral("Note: ") + Q(note);
+        FNotes << tr("Note: %1").arg(Q(note));
     SelectFirstNotReady(ready);
 }
 
@@ -226,18 +224,17 @@ void TLinuxPortsCheckForm::ShowTests(const PortsTestRun &run) {
         FNotes << Q(restored);
     std::vector<bool> passed;
     for (const PortSelfTest &test : FTests) {
-        SetRow(PortsTable, test.port,
-               test.device ? Q(SerialDevicePath(*test.device)) : QStringLiteral("none"), test.base,
-               test.irq);
+        SetRow(PortsTable, test.port, test.device ? Q(SerialDevicePath(*test.device)) : tr("none"),
+               test.base, test.irq);
         SetStatus(PortsTable, test.port, TestWord(test.verdict), TestMood(test.verdict),
                   Q(test.message));
         passed.push_back(test.verdict == SelfTestVerdict::Ok);
     }
     const SelfTestSummary summary = SummarizeSelfTests(FTests);
     SummaryLabel->SetCaption(summary.AllPassed()
-                                 ? QStringLiteral("All eight ports passed the loopback test.")
-                                 : QStringLiteral("Loopback test: %1 of the eight ports passed, %2 "
-                                                  "failed, %3 not tested, %4 skipped.")
+                                 ? tr("All eight ports passed the loopback test.")
+                                 : tr("Loopback test: %1 of the eight ports passed, %2 "
+                                      "failed, %3 not tested, %4 skipped.")
                                        .arg(summary.passed)
                                        .arg(summary.failed)
                                        .arg(summary.notTested)
@@ -263,20 +260,19 @@ void TLinuxPortsCheckForm::ShowSelectedPort() {
     const size_t index = static_cast<size_t>(selected.first()->row());
     const KernelPortCheck &check = FReport.ports[index];
     QStringList text;
-    const String port = QStringLiteral("Port %1").arg(QChar(PortLetter(check.port)));
+    const QChar port(PortLetter(check.port));
     if (index < FTests.size()) {
-        text << port + QStringLiteral(", loopback test: ") + Q(FTests[index].message) + u'.';
+        text << tr("Port %1, loopback test: %2.").arg(port, Q(FTests[index].message));
         if (!FTests[index].clockNote.empty())
-            text << QStringLiteral("Note: ") + Q(FTests[index].clockNote);
+            text << tr("Note: %1").arg(Q(FTests[index].clockNote));
     }
-    text << port + QStringLiteral(": ") + Q(check.message) + u'.';
-    if (!check.clockNote.empty()) text << QStringLiteral("Note: ") + Q(check.clockNote);
+    text << tr("Port %1: %2.").arg(port, Q(check.message));
+    if (!check.clockNote.empty()) text << tr("Note: %1").arg(Q(check.clockNote));
     const std::string together = PortsWithSameFix(FReport.ports, index);
     if (!together.empty())
-        text << QStringLiteral("To do") +
-                    (together.size() > 1 ? QStringLiteral(" (") + Q(PortsNamed(together)) + u')'
-                                         : QString()) +
-                    QStringLiteral(": ") + Q(check.fix);
+        text << (together.size() > 1
+                     ? tr("To do (%1): %2").arg(Q(PortsNamed(together)), Q(check.fix))
+                     : tr("To do: %1").arg(Q(check.fix)));
     text << FNotes;
     FixMemo->SetText(text.join(u'\n'));
     QStringList commands;

@@ -9,6 +9,7 @@
 #include "vcl/Form.h"
 #include "workflow/CardWorkflow.h"
 
+#include <QCoreApplication>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ struct PortsTestRun {
 };
 
 class TLinuxPortsCheckForm : public TForm {
+    Q_DECLARE_TR_FUNCTIONS(TLinuxPortsCheckForm)
+
 public:
     TLinuxPortsCheckForm(TComponent *AOwner, const KernelPortsReport &report,
                          std::function<PortsTestRun()> testPorts);

@@ -40,7 +40,7 @@ TLinuxPortsForm::TLinuxPortsForm(TComponent *AOwner, const String &caption, cons
     const int buttonsTop = kMargin * 2 + kMemoHeight;
     CloseButton = new TButton(this);
     CloseButton->SetName(QStringLiteral("CloseButton"));
-    CloseButton->SetCaption(QStringLiteral("Close"));
+    CloseButton->SetCaption(tr("Close"));
     CloseButton->Cancel = true;
     CloseButton->SetBounds(kMargin + kMemoWidth - kButtonWidth, buttonsTop, kButtonWidth, 25);
     CloseButton->OnClick = Method(this, &TLinuxPortsForm::CloseButtonClick);
@@ -48,7 +48,7 @@ TLinuxPortsForm::TLinuxPortsForm(TComponent *AOwner, const String &caption, cons
     if (!saveText.isEmpty()) {
         SaveButton = new TButton(this);
         SaveButton->SetName(QStringLiteral("SaveButton"));
-        SaveButton->SetCaption(QStringLiteral("Save as..."));
+        SaveButton->SetCaption(tr("Save as..."));
         SaveButton->SetBounds(CloseButton->Left() - kMargin - kButtonWidth, buttonsTop,
                               kButtonWidth, 25);
         SaveButton->OnClick = Method(this, &TLinuxPortsForm::SaveButtonClick);
@@ -58,15 +58,14 @@ TLinuxPortsForm::TLinuxPortsForm(TComponent *AOwner, const String &caption, cons
 }
 
 void TLinuxPortsForm::SaveButtonClick(TObject *) {
-    const String path =
-        PromptForSaveFileName(Widget(), QStringLiteral("Save the lines for /etc/serial.conf"),
-                              QDir::home().filePath(QStringLiteral("serial.conf")));
+    const String path = PromptForSaveFileName(Widget(), tr("Save the lines for /etc/serial.conf"),
+                                              QDir::home().filePath(QStringLiteral("serial.conf")));
     if (path.isEmpty()) return;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(FSaveText.toUtf8()) != FSaveText.toUtf8().size() || !file.flush())
-        ShowMessageBox(Widget(), QStringLiteral("The lines could not be saved to ") + path + u'.',
-                       QStringLiteral("Warning"), MB_ICONWARNING, file.errorString());
+        ShowMessageBox(Widget(), tr("The lines could not be saved to %1.").arg(path), tr("Warning"),
+                       MB_ICONWARNING, file.errorString());
 }
 
 void TLinuxPortsForm::CloseButtonClick(TObject *) {
@@ -84,38 +83,41 @@ String LinuxPortsPlanText(const LinuxHandOff &handOff) {
     const LinuxPortPlan &plan = handOff.plan;
     const PortChecks &checks = handOff.checks;
     const BaudClock other = OtherClock(plan.clock);
-    QStringList text{Q(ClockAssumption(plan.clock)) +
-                         QStringLiteral("; choose %1 under \"Baud Clock Rate\" if its X8 jumper "
-                                        "is %2.")
-                             .arg(Q(BaudClockName(other)), other == BaudClock::X8
-                                                               ? QStringLiteral("fitted")
-                                                               : QStringLiteral("not fitted")),
-                     QString(), QStringLiteral("The card's ports as Linux will see them:")};
+    QStringList text{
+        Q(ClockAssumption(plan.clock)) +
+            TLinuxPortsForm::tr("; choose %1 under \"Baud Clock Rate\" if its X8 jumper "
+                                "is %2.")
+                .arg(Q(BaudClockName(other)), other == BaudClock::X8
+                                                  ? TLinuxPortsForm::tr("fitted")
+                                                  : TLinuxPortsForm::tr("not fitted")),
+        QString(), TLinuxPortsForm::tr("The card's ports as Linux will see them:")};
     for (int port = 0; port < kPortCount; ++port) {
         const SerialConfEntry &entry = plan.entries[port];
-        text << QStringLiteral("Port %1: %2, base %3, IRQ %4")
+        text << TLinuxPortsForm::tr("Port %1: %2, base %3, IRQ %4")
                     .arg(QChar(PortLetter(port)), Q(SerialDevicePath(entry.device)),
                          Q(ToHex(entry.port, 3)), Q(IrqText(entry.irq)));
     }
-    text << QString() << QStringLiteral("Lines for /etc/serial.conf (Debian's setserial package):");
+    text << QString()
+         << TLinuxPortsForm::tr("Lines for /etc/serial.conf (Debian's setserial package):");
     text << SerialConfText(plan).trimmed();
     for (const PortConflict &conflict : checks.conflicts)
-        text << QString() << QStringLiteral("Warning: ") + Q(conflict.message);
+        text << QString() << TLinuxPortsForm::tr("Warning: %1").arg(Q(conflict.message));
     for (const std::string &note : checks.coverage)
-        text << QString() << QStringLiteral("Note: ") + Q(note);
-    text << QString() << QStringLiteral("What is left to do:");
+        text << QString() << TLinuxPortsForm::tr("Note: %1").arg(Q(note));
+    text << QString() << TLinuxPortsForm::tr("What is left to do:");
     int step = 0;
     for (const std::string &line : plan.steps)
         text << QStringLiteral("%1. %2").arg(++step).arg(Q(line));
-    text << QStringLiteral("%1. After the restart, \"Check Linux ports\" in this popup says "
-                           "whether the kernel has every port, and its \"Test ports\" sends "
-                           "data through each.")
+    text << TLinuxPortsForm::tr("%1. After the restart, \"Check Linux ports\" in this popup says "
+                                "whether the kernel has every port, and its \"Test ports\" sends "
+                                "data through each.")
                 .arg(++step);
     for (const std::string &note : plan.notes)
-        text << QString() << QStringLiteral("Note: ") + Q(note);
+        text << QString() << TLinuxPortsForm::tr("Note: %1").arg(Q(note));
     if (!handOff.serialConfUnreadable.empty())
         text << QString()
-             << QStringLiteral("Note: the devices /etc/serial.conf names could not be read (") +
-                    Q(handOff.serialConfUnreadable) + QStringLiteral(").");
+             << TLinuxPortsForm::tr("Note: the devices /etc/serial.conf names could not be read "
+                                    "(%1).")
+                    .arg(Q(handOff.serialConfUnreadable));
     return text.join(u'\n');
 }

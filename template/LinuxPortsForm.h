@@ -9,10 +9,14 @@
 #include "vcl/Form.h"
 #include "workflow/CardWorkflow.h"
 
+#include <QCoreApplication>
+
 class TButton;
 class TMemo;
 
 class TLinuxPortsForm : public TForm {
+    Q_DECLARE_TR_FUNCTIONS(TLinuxPortsForm)
+
 public:
     // `saveText` is what "Save as..." writes; without it there is no such button.
     TLinuxPortsForm(TComponent *AOwner, const String &caption, const String &text,

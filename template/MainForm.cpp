@@ -37,9 +37,9 @@ void TMainForm::FormCreate(TObject *) {
     if (!simulated.empty())
         BoardImage1->PopupStatus =
             simulated == kSimulatedInMemory
-                ? QStringLiteral("Simulated card (in memory)")
-                : QStringLiteral("Simulated card: ") +
-                      QFileInfo(QString::fromStdString(simulated)).fileName();
+                ? tr("Simulated card (in memory)")
+                : tr("Simulated card: %1")
+                      .arg(QFileInfo(QString::fromStdString(simulated)).fileName());
     ProbePortDriver();
 }
 
@@ -48,10 +48,10 @@ void TMainForm::ProbePortDriver() {
     const String problem = QString::fromStdString(CurrentCardSession().Problem());
     if (!problem.isEmpty()) QTextStream(stderr) << "Settings: " << problem << Qt::endl;
     // The answer does not matter: the program starts the same way after either button.
-    Application->MessageBox(QStringLiteral("ORVANTNT.SYS not detected. Please copy ORVANTNT.SYS "
-                                           "into [NT]/system32/drivers and re-run this setup "
-                                           "program."),
-                            QStringLiteral("Warning"), MB_OKCANCEL, problem);
+    Application->MessageBox(tr("ORVANTNT.SYS not detected. Please copy ORVANTNT.SYS "
+                               "into [NT]/system32/drivers and re-run this setup "
+                               "program."),
+                            tr("Warning"), MB_OKCANCEL, problem);
 }
 
 void TMainForm::Exit2Click(TObject *) {
@@ -77,7 +77,7 @@ void TMainForm::BaseEditChange(TObject *) {
     const uint32_t address = *typedValue & kJumperAddressMask;
     const String typed = StripLeadingZeros(Trim(BaseEdit->Text())).toUpper();
     const String actual = HexText(address, 1);
-    BaseLabelFeedback->SetCaption(typed != actual ? QStringLiteral("Actual: ") + actual : String());
+    BaseLabelFeedback->SetCaption(typed != actual ? tr("Actual: %1").arg(actual) : String());
 
     // A closed jumper makes its address bit 0.
     BaseJumper5A->SetClosed(!(address & (1u << 5)));

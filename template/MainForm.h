@@ -19,10 +19,13 @@
 #include "vcl/MainMenu.h"
 #include "vcl/MenuItem.h"
 #include "vcl/UpDown.h"
+#include <QCoreApplication>
 #include <array>
 #include <functional>
 
 class TMainForm : public TForm {
+    Q_DECLARE_TR_FUNCTIONS(TMainForm)
+
 public:
     explicit TMainForm(TComponent *AOwner);
     String ClassName() const override { return QStringLiteral("TMainForm"); }

@@ -75,10 +75,10 @@ private:
         }
         if (waitedMs >= kBoxAfterMs && !FBox) {
             FBox = new QProgressDialog(
-                QStringLiteral("Another program is using the card's configuration registers. "
-                               "Waiting until it has finished..."),
-                QStringLiteral("Cancel"), 0, 0, FWindow);
-            FBox->setWindowTitle(QStringLiteral("Waiting for the Card"));
+                TMainForm::tr("Another program is using the card's configuration registers. "
+                              "Waiting until it has finished..."),
+                TMainForm::tr("Cancel"), 0, 0, FWindow);
+            FBox->setWindowTitle(TMainForm::tr("Waiting for the Card"));
             // Nothing else may start a sequence meanwhile: only the box takes input.
             FBox->setWindowModality(Qt::ApplicationModal);
             FBox->setMinimumDuration(0);
@@ -148,8 +148,8 @@ int TMainForm::AskOnPanel(const String &text, const String &caption, uint32_t fl
 
 bool TMainForm::CheckSetting(const String &text, const String &what) {
     if (!text.contains(u'*')) return true;
-    AskOnPanel(QStringLiteral("Error: ") + what + QStringLiteral(" is invalid."),
-               QStringLiteral("Invalid Setting"), MB_ICONWARNING);
+    AskOnPanel(TMainForm::tr("Error: %1 is invalid.").arg(what), TMainForm::tr("Invalid Setting"),
+               MB_ICONWARNING);
     return false;
 }
 
@@ -157,8 +157,8 @@ uint32_t TMainForm::TypedControlBase() const {
     const String baseText = BaseEdit->Text();
     const std::optional<uint32_t> base = TryReadHex(baseText);
     if (!base)
-        throw EConvertError(QStringLiteral("\"") + baseText +
-                            QStringLiteral("\" is not a valid hexadecimal value."));
+        throw EConvertError(
+            TMainForm::tr("\"%1\" is not a valid hexadecimal value.").arg(baseText));
     return *base;
 }
 
@@ -171,17 +171,16 @@ bool TMainForm::ReportCardOutcome(const CardOutcome &outcome, const String &noth
         return true;
     case CardStatus::Refused:
         // A base the jumpers cannot give would send register numbers to another device.
-        AskOnPanel(QStringLiteral("Error: control base address ") + baseText +
-                       QStringLiteral(" is invalid."),
-                   QStringLiteral("Invalid Setting"), MB_ICONWARNING, message);
+        AskOnPanel(TMainForm::tr("Error: control base address %1 is invalid.").arg(baseText),
+                   TMainForm::tr("Invalid Setting"), MB_ICONWARNING, message);
         return false;
     case CardStatus::DriverMissing:
-        AskOnPanel(QStringLiteral("ORVANTNT.SYS not detected. ") + nothingDone,
-                   QStringLiteral("Warning"), MB_ICONWARNING, message);
+        AskOnPanel(TMainForm::tr("ORVANTNT.SYS not detected. %1").arg(nothingDone),
+                   TMainForm::tr("Warning"), MB_ICONWARNING, message);
         return false;
     case CardStatus::Busy:
     case CardStatus::Failed:
-        AskOnPanel(message, QStringLiteral("Warning"), MB_ICONWARNING);
+        AskOnPanel(message, TMainForm::tr("Warning"), MB_ICONWARNING);
         return false;
     case CardStatus::Cancelled: // the user's own choice: nothing to tell
         return false;
@@ -193,10 +192,10 @@ void TMainForm::Button1Click(TObject *) {
     if (FUsingCard) return;
     // The spinner changes below need the links even when the focus never entered the panel.
     LinkBaseEditsToSpinners();
-    if (AskOnPanel(QStringLiteral("The setup program will now try to access the card. Only "
-                                  "continue if the base address has been set correctly(Settings "
-                                  "| Base Address) and the card is installed."),
-                   QStringLiteral("Access Warning"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    if (AskOnPanel(TMainForm::tr("The setup program will now try to access the card. Only "
+                                 "continue if the base address has been set correctly(Settings "
+                                 "| Base Address) and the card is installed."),
+                   TMainForm::tr("Access Warning"), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     const uint32_t base = TypedControlBase();
     CardReading reading;
@@ -213,12 +212,12 @@ void TMainForm::Button1Click(TObject *) {
     // The session allowed the base: the write goes there.
     if (reading.status != CardStatus::Refused) FConfigBase = static_cast<uint16_t>(base);
     // Showing 2A8 for every port of a card that was never read would be worse than nothing.
-    if (!ReportCardOutcome(reading, QStringLiteral("Nothing has been read from the card."),
+    if (!ReportCardOutcome(reading, TMainForm::tr("Nothing has been read from the card."),
                            BaseEdit->Text()))
         return;
     if (reading.interrupted)
         AskOnPanel(QString::fromStdString(DescribeInterruptedWrite(*reading.interrupted)),
-                   QStringLiteral("Warning"), MB_ICONWARNING);
+                   TMainForm::tr("Warning"), MB_ICONWARNING);
     ToggleCOMBaseView();
     FCardBases = CurrentPortBases(reading.registers);
     FInterruptedAtRead = reading.interrupted;
@@ -229,7 +228,7 @@ void TMainForm::Button1Click(TObject *) {
             static_cast<int16_t>(DecodePort(reading.registers, static_cast<int>(i)).address));
     // Every port must be chosen anew before the resources can be written.
     for (TEdit *edit : PortBaseEdits())
-        edit->SetText(QStringLiteral("***"));
+        edit->SetText(QString(3, u'*'));
     for (TComboBox *list : {IRQComboA, IRQComboB, IRQComboC, IRQComboD, IRQComboEFGH})
         list->SetItemIndex(-1);
 }
@@ -270,18 +269,18 @@ void TMainForm::Button2Click(TObject *) {
     const auto edits = PortBaseEdits();
     for (size_t i = 0; i < edits.size(); ++i)
         if (!CheckSetting(edits[i]->Text(),
-                          QStringLiteral("base address for port ") + QChar(PortLetter(int(i)))))
+                          TMainForm::tr("base address for port %1").arg(QChar(PortLetter(int(i))))))
             return;
     const std::array<std::pair<TComboBox *, const char *>, 5> irqLists{{
-        {IRQComboA, "IRQ for port A"},
-        {IRQComboB, "IRQ for port B"},
-        {IRQComboC, "IRQ for port C"},
-        {IRQComboD, "IRQ for port D"},
-        {IRQComboEFGH, "IRQ for ports E, F, G, & H"},
+        {IRQComboA, QT_TR_NOOP("IRQ for port A")},
+        {IRQComboB, QT_TR_NOOP("IRQ for port B")},
+        {IRQComboC, QT_TR_NOOP("IRQ for port C")},
+        {IRQComboD, QT_TR_NOOP("IRQ for port D")},
+        {IRQComboEFGH, QT_TR_NOOP("IRQ for ports E, F, G, & H")},
     }};
     for (const auto &[list, what] : irqLists)
         if (list->ItemIndex() < 0) {
-            CheckSetting(QStringLiteral("*"), QString::fromLatin1(what));
+            CheckSetting(QString(u'*'), tr(what));
             return;
         }
     std::array<uint16_t, kPortCount> bases{};
@@ -290,8 +289,8 @@ void TMainForm::Button2Click(TObject *) {
         bases[i] = static_cast<uint16_t>(spinners[i]->Position());
     // Two ports on one base would both answer there: neither would work.
     if (const std::optional<std::string> shared = SharedBaseError(bases)) {
-        AskOnPanel(QStringLiteral("Error: ") + QString::fromStdString(*shared) + u'.',
-                   QStringLiteral("Invalid Setting"), MB_ICONWARNING);
+        AskOnPanel(TMainForm::tr("Error: %1.").arg(QString::fromStdString(*shared)),
+                   TMainForm::tr("Invalid Setting"), MB_ICONWARNING);
         return;
     }
     PortConfiguration configuration;
@@ -300,11 +299,11 @@ void TMainForm::Button2Click(TObject *) {
         configuration.irqs[i] = ParseIrq(irqLists[i].first->Text().toStdString()).value_or(0);
     const ConfigRegisterValues values = ToRegisterValues(configuration);
 
-    if (AskOnPanel(QStringLiteral("The setup program will now write the port resources. If they "
-                                  "conflict with another device in your system, neither may "
-                                  "function once the DF jumper is removed. Are you sure you want "
-                                  "to use these resources?"),
-                   QStringLiteral("Confirmation"), MB_OKCANCEL | MB_ICONQUESTION,
+    if (AskOnPanel(TMainForm::tr("The setup program will now write the port resources. If they "
+                                 "conflict with another device in your system, neither may "
+                                 "function once the DF jumper is removed. Are you sure you want "
+                                 "to use these resources?"),
+                   TMainForm::tr("Confirmation"), MB_OKCANCEL | MB_ICONQUESTION,
                    WriteNotes(configuration)) != IDOK)
         return;
 
@@ -320,7 +319,7 @@ void TMainForm::Button2Click(TObject *) {
         Close();
         return;
     }
-    if (!ReportCardOutcome(writing, QStringLiteral("Nothing has been written to the card."),
+    if (!ReportCardOutcome(writing, TMainForm::tr("Nothing has been written to the card."),
                            HexText(FConfigBase, 3)))
         return;
     ToggleCOMBaseView();
@@ -336,7 +335,7 @@ String TMainForm::WriteNotes(const PortConfiguration &configuration) const {
 String WriteCheckText(const WriteCheck &check) {
     QStringList notes;
     for (const PortConflict &conflict : check.ports.conflicts)
-        notes << QStringLiteral("Warning: ") + QString::fromStdString(conflict.message);
+        notes << TMainForm::tr("Warning: %1").arg(QString::fromStdString(conflict.message));
     for (const std::string &note : check.ports.coverage)
         notes << QString::fromStdString(note);
     for (const std::string &note : check.ports.notes)
@@ -345,23 +344,22 @@ String WriteCheckText(const WriteCheck &check) {
         notes << QString::fromStdString(DescribeInterruptedWrite(*check.interrupted));
     for (const std::string &note : check.controlBaseNotes)
         notes << QString::fromStdString(note);
-    return notes.join(QStringLiteral("\n\n"));
+    return notes.join(u"\n\n");
 }
 
 void TMainForm::ReportWrittenResources(const CardWriting &writing,
                                        const PortConfiguration &configuration) {
     if (writing.status == CardStatus::Differs) {
-        AskOnPanel(DifferingPortsText(writing.differing), QStringLiteral("Warning"),
-                   MB_ICONWARNING);
+        AskOnPanel(DifferingPortsText(writing.differing), TMainForm::tr("Warning"), MB_ICONWARNING);
         return;
     }
-    AskOnPanel(QStringLiteral("The resources have been written to the card. You will now need to "
-                              "shut down the stack, remove the DF jumper, and start back up. Your "
-                              "card will then be ready for use!"),
-               QStringLiteral("Success"), MB_ICONINFORMATION);
+    AskOnPanel(TMainForm::tr("The resources have been written to the card. You will now need to "
+                             "shut down the stack, remove the DF jumper, and start back up. Your "
+                             "card will then be ready for use!"),
+               TMainForm::tr("Success"), MB_ICONINFORMATION);
     const LinuxHandOff handOff =
         PlanLinuxHandOff(configuration, ReadLinuxPortsState(FCardPlaces.root), ChosenBaudClock());
-    ShowLinuxPorts(new TLinuxPortsForm(this, QStringLiteral("Linux Serial Ports"),
+    ShowLinuxPorts(new TLinuxPortsForm(this, TMainForm::tr("Linux Serial Ports"),
                                        LinuxPortsPlanText(handOff), SerialConfText(handOff.plan)));
 }
 
@@ -370,12 +368,13 @@ String DifferingPortsText(const std::vector<int> &differing) {
     for (int index : differing)
         ports << QString(QChar(PortLetter(index - 1)));
     const bool several = ports.size() > 1;
-    return QStringLiteral("The card did not keep the base address") +
-           (several ? QStringLiteral("es written for ports ")
-                    : QStringLiteral(" written for port ")) +
-           ports.join(QStringLiteral(", ")) +
-           QStringLiteral(". Check the control base address and the DF jumper, then configure "
-                          "the port resources again.");
+    return (several ? TMainForm::tr("The card did not keep the base addresses written for ports "
+                                    "%1. Check the control base address and the DF jumper, then "
+                                    "configure the port resources again.")
+                    : TMainForm::tr("The card did not keep the base address written for port %1. "
+                                    "Check the control base address and the DF jumper, then "
+                                    "configure the port resources again."))
+        .arg(ports.join(u", "));
 }
 
 void TMainForm::ShowLinuxPorts(TForm *form) {
@@ -396,12 +395,12 @@ void TMainForm::CheckLinuxPortsClick(TObject *) {
     const std::optional<PortConfiguration> configuration =
         LastWrittenConfiguration(CurrentCardSession(), controlBase);
     if (!configuration) {
-        AskOnPanel(QStringLiteral("No port resources have been written to the card at ") +
-                       QString::fromStdString(ToHex(controlBase, 3)) +
-                       QStringLiteral(" from this computer, so there is nothing to check the "
-                                      "kernel's serial ports against. Write them first with "
-                                      "\"Configure Port Resources...\"."),
-                   QStringLiteral("Check Linux Ports"), MB_ICONINFORMATION);
+        AskOnPanel(TMainForm::tr("No port resources have been written to the card at %1 from "
+                                 "this computer, so there is nothing to check the kernel's "
+                                 "serial ports against. Write them first with \"Configure Port "
+                                 "Resources...\".")
+                       .arg(QString::fromStdString(ToHex(controlBase, 3))),
+                   TMainForm::tr("Check Linux Ports"), MB_ICONINFORMATION);
         return;
     }
     const BaudClock clock = ChosenBaudClock();
