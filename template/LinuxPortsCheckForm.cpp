@@ -126,7 +126,9 @@ TLinuxPortsCheckForm::TLinuxPortsCheckForm(TComponent *AOwner, const KernelPorts
     PortsTable->setSelectionMode(QAbstractItemView::SingleSelection);
     PortsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     PortsTable->setTabKeyNavigation(false);
-    PortsTable->horizontalHeader()->setStretchLastSection(true);
+    // Each column as wide as its contents whenever they change, the status taking the rest.
+    PortsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    PortsTable->horizontalHeader()->setSectionResizeMode(kStatusColumn, QHeaderView::Stretch);
     // Every port in sight at once, without scrolling.
     const int rowHeight = PortsTable->fontMetrics().height() + 8;
     PortsTable->verticalHeader()->setDefaultSectionSize(rowHeight);
@@ -208,8 +210,6 @@ void TLinuxPortsCheckForm::ShowCheck() {
                   Q(check.message));
         ready.push_back(isReady);
     }
-    PortsTable->resizeColumnsToContents();
-    PortsTable->horizontalHeader()->setStretchLastSection(true);
     SummaryLabel->SetCaption(
         FReport.notReady == 0 ? tr("All eight ports are ready.")
                               : tr("%1 of the eight ports not ready yet.").arg(FReport.notReady));
