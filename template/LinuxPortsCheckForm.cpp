@@ -127,6 +127,8 @@ TLinuxPortsCheckForm::TLinuxPortsCheckForm(TComponent *AOwner, const KernelPorts
     PortsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     PortsTable->setTabKeyNavigation(false);
     // Each column as wide as its contents whenever they change, the status taking the rest.
+    // Headings never turn bold with the selection, which would widen their columns.
+    PortsTable->horizontalHeader()->setHighlightSections(false);
     PortsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     PortsTable->horizontalHeader()->setSectionResizeMode(kStatusColumn, QHeaderView::Stretch);
     // Every port in sight at once, without scrolling.
