@@ -29,7 +29,7 @@ String Q(const std::string &text) {
 // How a status looks beside its word: fine, waiting for a step, or broken.
 enum class Mood { Fine, Waiting, Broken };
 
-QIcon MoodIcon(Mood mood) {
+QIcon StyleIcon(Mood mood) {
     const QStyle *style = QApplication::style();
     switch (mood) {
     case Mood::Fine:
@@ -40,6 +40,13 @@ QIcon MoodIcon(Mood mood) {
         break;
     }
     return style->standardIcon(QStyle::SP_MessageBoxCritical);
+}
+
+// The style's icon as one pixmap of the size the table draws: left to pick among the
+// icon's sizes while painting, Qt drew it one way in some runs and another in others.
+QIcon MoodIcon(Mood mood) {
+    const int side = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
+    return QIcon(StyleIcon(mood).pixmap(side, side));
 }
 
 Mood TestMood(SelfTestVerdict verdict) {
