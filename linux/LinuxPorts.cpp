@@ -2,6 +2,7 @@
 
 #include "base/MessageText.h"
 #include "base/SystemFiles.h"
+#include "base/Wording.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,8 +29,9 @@ std::string Range(uint32_t first, uint32_t last) {
 
 // As the program names IRQs, with the kernel's number where that differs.
 std::string IrqName(uint32_t irq) {
-    const std::string text = "IRQ " + ToHex(irq, 1);
-    return irq < 10 ? text : text + " (" + std::to_string(irq) + " to Linux)";
+    return irq < 10 ? Worded(Phrase("LinuxPlan", "IRQ %1"), {ToHex(irq, 1)})
+                    : Worded(Phrase("LinuxPlan", "IRQ %1 (%2 to Linux)"),
+                             {ToHex(irq, 1), std::to_string(irq)});
 }
 
 // "/dev/ttyS4 to /dev/ttyS11", or a list when the numbers have gaps.
@@ -37,15 +39,16 @@ std::string DeviceNames(const std::array<int, kPortCount> &devices) {
     std::vector<int> sorted(devices.begin(), devices.end());
     std::sort(sorted.begin(), sorted.end());
     if (sorted.back() - sorted.front() == kPortCount - 1)
-        return SerialDevicePath(sorted.front()) + " to " + SerialDevicePath(sorted.back());
+        return Worded(Phrase("LinuxPlan", "%1 to %2"),
+                      {SerialDevicePath(sorted.front()), SerialDevicePath(sorted.back())});
     std::string names;
     for (int device : sorted)
         names += (names.empty() ? "" : ", ") + SerialDevicePath(device);
     return names;
 }
 
-std::string PortName(int port) {
-    return std::string("port ") + PortLetter(port);
+std::string Letter(int port) {
+    return std::string(1, PortLetter(port));
 }
 
 bool IsCurrentBase(const std::optional<PortBases> &currentBases, uint32_t address) {
@@ -83,11 +86,12 @@ std::string SetserialCommand(const SerialConfEntry &entry) {
     return "sudo setserial " + SerialConfLine(entry);
 }
 
-const char kInstallSetserial[] =
+const Phrase kInstallSetserial(
+    "LinuxPlan",
     "Install Debian's setserial package (sudo apt install setserial): at every start-up it "
     "gives the devices listed in /etc/serial.conf their ports. Install it before the lines "
     "go in, since its first installation deletes an /etc/serial.conf that begins with an "
-    "autosave line.";
+    "autosave line.");
 
 } // namespace
 
@@ -176,19 +180,20 @@ LinuxPortPlan PlanLinuxPorts(const PortConfiguration &configuration, const Linux
     for (const std::string &problem : serial.problems)
         plan.notes.push_back(Sentence(problem) + ".");
 
-    if (!state.setserialInstalled) plan.steps.push_back(kInstallSetserial);
+    if (!state.setserialInstalled) plan.steps.push_back(Worded(kInstallSetserial));
     if (plan.kernelStepNeeded) plan.steps.push_back(KernelStep(plan));
     plan.serialConfStep = plan.steps.size();
-    plan.steps.push_back("Put the lines for " + DeviceNames(plan.devices) +
-                         " into /etc/serial.conf.");
-    plan.steps.push_back("Remove the card's DF jumper.");
-    plan.steps.push_back("Restart the machine.");
+    plan.steps.push_back(Worded(Phrase("LinuxPlan", "Put the lines for %1 into /etc/serial.conf."),
+                                {DeviceNames(plan.devices)}));
+    plan.steps.push_back(Worded(Phrase("LinuxPlan", "Remove the card's DF jumper.")));
+    plan.steps.push_back(Worded(Phrase("LinuxPlan", "Restart the machine.")));
     return plan;
 }
 
 std::string ClockAssumption(BaudClock clock) {
-    return "The lines assume the card's baud clock is " + BaudClockName(clock) + " (baud_base " +
-           std::to_string(BaudBase(clock)) + ")";
+    return Worded(
+        Phrase("LinuxPlan", "The lines assume the card's baud clock is %1 (baud_base %2)"),
+        {BaudClockName(clock), std::to_string(BaudBase(clock))});
 }
 
 BaudClock OtherClock(BaudClock clock) {
@@ -196,14 +201,26 @@ BaudClock OtherClock(BaudClock clock) {
 }
 
 std::string KernelStep(const LinuxPortPlan &plan) {
-    const std::string why = plan.uartCount
-                                ? "The kernel makes only " + std::to_string(*plan.uartCount) +
-                                      " serial port" + (*plan.uartCount == 1 ? "" : "s") + " now"
-                                : "How many serial ports the kernel makes is not known";
-    return why + ", and the card's ports need " + std::to_string(plan.uartsNeeded) + ": add " +
-           plan.kernelParameter +
-           " to the kernel command line (in /etc/default/grub, inside the quotes of "
-           "GRUB_CMDLINE_LINUX), then run sudo update-grub.";
+    const std::string needed = std::to_string(plan.uartsNeeded);
+    if (!plan.uartCount)
+        return Worded(Phrase("LinuxPlan",
+                             "How many serial ports the kernel makes is not known, and the card's "
+                             "ports need %1: add %2 to the kernel command line (in "
+                             "/etc/default/grub, inside the quotes of GRUB_CMDLINE_LINUX), then "
+                             "run sudo update-grub."),
+                      {needed, plan.kernelParameter});
+    return Worded(*plan.uartCount == 1
+                      ? Phrase("LinuxPlan",
+                               "The kernel makes only %1 serial port now, and the card's ports "
+                               "need %2: add %3 to the kernel command line (in "
+                               "/etc/default/grub, inside the quotes of GRUB_CMDLINE_LINUX), then "
+                               "run sudo update-grub.")
+                      : Phrase("LinuxPlan",
+                               "The kernel makes only %1 serial ports now, and the card's ports "
+                               "need %2: add %3 to the kernel command line (in "
+                               "/etc/default/grub, inside the quotes of GRUB_CMDLINE_LINUX), then "
+                               "run sudo update-grub."),
+                  {std::to_string(*plan.uartCount), needed, plan.kernelParameter});
 }
 
 PortChecks CheckPortsBeforeWriting(const PortConfiguration &configuration,
@@ -219,33 +236,42 @@ PortChecks CheckPortsBeforeWriting(const PortConfiguration &configuration,
         if (com) {
             const uint32_t address = kPcComAddresses[*com - 1];
             const KernelSerialPort *device = KernelSerialPortAt(state.serial, address);
-            const std::string holder =
-                device ? " (" + DescribeKernelSerialPort(*device) + ")" : std::string();
+            const Phrase overlap =
+                device ? Phrase("LinuxPlan",
+                                "Port %1 at %2 overlaps the PC's own COM%3 at %4 (%5): the kernel "
+                                "looks for that port there at start-up and keeps its device; give "
+                                "the card's port another base.")
+                       : Phrase("LinuxPlan",
+                                "Port %1 at %2 overlaps the PC's own COM%3 at %4: the kernel "
+                                "looks for that port there at start-up and keeps its device; give "
+                                "the card's port another base.");
             checks.conflicts.push_back(
                 {port, -1, "COM" + std::to_string(*com),
-                 Sentence(PortName(port)) + " at " + Range(first, last) +
-                     " overlaps the PC's own COM" + std::to_string(*com) + " at " +
-                     Range(address, address + kPortBaseStep - 1) + holder +
-                     ": the kernel looks for that port there at start-up and keeps its "
-                     "device; give the card's port another base.",
+                 Worded(overlap, {Letter(port), Range(first, last), std::to_string(*com),
+                                  Range(address, address + kPortBaseStep - 1),
+                                  device ? DescribeKernelSerialPort(*device) : std::string()}),
                  true});
         }
         for (const PortClaim &claim : PortClaimsOverlapping(claims, first, last)) {
             if (claim.serial && (com || IsCurrentBase(currentBases, claim.first))) continue;
+            const Phrase overlap =
+                claim.serial ? Phrase("LinuxPlan",
+                                      "Port %1 at %2 overlaps the range %3 that the kernel gives "
+                                      "to %4, a serial port at an address the card is not using "
+                                      "now.")
+                             : Phrase("LinuxPlan", "Port %1 at %2 overlaps the range %3 that the "
+                                                   "kernel gives to %4.");
             checks.conflicts.push_back(
                 {port, -1, claim.owner,
-                 Sentence(PortName(port)) + " at " + Range(first, last) + " overlaps the range " +
-                     Range(claim.first, claim.last) + " that the kernel gives to " +
-                     Quoted(claim.owner) +
-                     (claim.serial ? ", a serial port at an address the card is not using now"
-                                   : "") +
-                     "."});
+                 Worded(overlap, {Letter(port), Range(first, last), Range(claim.first, claim.last),
+                                  Quoted(claim.owner)})});
         }
     }
 
     if (!state.interrupts.known) {
-        checks.coverage.push_back("Could not check for conflicts with other devices' IRQs: " +
-                                  state.interrupts.unknownReason + ".");
+        checks.coverage.push_back(Worded(
+            Phrase("LinuxPlan", "Could not check for conflicts with other devices' IRQs: %1."),
+            {state.interrupts.unknownReason}));
     }
     for (int owner = 0; owner < kIrqCount; ++owner) {
         const uint32_t irq = configuration.irqs[owner];
@@ -270,35 +296,42 @@ PortChecks CheckPortsBeforeWriting(const PortConfiguration &configuration,
             names += (names.empty() ? "" : ", ") + name;
         for (const std::string &uart : uarts)
             found += (found.empty() ? "" : "; ") + uart;
-        const std::string where = inTable && !uarts.empty() ? "/proc/interrupts; the kernel's "
-                                                              "serial ports: " +
-                                                                  found
-                                  : inTable ? "/proc/interrupts"
-                                            : "the kernel's serial ports: " + found;
-        checks.conflicts.push_back({-1, owner, names,
-                                    IrqName(irq) + " of " + IrqOwner(owner) + " is in use by " +
-                                        Quoted(names) + " (" + where +
-                                        "); ISA cards do not share interrupts."});
+        const Phrase inUse =
+            inTable && !uarts.empty()
+                ? Phrase("LinuxPlan", "%1 of %2 is in use by %3 (/proc/interrupts; the kernel's "
+                                      "serial ports: %4); ISA cards do not share interrupts.")
+            : inTable ? Phrase("LinuxPlan", "%1 of %2 is in use by %3 (/proc/interrupts); ISA "
+                                            "cards do not share interrupts.")
+                      : Phrase("LinuxPlan", "%1 of %2 is in use by %3 (the kernel's serial ports: "
+                                            "%4); ISA cards do not share interrupts.");
+        checks.conflicts.push_back(
+            {-1, owner, names,
+             Worded(inUse, {IrqName(irq), IrqOwner(owner), Quoted(names), found})});
     }
 
     std::string sources;
     for (const std::string &source : claims.sources)
         sources += (sources.empty() ? "" : ", ") + source;
     if (!sources.empty())
-        checks.coverage.push_back("Checked for other devices' ports against " + sources + ".");
+        checks.coverage.push_back(
+            Worded(Phrase("LinuxPlan", "Checked for other devices' ports against %1."), {sources}));
     for (const std::string &unchecked : claims.unchecked)
-        checks.coverage.push_back("Could not check for conflicts with every device's ports: " +
-                                  Lower(unchecked));
+        checks.coverage.push_back(Worded(
+            Phrase("LinuxPlan", "Could not check for conflicts with every device's ports: %1"),
+            {Lower(unchecked)}));
 
     const LinuxPortPlan plan = PlanLinuxPorts(configuration, state, BaudClock::X1);
     for (const std::string &note : plan.notes)
-        checks.notes.push_back("Could not check for conflicts: " + Lower(note));
+        checks.notes.push_back(
+            Worded(Phrase("LinuxPlan", "Could not check for conflicts: %1"), {Lower(note)}));
     const std::string devices = DeviceNames(plan.devices);
     if (plan.kernelStepNeeded) {
         checks.notes.push_back(KernelStep(plan));
     } else if (plan.uartCount) {
-        checks.notes.push_back("The kernel makes " + std::to_string(*plan.uartCount) +
-                               " serial ports, enough for the card's ports as " + devices + ".");
+        checks.notes.push_back(
+            Worded(Phrase("LinuxPlan",
+                          "The kernel makes %1 serial ports, enough for the card's ports as %2."),
+                   {std::to_string(*plan.uartCount), devices}));
     }
     return checks;
 }
@@ -308,11 +341,13 @@ std::string ClockMismatch(const KernelSerialPort &device, BaudClock clock,
     const uint32_t baudBase = device.uartClock / 16;
     if (device.uartClock == 0 || baudBase == BaudBase(clock)) return {};
     const std::string path = SerialDevicePath(device.number);
-    return path + " has baud_base " + std::to_string(baudBase) + ", but the card's clock " +
-           BaudClockName(clock) + " needs " + std::to_string(BaudBase(clock)) +
-           ", so speeds set on it come out wrong: sudo setserial " + path + " baud_base " +
-           std::to_string(BaudBase(clock)) + ", and give the same in /etc/serial.conf (" + install +
-           " --clock " + (clock == BaudClock::X8 ? "x8" : "x1") + ").";
+    const std::string needed = std::to_string(BaudBase(clock));
+    return Worded(Phrase("KernelCheck",
+                         "%1 has baud_base %2, but the card's clock %3 needs %4, so speeds set on "
+                         "it come out wrong: %5, and give the same in /etc/serial.conf (%6)."),
+                  {path, std::to_string(baudBase), BaudClockName(clock), needed,
+                   "sudo setserial " + path + " baud_base " + needed,
+                   install + " --clock " + (clock == BaudClock::X8 ? "x8" : "x1")});
 }
 
 namespace {
@@ -387,14 +422,21 @@ private:
         const KernelSerialPort *device = KernelSerialPortAt(state_.serial, check.base);
         check.state = KernelPortState::PcPort;
         if (device) check.device = device->number;
-        check.message = HexAddress(check.base) + " is the address of the PC's own COM" +
-                        std::to_string(com) +
-                        (device ? " (" + DescribeKernelSerialPort(*device) + ")" : "") +
-                        ", not a port the card can be given";
+        check.message = Worded(
+            device ? Phrase("KernelCheck",
+                            "%1 is the address of the PC's own COM%2 (%3), not a port the card "
+                            "can be given")
+                   : Phrase("KernelCheck",
+                            "%1 is the address of the PC's own COM%2, not a port the card can be "
+                            "given"),
+            {HexAddress(check.base), std::to_string(com),
+             device ? DescribeKernelSerialPort(*device) : std::string()});
         // Which base is the user's to choose: no command can be given whole.
-        check.fix = "Give " + PortName(check.port) +
-                    " another base: with the DF jumper fitted, write the card again with it, "
-                    "then hand the new bases to Linux (settings-card serial).";
+        check.fix = Worded(Phrase("KernelCheck",
+                                  "Give port %1 another base: with the DF jumper fitted, write the "
+                                  "card again with it, then hand the new bases to Linux "
+                                  "(settings-card serial)."),
+                           {Letter(check.port)});
     }
 
     // The kernel has a device at the port's base: the card's port, if all else agrees.
@@ -407,57 +449,72 @@ private:
         const SerialConfEntry *line = LineFor(check.base);
         if (device.console) {
             check.state = KernelPortState::PcPort;
-            check.message = path + " at " + HexAddress(check.base) +
-                            " is the system console's device, not a port of the card";
-            check.fix = "Give " + PortName(check.port) + " another base, or move the console off " +
-                        path + ".";
+            check.message = Worded(Phrase("KernelCheck",
+                                          "%1 at %2 is the system console's device, not a port of "
+                                          "the card"),
+                                   {path, HexAddress(check.base)});
+            check.fix = Worded(
+                Phrase("KernelCheck", "Give port %1 another base, or move the console off %2."),
+                {Letter(check.port), path});
         } else if (!HasUart(device)) {
             check.state = KernelPortState::NoUart;
-            check.message = "no UART answers at " + HexAddress(check.base) + ": the kernel has " +
-                            path + " there, but found no chip (type unknown)";
+            check.message = Worded(Phrase("KernelCheck", "no UART answers at %1: the kernel has "
+                                                         "%2 there, but found no chip (type "
+                                                         "unknown)"),
+                                   {HexAddress(check.base), path});
             check.commands = {setserial};
-            check.fix = "Make sure the card is in the stack with its DF jumper out and that "
-                        "its registers hold this base (fit the DF jumper and read them), then "
-                        "run " +
-                        setserial + " (or restart).";
+            check.fix = Worded(Phrase("KernelCheck",
+                                      "Make sure the card is in the stack with its DF jumper out "
+                                      "and that its registers hold this base (fit the DF jumper "
+                                      "and read them), then run %1 (or restart)."),
+                               {setserial});
         } else if (device.irq != check.irq) {
             check.state = KernelPortState::DifferentIrq;
-            check.message = "the kernel has it with a different IRQ: " + path + " at " +
-                            HexAddress(check.base) + " has irq " + std::to_string(device.irq) +
-                            ", not " + std::to_string(check.irq);
+            check.message = Worded(Phrase("KernelCheck", "the kernel has it with a different IRQ: "
+                                                         "%1 at %2 has irq %3, not %4"),
+                                   {path, HexAddress(check.base), std::to_string(device.irq),
+                                    std::to_string(check.irq)});
             check.commands = {installLines_, setserial};
-            check.fix = "Give " + path + " irq " + std::to_string(check.irq) +
-                        " in /etc/serial.conf (" + installLines_ + ") and now with " + setserial +
-                        "; if the card's IRQ is the one the kernel has, write the card again.";
+            check.fix = Worded(Phrase("KernelCheck",
+                                      "Give %1 irq %2 in /etc/serial.conf (%3) and now with %4; if "
+                                      "the card's IRQ is the one the kernel has, write the card "
+                                      "again."),
+                               {path, std::to_string(check.irq), installLines_, setserial});
         } else if (line && line->device == device.number && !line->forcedType.empty()) {
             // The kernel reports the type it was told even where no chip answers.
             check.state = KernelPortState::ForcedType;
-            check.message = "not known to work: /etc/serial.conf tells the kernel that " + path +
-                            " is a " + Printable(line->forcedType) +
-                            " instead of letting it probe the chip, so the kernel reports "
-                            "one whether or not a UART answers at " +
-                            HexAddress(check.base);
+            check.message = Worded(
+                Phrase("KernelCheck",
+                       "not known to work: /etc/serial.conf tells the kernel that %1 is a %2 "
+                       "instead of letting it probe the chip, so the kernel reports one whether "
+                       "or not a UART answers at %3"),
+                {path, Printable(line->forcedType), HexAddress(check.base)});
             check.commands = {installLines_, setserial, selfTest_};
-            check.fix = "Rewrite the card's lines without the forced type (" + installLines_ +
-                        "), then run " + setserial + " (or restart); " + selfTest_ +
-                        " tests the port.";
+            check.fix = Worded(Phrase("KernelCheck",
+                                      "Rewrite the card's lines without the forced type (%1), then "
+                                      "run %2 (or restart); %3 tests the port."),
+                               {installLines_, setserial, selfTest_});
         } else if (const std::optional<IoPortClaim> other = OtherClaim(check.base)) {
             // Two devices answering at the same addresses: neither can be trusted.
             check.state = KernelPortState::RangeClaimed;
-            check.message = "the kernel has " + path + " at " + HexAddress(check.base) +
-                            ", but /proc/ioports also gives " + Range(other->first, other->last) +
-                            " to " + Quoted(other->owner) +
-                            ", so two devices would answer at the same addresses";
-            check.fix = "Give " + PortName(check.port) +
-                        " a base no other device uses: with the DF jumper fitted, write the card "
-                        "again with it, then hand the new bases to Linux (settings-card serial); "
-                        "or move " +
-                        Quoted(other->owner) + " elsewhere.";
+            check.message = Worded(Phrase("KernelCheck",
+                                          "the kernel has %1 at %2, but /proc/ioports also gives "
+                                          "%3 to %4, so two devices would answer at the same "
+                                          "addresses"),
+                                   {path, HexAddress(check.base), Range(other->first, other->last),
+                                    Quoted(other->owner)});
+            check.fix = Worded(Phrase("KernelCheck",
+                                      "Give port %1 a base no other device uses: with the DF "
+                                      "jumper fitted, write the card again with it, then hand the "
+                                      "new bases to Linux (settings-card serial); or move %2 "
+                                      "elsewhere."),
+                               {Letter(check.port), Quoted(other->owner)});
         } else {
             check.clockNote = ClockMismatch(device, clock_, installLines_);
             check.state = KernelPortState::Ready;
-            check.message = "ready as " + path + " (" + UartTypeName(device.uartType) + " at " +
-                            HexAddress(check.base) + " irq " + std::to_string(check.irq) + ")";
+            check.message = Worded(Phrase("KernelCheck", "ready as %1 (%2 at %3 irq %4)"),
+                                   {path, UartTypeName(device.uartType), HexAddress(check.base),
+                                    std::to_string(check.irq)});
         }
     }
 
@@ -474,43 +531,50 @@ private:
             check.state = KernelPortState::DifferentAddress;
             check.kernelAddress = device->port;
             check.kernelIrq = device->irq;
-            check.message = "the kernel has it at a different address: /etc/serial.conf gives " +
-                            HexAddress(check.base) + " to " + path + ", but the kernel has " +
-                            path + " at " + HexAddress(device->port);
+            check.message = Worded(Phrase("KernelCheck",
+                                          "the kernel has it at a different address: "
+                                          "/etc/serial.conf gives %1 to %2, but the kernel has %2 "
+                                          "at %3"),
+                                   {HexAddress(check.base), path, HexAddress(device->port)});
             check.commands = {setserial};
-            check.fix = "Make sure no later line of /etc/serial.conf names " + path +
-                        ", then run " + setserial + " (or restart).";
+            check.fix = Worded(Phrase("KernelCheck", "Make sure no later line of /etc/serial.conf "
+                                                     "names %1, then run %2 (or restart)."),
+                               {path, setserial});
             return;
         }
         check.state = KernelPortState::NotKnown;
-        check.message =
-            "not known to the kernel yet: no /dev/ttyS device is at " + HexAddress(check.base);
+        check.message = Worded(
+            Phrase("KernelCheck", "not known to the kernel yet: no /dev/ttyS device is at %1"),
+            {HexAddress(check.base)});
         const std::optional<int> uarts = state_.serial.uartCount;
         if (!line) {
             check.commands = {installLines_};
-            check.fix = "/etc/serial.conf has no line for " + HexAddress(check.base) +
-                        ": put the card's lines there (" + installLines_ + "), then restart.";
+            check.fix = Worded(Phrase("KernelCheck", "/etc/serial.conf has no line for %1: put the "
+                                                     "card's lines there (%2), then restart."),
+                               {HexAddress(check.base), installLines_});
         } else if (!device && uarts && line->device >= *uarts) {
             // The same words for every port it concerns: the step is one.
-            check.fix = "The kernel makes only " + std::to_string(*uarts) +
-                        " serial ports, too few for the card's devices up to " +
-                        SerialDevicePath(uartsNeeded_ - 1) +
-                        ": add 8250.nr_uarts=" + std::to_string(uartsNeeded_) +
-                        " to the kernel command line (in /etc/default/grub, inside the quotes "
-                        "of GRUB_CMDLINE_LINUX), run " +
-                        kUpdateGrub + ", then restart.";
+            check.fix = Worded(Phrase("KernelCheck",
+                                      "The kernel makes only %1 serial ports, too few for the "
+                                      "card's devices up to %2: add %3 to the kernel command line "
+                                      "(in /etc/default/grub, inside the quotes of "
+                                      "GRUB_CMDLINE_LINUX), run %4, then restart."),
+                               {std::to_string(*uarts), SerialDevicePath(uartsNeeded_ - 1),
+                                "8250.nr_uarts=" + std::to_string(uartsNeeded_), kUpdateGrub});
             check.commands = {kUpdateGrub};
         } else if (!state_.setserialInstalled) {
-            check.fix = "/etc/serial.conf gives " + HexAddress(check.base) + " to " +
-                        SerialDevicePath(line->device) +
-                        ", but setserial, which reads it at start-up, is not installed: " +
-                        kInstallSetserialPackage + ", then restart, or run " + setserial + " now.";
+            check.fix = Worded(Phrase("KernelCheck",
+                                      "/etc/serial.conf gives %1 to %2, but setserial, which "
+                                      "reads it at start-up, is not installed: %3, then restart, "
+                                      "or run %4 now."),
+                               {HexAddress(check.base), SerialDevicePath(line->device),
+                                kInstallSetserialPackage, setserial});
             check.commands = {kInstallSetserialPackage, setserial};
         } else {
-            check.fix = "/etc/serial.conf gives " + HexAddress(check.base) + " to " +
-                        SerialDevicePath(line->device) +
-                        ", but it was not set up at start-up: run " + setserial +
-                        " and see what it says.";
+            check.fix = Worded(Phrase("KernelCheck", "/etc/serial.conf gives %1 to %2, but it was "
+                                                     "not set up at start-up: run %3 and see what "
+                                                     "it says."),
+                               {HexAddress(check.base), SerialDevicePath(line->device), setserial});
             check.commands = {setserial};
         }
     }
@@ -543,10 +607,11 @@ std::string PortsSharingFix(const std::vector<KernelPortCheck> &checks, size_t i
 }
 
 std::string PortsNamed(const std::string &letters) {
-    std::string named = letters.size() > 1 ? "ports " : "port ";
-    for (size_t i = 0; i < letters.size(); ++i)
-        named += std::string(i == 0 ? "" : i + 1 == letters.size() ? " and " : ", ") + letters[i];
-    return named;
+    if (letters.size() < 2) return Worded(Phrase("KernelCheck", "port %1"), {letters});
+    std::string list;
+    for (size_t i = 0; i + 1 < letters.size(); ++i)
+        list += std::string(i == 0 ? "" : ", ") + letters[i];
+    return Worded(Phrase("KernelCheck", "ports %1 and %2"), {list, std::string(1, letters.back())});
 }
 
 std::vector<KernelPortCheck> CheckKernelPorts(const PortConfiguration &configuration,
