@@ -2,6 +2,7 @@
 
 #include "base/MessageText.h"
 #include "base/SystemFiles.h"
+#include "base/Wording.h"
 #include "card/PortConfiguration.h"
 
 #include <algorithm>
@@ -121,7 +122,8 @@ std::string UartTypeName(int type) {
         {6, "16650"},  {7, "16650V2"}, {8, "16750"}, {9, "Startech"}, {10, "16C950"},
         {11, "16654"}, {12, "16850"},  {13, "RSA"}};
     const auto name = names.find(type);
-    return name != names.end() ? name->second : "type " + std::to_string(type);
+    return name != names.end() ? name->second
+                               : Worded(Phrase("KernelSerial", "type %1"), {std::to_string(type)});
 }
 
 std::optional<int> PcComPortAt(uint32_t first, uint32_t last) {
@@ -131,12 +133,13 @@ std::optional<int> PcComPortAt(uint32_t first, uint32_t last) {
 }
 
 std::string DescribeKernelSerialPort(const KernelSerialPort &port) {
-    std::string text = "/dev/ttyS" + std::to_string(port.number);
-    if (port.console) return text + ", the system console";
+    const std::string text = "/dev/ttyS" + std::to_string(port.number);
+    if (port.console) return Worded(Phrase("KernelSerial", "%1, the system console"), {text});
     const std::optional<int> com = PcComPortAt(port.port, port.port);
     if (com && port.port == kPcComAddresses[*com - 1])
-        return text + ", the PC's COM" + std::to_string(*com);
-    if (HasUart(port)) return text + ", a " + UartTypeName(port.uartType) + " UART";
+        return Worded(Phrase("KernelSerial", "%1, the PC's COM%2"), {text, std::to_string(*com)});
+    if (HasUart(port))
+        return Worded(Phrase("KernelSerial", "%1, a %2 UART"), {text, UartTypeName(port.uartType)});
     return text;
 }
 
@@ -145,7 +148,8 @@ InterruptUses ReadInterruptUses(const std::string &root) {
     const std::string path = JoinRoot(root, "proc/interrupts");
     std::string text, error;
     if (!ReadSmallFile(path, text, error, kInterruptsLimit)) {
-        result.unknownReason = "the interrupt table could not be read (" + error + ")";
+        result.unknownReason =
+            Worded(Phrase("KernelSerial", "the interrupt table could not be read (%1)"), {error});
         return result;
     }
     size_t processors = 0;
@@ -164,7 +168,8 @@ InterruptUses ReadInterruptUses(const std::string &root) {
         result.uses.push_back(ReadRow(*irq, std::string_view(line).substr(colon + 1), processors));
     }
     if (result.uses.empty()) {
-        result.unknownReason = path + " lists no interrupt lines";
+        result.unknownReason =
+            Worded(Phrase("KernelSerial", "%1 lists no interrupt lines"), {path});
         return result;
     }
     result.known = true;
@@ -198,8 +203,9 @@ KernelSerialPorts ReadKernelSerialPorts(const std::string &root) {
     std::error_code error;
     fs::directory_iterator entry(folder, error);
     if (error) {
-        result.problems.push_back("the kernel's serial ports could not be listed (" + folder +
-                                  ": " + error.message() + ")");
+        result.problems.push_back(
+            Worded(Phrase("KernelSerial", "the kernel's serial ports could not be listed (%1: %2)"),
+                   {folder, error.message()}));
     } else {
         result.listed = true;
         for (const fs::directory_iterator end; entry != end; entry.increment(error)) {
@@ -213,14 +219,17 @@ KernelSerialPorts ReadKernelSerialPorts(const std::string &root) {
             std::optional<uint32_t> address;
             if (ReadSmallFile(portPath, text, why)) {
                 address = ParseSysfsHex(Trim(text));
-                if (!address) why = portPath + " holds " + Quoted(Trim(text));
+                if (!address)
+                    why = Worded(Phrase("KernelSerial", "%1 holds %2"),
+                                 {portPath, Quoted(Trim(text))});
             }
             if (address) {
                 port.port = *address;
             } else {
                 port.readable = false;
-                result.problems.push_back("the address of /dev/" + name + " could not be read (" +
-                                          why + ")");
+                result.problems.push_back(
+                    Worded(Phrase("KernelSerial", "the address of /dev/%1 could not be read (%2)"),
+                           {name, why}));
             }
             if (ReadSmallFile((entry->path() / "irq").string(), text, why))
                 port.irq = ParseDecimal(Trim(text)).value_or(0);
@@ -236,7 +245,8 @@ KernelSerialPorts ReadKernelSerialPorts(const std::string &root) {
         // Every kernel with the 8250 driver lists its devices: an empty list is no list.
         if (result.ports.empty()) {
             result.listed = false;
-            result.problems.push_back("the kernel lists no serial ports in " + folder);
+            result.problems.push_back(
+                Worded(Phrase("KernelSerial", "the kernel lists no serial ports in %1"), {folder}));
         }
         std::sort(result.ports.begin(), result.ports.end(),
                   [](const KernelSerialPort &a, const KernelSerialPort &b) {
@@ -247,14 +257,18 @@ KernelSerialPorts ReadKernelSerialPorts(const std::string &root) {
     const std::string uarts = JoinRoot(root, "sys/module/8250/parameters/nr_uarts");
     std::string text, why;
     if (!ReadSmallFile(uarts, text, why)) {
-        result.problems.push_back("how many serial ports the kernel allows could not be read (" +
-                                  why + ")");
+        result.problems.push_back(
+            Worded(Phrase("KernelSerial",
+                          "how many serial ports the kernel allows could not be read (%1)"),
+                   {why}));
     } else if (const std::optional<uint32_t> count = ParseDecimal(Trim(text));
                count && *count < 1000) {
         result.uartCount = static_cast<int>(*count);
     } else {
-        result.problems.push_back("how many serial ports the kernel allows could not be read (" +
-                                  uarts + " holds " + Quoted(Trim(text)) + ")");
+        result.problems.push_back(
+            Worded(Phrase("KernelSerial",
+                          "how many serial ports the kernel allows could not be read (%1)"),
+                   {Worded(Phrase("KernelSerial", "%1 holds %2"), {uarts, Quoted(Trim(text))})}));
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #include "linux/PortClaims.h"
 
 #include "base/SystemFiles.h"
+#include "base/Wording.h"
 #include "card/PortConfiguration.h"
 
 #include <algorithm>
@@ -49,9 +50,13 @@ std::vector<fs::path> Folders(const fs::path &parent) {
 void AddSerialPorts(const KernelSerialPorts &serial, PortClaims &claims) {
     for (const KernelSerialPort &port : serial.ports)
         if (HasUart(port))
-            claims.claims.push_back({port.port, port.port + kUartSpan - 1,
-                                     "serial (" + DescribeKernelSerialPort(port) + ")", true});
-    if (serial.listed) claims.sources.push_back("the serial ports in /sys/class/tty");
+            claims.claims.push_back(
+                {port.port, port.port + kUartSpan - 1,
+                 Worded(Phrase("PortClaims", "serial (%1)"), {DescribeKernelSerialPort(port)}),
+                 true});
+    if (serial.listed)
+        claims.sources.push_back(
+            Worded(Phrase("PortClaims", "the serial ports in /sys/class/tty")));
 }
 
 // "io 0x3f8-0x3ff" lines of /sys/bus/pnp/devices/*/resources.
@@ -80,8 +85,10 @@ void AddPnpDevices(const std::string &root, PortClaims &claims) {
         }
     }
     if (devices > 0)
-        claims.sources.push_back(std::to_string(devices) + " PnP device" +
-                                 (devices == 1 ? "" : "s") + " in /sys/bus/pnp");
+        claims.sources.push_back(
+            Worded(devices == 1 ? Phrase("PortClaims", "%1 PnP device in /sys/bus/pnp")
+                                : Phrase("PortClaims", "%1 PnP devices in /sys/bus/pnp"),
+                   {std::to_string(devices)}));
 }
 
 // The I/O BARs in /sys/bus/pci/devices/*/resource ("0x...1f0 0x...1f7 0x...110"), where
@@ -114,8 +121,10 @@ void AddPciDevices(const std::string &root, PortClaims &claims) {
         }
     }
     if (devices > 0)
-        claims.sources.push_back(std::to_string(devices) + " PCI device" +
-                                 (devices == 1 ? "" : "s") + " in /sys/bus/pci");
+        claims.sources.push_back(
+            Worded(devices == 1 ? Phrase("PortClaims", "%1 PCI device in /sys/bus/pci")
+                                : Phrase("PortClaims", "%1 PCI devices in /sys/bus/pci"),
+                   {std::to_string(devices)}));
 }
 
 } // namespace
@@ -138,10 +147,11 @@ PortClaims ReadPortClaims(const std::string &root, const IoPortClaims &ioports,
     AddPnpDevices(root, claims);
     AddPciDevices(root, claims);
     claims.unchecked.push_back(
-        ioports.unknownReason +
-        ", so ranges that drivers hold for devices that are neither PnP nor PCI (a parallel "
-        "port or a sound card set up by hand, say) could not be checked (settings-card run as "
-        "root checks those too).");
+        Worded(Phrase("PortClaims",
+                      "%1, so ranges that drivers hold for devices that are neither PnP nor PCI (a "
+                      "parallel port or a sound card set up by hand, say) could not be checked "
+                      "(settings-card run as root checks those too)."),
+               {ioports.unknownReason}));
     return claims;
 }
 

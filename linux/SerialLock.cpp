@@ -1,6 +1,7 @@
 #include "linux/SerialLock.h"
 
 #include "base/SystemFiles.h"
+#include "base/Wording.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -75,9 +76,9 @@ SerialLockFinding InspectSerialLock(const std::string &path) {
     }
     if (!S_ISREG(info.st_mode)) {
         finding.state = SerialLockFinding::State::Unreadable;
-        finding.why = S_ISLNK(info.st_mode)    ? "a symbolic link"
-                      : S_ISFIFO(info.st_mode) ? "a FIFO"
-                                               : "not a regular file";
+        finding.why = Worded(S_ISLNK(info.st_mode)    ? Phrase("SerialLock", "a symbolic link")
+                             : S_ISFIFO(info.st_mode) ? Phrase("SerialLock", "a FIFO")
+                                                      : Phrase("SerialLock", "not a regular file"));
         return finding;
     }
     std::string text, error;
@@ -97,8 +98,9 @@ SerialLockFinding InspectSerialLock(const std::string &path) {
         finding.state = SerialLockFinding::State::Held;
     } else {
         finding.state = SerialLockFinding::State::Stale;
-        finding.why = finding.pid > 0 ? "process " + std::to_string(finding.pid) + " is gone"
-                                      : "it names no process";
+        finding.why = finding.pid > 0 ? Worded(Phrase("SerialLock", "process %1 is gone"),
+                                               {std::to_string(finding.pid)})
+                                      : Worded(Phrase("SerialLock", "it names no process"));
     }
     return finding;
 }
@@ -116,7 +118,8 @@ bool SerialLock::Take() {
     const std::string own = MakeOwnLockFile(path_);
     if (own.empty()) {
         refusal_.state = SerialLockFinding::State::Failed;
-        refusal_.why = std::string("it could not be made: ") + std::strerror(errno);
+        refusal_.why =
+            Worded(Phrase("SerialLock", "it could not be made: %1"), {std::strerror(errno)});
         return false;
     }
     bool taken = false;
@@ -128,7 +131,8 @@ bool SerialLock::Take() {
         }
         if (errno != EEXIST) {
             refusal_.state = SerialLockFinding::State::Failed;
-            refusal_.why = std::string("it could not be made: ") + std::strerror(errno);
+            refusal_.why =
+                Worded(Phrase("SerialLock", "it could not be made: %1"), {std::strerror(errno)});
             break;
         }
         const SerialLockFinding found = InspectSerialLock(path_);
@@ -141,8 +145,8 @@ bool SerialLock::Take() {
         // program that took it over meanwhile is seen below.
         if (rename(own.c_str(), path_.c_str()) != 0) {
             refusal_.state = SerialLockFinding::State::Failed;
-            refusal_.why =
-                std::string("its stale lock could not be replaced: ") + std::strerror(errno);
+            refusal_.why = Worded(Phrase("SerialLock", "its stale lock could not be replaced: %1"),
+                                  {std::strerror(errno)});
             break;
         }
         if (!IsOwnLock(path_)) {

@@ -3,6 +3,7 @@
 #include "base/HexText.h"
 #include "base/MessageText.h"
 #include "base/SystemFiles.h"
+#include "base/Wording.h"
 #include "card/DeferredTermination.h"
 #include "card/PortConfiguration.h"
 #include "linux/SerialLock.h"
@@ -155,8 +156,8 @@ Exchange LoopBack(SerialDevice &device, const std::string &path, const std::stri
     termios saved{};
     int savedLines = 0;
     if (!device.Settings(saved, savedLines)) {
-        exchange.setupProblem =
-            std::string("its settings could not be read (") + std::strerror(errno) + ")";
+        exchange.setupProblem = Worded(
+            Phrase("LoopbackTest", "its settings could not be read (%1)"), {std::strerror(errno)});
         device.Close();
         return exchange;
     }
@@ -164,7 +165,8 @@ Exchange LoopBack(SerialDevice &device, const std::string &path, const std::stri
     std::string unrecorded;
     if (recordPath &&
         !WriteRecordAtomically(*recordPath, FormatRecord(saved, savedLines), unrecorded)) {
-        exchange.setupProblem = "its settings could not be recorded first (" + unrecorded + ")";
+        exchange.setupProblem = Worded(
+            Phrase("LoopbackTest", "its settings could not be recorded first (%1)"), {unrecorded});
         device.Close();
         return exchange;
     }
@@ -176,8 +178,9 @@ Exchange LoopBack(SerialDevice &device, const std::string &path, const std::stri
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
     if (!device.SetSettings(raw) || !device.SetLoopback(true)) {
-        exchange.setupProblem = std::string("the driver refused the UART's loopback mode (") +
-                                std::strerror(errno) + ")";
+        exchange.setupProblem =
+            Worded(Phrase("LoopbackTest", "the driver refused the UART's loopback mode (%1)"),
+                   {std::strerror(errno)});
     } else {
         device.Flush();
         // The IRQ's row appears once the driver has asked for it, when the device opens.
@@ -211,17 +214,18 @@ void Locked(PortSelfTest &test, const SerialLockFinding &lock, const std::string
     const std::string lockPath = LockPath("/", device);
     if (lock.state == SerialLockFinding::State::Held) {
         test.verdict = SelfTestVerdict::Skipped;
-        test.message = "skipped: process " + std::to_string(lock.pid) + " has locked " + path +
-                       " (" + lockPath + ")";
+        test.message = Worded(Phrase("LoopbackTest", "skipped: process %1 has locked %2 (%3)"),
+                              {std::to_string(lock.pid), path, lockPath});
     } else if (lock.state == SerialLockFinding::State::Unreadable) {
         test.verdict = SelfTestVerdict::Skipped;
-        test.message = "skipped: " + path + " has a lock this program cannot read (" + lockPath +
-                       ": " + lock.why + ")";
+        test.message = Worded(
+            Phrase("LoopbackTest", "skipped: %1 has a lock this program cannot read (%2: %3)"),
+            {path, lockPath, lock.why});
     } else {
         // Never tested without a lock of its own.
         test.verdict = SelfTestVerdict::NotTested;
-        test.message =
-            "not tested: " + path + " could not be locked (" + lockPath + ": " + lock.why + ")";
+        test.message = Worded(Phrase("LoopbackTest", "not tested: %1 could not be locked (%2: %3)"),
+                              {path, lockPath, lock.why});
     }
 }
 
@@ -230,30 +234,34 @@ void Judge(PortSelfTest &test, const Exchange &exchange, const std::string &path
     const std::string pattern(kPattern.begin(), kPattern.end());
     if (!exchange.opened) {
         const int error = exchange.openError;
-        const std::string why = path + ": " + std::strerror(error);
         if (error == EACCES || error == EPERM) {
             test.verdict = SelfTestVerdict::NotTested;
-            test.message = "not tested: " + why +
-                           "; add yourself to the group dialout (sudo adduser $USER dialout), "
-                           "then log in again";
+            test.message = Worded(Phrase("LoopbackTest",
+                                         "not tested: %1: %2; add yourself to the group dialout "
+                                         "(sudo adduser $USER dialout), then log in again"),
+                                  {path, std::strerror(error)});
         } else if (error == EBUSY) {
             test.verdict = SelfTestVerdict::Skipped;
-            test.message = "skipped: another program holds " + path + " for itself";
+            test.message = Worded(
+                Phrase("LoopbackTest", "skipped: another program holds %1 for itself"), {path});
         } else if (error == ENOENT) {
             // The kernel has the port, but no device file was made for it: nothing was tried.
             test.verdict = SelfTestVerdict::NotTested;
-            test.message = "not tested: " + path +
-                           " does not exist, though the kernel has the port (is /dev managed "
-                           "by udev or devtmpfs here?)";
+            test.message = Worded(Phrase("LoopbackTest",
+                                         "not tested: %1 does not exist, though the kernel has "
+                                         "the port (is /dev managed by udev or devtmpfs here?)"),
+                                  {path});
         } else {
             test.verdict = SelfTestVerdict::NoUart;
-            test.message = "no UART: the kernel could not start " + why;
+            test.message =
+                Worded(Phrase("LoopbackTest", "no UART: the kernel could not start %1: %2"),
+                       {path, std::strerror(error)});
         }
         return;
     }
     if (!exchange.setupProblem.empty()) {
         test.verdict = SelfTestVerdict::NotTested;
-        test.message = "not tested: " + exchange.setupProblem;
+        test.message = Worded(Phrase("LoopbackTest", "not tested: %1"), {exchange.setupProblem});
         return;
     }
     const bool interrupted =
@@ -261,19 +269,24 @@ void Judge(PortSelfTest &test, const Exchange &exchange, const std::string &path
     const bool whole = exchange.received == pattern;
     if (interrupted && whole) {
         test.verdict = SelfTestVerdict::Ok;
-        test.message = "ok";
+        test.message = Worded(Phrase("LoopbackTest", "ok"));
     } else if (!interrupted) {
         test.verdict = SelfTestVerdict::NoInterrupts;
-        test.message = "no interrupts (wrong IRQ?): IRQ " + ToHex(irq, 1) + " did not fire while " +
-                       path + " sent " + std::to_string(pattern.size()) + " bytes, and " +
-                       std::to_string(exchange.received.size()) +
-                       " came back; check the IRQ the card gives this port";
+        test.message = Worded(Phrase("LoopbackTest",
+                                     "no interrupts (wrong IRQ?): IRQ %1 did not fire while %2 "
+                                     "sent %3 bytes, and %4 came back; check the IRQ the card "
+                                     "gives this port"),
+                              {ToHex(irq, 1), path, std::to_string(pattern.size()),
+                               std::to_string(exchange.received.size())});
     } else {
         test.verdict = SelfTestVerdict::DataLost;
-        test.message = "data lost: " + std::to_string(exchange.received.size()) + " of " +
-                       std::to_string(pattern.size()) + " bytes came back" +
-                       (exchange.received.size() == pattern.size() ? " changed" : "") +
-                       " through the UART's loopback";
+        test.message = Worded(
+            exchange.received.size() == pattern.size()
+                ? Phrase("LoopbackTest",
+                         "data lost: %1 of %2 bytes came back changed through the UART's loopback")
+                : Phrase("LoopbackTest",
+                         "data lost: %1 of %2 bytes came back through the UART's loopback"),
+            {std::to_string(exchange.received.size()), std::to_string(pattern.size())});
     }
 }
 
@@ -326,9 +339,10 @@ std::vector<RestoredDevice> RestoreAfterKilledTests(const SelfTestPlaces &places
             (fs::path(places.devices) / ("ttyS" + std::to_string(device))).string();
         RestoredDevice done{device, {}};
         if (!record) {
-            done.message = "A record of a loopback test of " + path +
-                           " could not be read, so its settings could not be given back (" +
-                           recordPath + ").";
+            done.message = Worded(Phrase("LoopbackTest",
+                                         "A record of a loopback test of %1 could not be read, so "
+                                         "its settings could not be given back (%2)."),
+                                  {path, recordPath});
         } else {
             KernelSerialDevice kernel;
             SerialDevice &serial = places.device ? *places.device : kernel;
@@ -342,14 +356,16 @@ std::vector<RestoredDevice> RestoreAfterKilledTests(const SelfTestPlaces &places
             if (const SerialLockFinding found = InspectSerialLock(lock);
                 found.state == SerialLockFinding::State::Stale && found.pid == record->pid)
                 unlink(lock.c_str());
-            done.message =
-                back ? "A loopback test of " + path + " (process " + std::to_string(record->pid) +
-                           ") was killed before it could give the device its settings "
-                           "back; they are given back now, and its lock removed."
-                     : "A loopback test of " + path + " (process " + std::to_string(record->pid) +
-                           ") was killed before it could give the device its settings "
-                           "back, and they cannot be given back now (" +
-                           std::strerror(failed ? failed : errno) + ").";
+            done.message = Worded(
+                back ? Phrase("LoopbackTest",
+                              "A loopback test of %1 (process %2) was killed before it could give "
+                              "the device its settings back; they are given back now, and its "
+                              "lock removed.")
+                     : Phrase("LoopbackTest",
+                              "A loopback test of %1 (process %2) was killed before it could give "
+                              "the device its settings back, and they cannot be given back now "
+                              "(%3)."),
+                {path, std::to_string(record->pid), std::strerror(failed ? failed : errno)});
             if (back) unlink(recordPath.c_str());
         }
         restored.push_back(done);
@@ -402,18 +418,19 @@ std::vector<PortSelfTest> SelfTestPorts(const PortConfiguration &configuration,
                 : std::string();
         if (check.state == KernelPortState::PcPort) {
             test.verdict = SelfTestVerdict::NotTested;
-            test.message = "not tested: " + check.message;
+            test.message = Worded(Phrase("LoopbackTest", "not tested: %1"), {check.message});
         } else if (check.state == KernelPortState::NoUart) {
             test.verdict = SelfTestVerdict::NoUart;
             test.message =
-                "no UART: the kernel found no chip at " + HexAddress(check.base) + " for " + path;
+                Worded(Phrase("LoopbackTest", "no UART: the kernel found no chip at %1 for %2"),
+                       {HexAddress(check.base), path});
         } else if (check.state != KernelPortState::Ready &&
                    check.state != KernelPortState::DifferentIrq &&
                    check.state != KernelPortState::ForcedType) {
             // No device the kernel set up at the base, or one another driver shares: there
             // is nothing that may be tested, which is not a UART found missing.
             test.verdict = SelfTestVerdict::NotTested;
-            test.message = "not tested: " + check.message;
+            test.message = Worded(Phrase("LoopbackTest", "not tested: %1"), {check.message});
         } else if (const SerialLockFinding lock =
                        InspectSerialLock(LockPath(places.root, *check.device));
                    lock.state == SerialLockFinding::State::Held ||
@@ -422,11 +439,13 @@ std::vector<PortSelfTest> SelfTestPorts(const PortConfiguration &configuration,
         } else if (const auto user = users.find("/dev/ttyS" + std::to_string(*check.device));
                    user != users.end()) {
             test.verdict = SelfTestVerdict::Skipped;
-            test.message = "skipped: " + path + " is open in process " + user->second;
+            test.message = Worded(Phrase("LoopbackTest", "skipped: %1 is open in process %2"),
+                                  {path, user->second});
         } else if (scan.unseen > 0 && !places.force) {
             test.verdict = SelfTestVerdict::Skipped;
-            test.message = "skipped: a program of another user may have " + path +
-                           " open, which this one cannot see";
+            test.message = Worded(Phrase("LoopbackTest", "skipped: a program of another user may "
+                                                         "have %1 open, which this one cannot see"),
+                                  {path});
         } else {
             // A signal waits until the device has its settings back and the lock is gone.
             const DeferredTermination deferred;

@@ -1,5 +1,7 @@
 #include "template/Translations.h"
 
+#include "base/Wording.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -16,6 +18,10 @@ bool InstallTranslations() {
         return false;
     }
     QCoreApplication::installTranslator(own);
+    // The core's sentences too, from the same file (scripts/translations collects them).
+    InstallPhraseTranslation([](const Phrase &phrase) {
+        return QCoreApplication::translate(phrase.context, phrase.english).toStdString();
+    });
     auto *qt = new QTranslator(QCoreApplication::instance());
     if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

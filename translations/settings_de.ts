@@ -41,6 +41,330 @@
     </message>
 </context>
 <context>
+    <name>KernelCheck</name>
+    <message>
+        <source>%1 has baud_base %2, but the card&apos;s clock %3 needs %4, so speeds set on it come out wrong: %5, and give the same in /etc/serial.conf (%6).</source>
+        <translation>%1 hat baud_base %2, der Takt %3 der Karte braucht aber %4, daher stimmen die daran eingestellten Geschwindigkeiten nicht: %5, und dasselbe in /etc/serial.conf eintragen (%6).</translation>
+    </message>
+    <message>
+        <source>%1 is the address of the PC&apos;s own COM%2 (%3), not a port the card can be given</source>
+        <translation>%1 ist die Adresse der PC-eigenen COM%2 (%3), kein Port, den die Karte bekommen kann</translation>
+    </message>
+    <message>
+        <source>%1 is the address of the PC&apos;s own COM%2, not a port the card can be given</source>
+        <translation>%1 ist die Adresse der PC-eigenen COM%2, kein Port, den die Karte bekommen kann</translation>
+    </message>
+    <message>
+        <source>Give port %1 another base: with the DF jumper fitted, write the card again with it, then hand the new bases to Linux (settings-card serial).</source>
+        <translation>Geben Sie Port %1 eine andere Basis: bei gestecktem DF-Jumper die Karte damit neu schreiben, dann die neuen Basen an Linux übergeben (settings-card serial).</translation>
+    </message>
+    <message>
+        <source>%1 at %2 is the system console&apos;s device, not a port of the card</source>
+        <translation>%1 an %2 ist das Gerät der Systemkonsole, kein Port der Karte</translation>
+    </message>
+    <message>
+        <source>Give port %1 another base, or move the console off %2.</source>
+        <translation>Geben Sie Port %1 eine andere Basis, oder legen Sie die Konsole auf ein anderes Gerät als %2.</translation>
+    </message>
+    <message>
+        <source>no UART answers at %1: the kernel has %2 there, but found no chip (type unknown)</source>
+        <translation>an %1 antwortet kein UART: der Kernel hat dort %2, fand aber keinen Baustein (Typ unbekannt)</translation>
+    </message>
+    <message>
+        <source>Make sure the card is in the stack with its DF jumper out and that its registers hold this base (fit the DF jumper and read them), then run %1 (or restart).</source>
+        <translation>Stellen Sie sicher, dass die Karte ohne DF-Jumper im Stapel steckt und ihre Register diese Basis enthalten (DF-Jumper stecken und sie lesen), dann %1 ausführen (oder neu starten).</translation>
+    </message>
+    <message>
+        <source>the kernel has it with a different IRQ: %1 at %2 has irq %3, not %4</source>
+        <translation>der Kernel hat ihn mit einem anderen IRQ: %1 an %2 hat irq %3, nicht %4</translation>
+    </message>
+    <message>
+        <source>Give %1 irq %2 in /etc/serial.conf (%3) and now with %4; if the card&apos;s IRQ is the one the kernel has, write the card again.</source>
+        <translation>Geben Sie %1 irq %2 in /etc/serial.conf (%3) und sofort mit %4; hat die Karte den IRQ, den der Kernel hat, schreiben Sie die Karte neu.</translation>
+    </message>
+    <message>
+        <source>not known to work: /etc/serial.conf tells the kernel that %1 is a %2 instead of letting it probe the chip, so the kernel reports one whether or not a UART answers at %3</source>
+        <translation>Funktion nicht bekannt: /etc/serial.conf teilt dem Kernel mit, dass %1 ein %2 ist, statt ihn den Baustein erkennen zu lassen, daher meldet der Kernel einen, ob an %3 ein UART antwortet oder nicht</translation>
+    </message>
+    <message>
+        <source>Rewrite the card&apos;s lines without the forced type (%1), then run %2 (or restart); %3 tests the port.</source>
+        <translation>Schreiben Sie die Zeilen der Karte ohne festgelegten Typ neu (%1), dann %2 ausführen (oder neu starten); %3 testet den Port.</translation>
+    </message>
+    <message>
+        <source>the kernel has %1 at %2, but /proc/ioports also gives %3 to %4, so two devices would answer at the same addresses</source>
+        <translation>der Kernel hat %1 an %2, aber /proc/ioports gibt %3 auch %4, daher würden zwei Geräte an denselben Adressen antworten</translation>
+    </message>
+    <message>
+        <source>Give port %1 a base no other device uses: with the DF jumper fitted, write the card again with it, then hand the new bases to Linux (settings-card serial); or move %2 elsewhere.</source>
+        <translation>Geben Sie Port %1 eine Basis, die kein anderes Gerät nutzt: bei gestecktem DF-Jumper die Karte damit neu schreiben, dann die neuen Basen an Linux übergeben (settings-card serial); oder %2 verlegen.</translation>
+    </message>
+    <message>
+        <source>ready as %1 (%2 at %3 irq %4)</source>
+        <translation>bereit als %1 (%2 an %3 irq %4)</translation>
+    </message>
+    <message>
+        <source>the kernel has it at a different address: /etc/serial.conf gives %1 to %2, but the kernel has %2 at %3</source>
+        <translation>der Kernel hat ihn an einer anderen Adresse: /etc/serial.conf gibt %1 an %2, aber der Kernel hat %2 an %3</translation>
+    </message>
+    <message>
+        <source>Make sure no later line of /etc/serial.conf names %1, then run %2 (or restart).</source>
+        <translation>Stellen Sie sicher, dass keine spätere Zeile von /etc/serial.conf %1 nennt, dann %2 ausführen (oder neu starten).</translation>
+    </message>
+    <message>
+        <source>not known to the kernel yet: no /dev/ttyS device is at %1</source>
+        <translation>dem Kernel noch nicht bekannt: an %1 ist kein /dev/ttyS-Gerät</translation>
+    </message>
+    <message>
+        <source>/etc/serial.conf has no line for %1: put the card&apos;s lines there (%2), then restart.</source>
+        <translation>/etc/serial.conf hat keine Zeile für %1: tragen Sie die Zeilen der Karte dort ein (%2), dann neu starten.</translation>
+    </message>
+    <message>
+        <source>The kernel makes only %1 serial ports, too few for the card&apos;s devices up to %2: add %3 to the kernel command line (in /etc/default/grub, inside the quotes of GRUB_CMDLINE_LINUX), run %4, then restart.</source>
+        <translation>Der Kernel richtet nur %1 serielle Ports ein, zu wenige für die Geräte der Karte bis %2: fügen Sie %3 der Kernel-Befehlszeile hinzu (in /etc/default/grub, innerhalb der Anführungszeichen von GRUB_CMDLINE_LINUX), führen Sie %4 aus, dann neu starten.</translation>
+    </message>
+    <message>
+        <source>/etc/serial.conf gives %1 to %2, but setserial, which reads it at start-up, is not installed: %3, then restart, or run %4 now.</source>
+        <translation>/etc/serial.conf gibt %1 an %2, aber setserial, das die Datei beim Start liest, ist nicht installiert: %3, dann neu starten, oder jetzt %4 ausführen.</translation>
+    </message>
+    <message>
+        <source>/etc/serial.conf gives %1 to %2, but it was not set up at start-up: run %3 and see what it says.</source>
+        <translation>/etc/serial.conf gibt %1 an %2, das Gerät wurde beim Start aber nicht eingerichtet: führen Sie %3 aus und lesen Sie die Meldung.</translation>
+    </message>
+    <message>
+        <source>port %1</source>
+        <translation>Port %1</translation>
+    </message>
+    <message>
+        <source>ports %1 and %2</source>
+        <translation>Ports %1 und %2</translation>
+    </message>
+</context>
+<context>
+    <name>KernelSerial</name>
+    <message>
+        <source>type %1</source>
+        <translation>Typ %1</translation>
+    </message>
+    <message>
+        <source>%1, the system console</source>
+        <translation>%1, die Systemkonsole</translation>
+    </message>
+    <message>
+        <source>%1, the PC&apos;s COM%2</source>
+        <translation>%1, die COM%2 des PCs</translation>
+    </message>
+    <message>
+        <source>%1, a %2 UART</source>
+        <translation>%1, ein UART %2</translation>
+    </message>
+    <message>
+        <source>the interrupt table could not be read (%1)</source>
+        <translation>die Interrupt-Tabelle konnte nicht gelesen werden (%1)</translation>
+    </message>
+    <message>
+        <source>%1 lists no interrupt lines</source>
+        <translation>%1 führt keine Interrupt-Leitungen auf</translation>
+    </message>
+    <message>
+        <source>the kernel&apos;s serial ports could not be listed (%1: %2)</source>
+        <translation>die seriellen Ports des Kernels konnten nicht aufgelistet werden (%1: %2)</translation>
+    </message>
+    <message>
+        <source>%1 holds %2</source>
+        <translation>%1 enthält %2</translation>
+    </message>
+    <message>
+        <source>the address of /dev/%1 could not be read (%2)</source>
+        <translation>die Adresse von /dev/%1 konnte nicht gelesen werden (%2)</translation>
+    </message>
+    <message>
+        <source>the kernel lists no serial ports in %1</source>
+        <translation>der Kernel führt in %1 keine seriellen Ports auf</translation>
+    </message>
+    <message>
+        <source>how many serial ports the kernel allows could not be read (%1)</source>
+        <translation>wie viele serielle Ports der Kernel zulässt, konnte nicht gelesen werden (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>LinuxPlan</name>
+    <message>
+        <source>IRQ %1</source>
+        <translation>IRQ %1</translation>
+    </message>
+    <message>
+        <source>IRQ %1 (%2 to Linux)</source>
+        <translation>IRQ %1 (%2 für Linux)</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 bis %2</translation>
+    </message>
+    <message>
+        <source>Put the lines for %1 into /etc/serial.conf.</source>
+        <translation>Tragen Sie die Zeilen für %1 in /etc/serial.conf ein.</translation>
+    </message>
+    <message>
+        <source>Remove the card&apos;s DF jumper.</source>
+        <translation>Ziehen Sie den DF-Jumper der Karte.</translation>
+    </message>
+    <message>
+        <source>Restart the machine.</source>
+        <translation>Starten Sie den Rechner neu.</translation>
+    </message>
+    <message>
+        <source>The lines assume the card&apos;s baud clock is %1 (baud_base %2)</source>
+        <translation>Die Zeilen setzen als Baudtakt der Karte %1 voraus (baud_base %2)</translation>
+    </message>
+    <message>
+        <source>How many serial ports the kernel makes is not known, and the card&apos;s ports need %1: add %2 to the kernel command line (in /etc/default/grub, inside the quotes of GRUB_CMDLINE_LINUX), then run sudo update-grub.</source>
+        <translation>Wie viele serielle Ports der Kernel einrichtet, ist nicht bekannt, und die Ports der Karte brauchen %1: fügen Sie %2 der Kernel-Befehlszeile hinzu (in /etc/default/grub, innerhalb der Anführungszeichen von GRUB_CMDLINE_LINUX), dann sudo update-grub ausführen.</translation>
+    </message>
+    <message>
+        <source>The kernel makes only %1 serial port now, and the card&apos;s ports need %2: add %3 to the kernel command line (in /etc/default/grub, inside the quotes of GRUB_CMDLINE_LINUX), then run sudo update-grub.</source>
+        <translation>Der Kernel richtet derzeit nur %1 seriellen Port ein, und die Ports der Karte brauchen %2: fügen Sie %3 der Kernel-Befehlszeile hinzu (in /etc/default/grub, innerhalb der Anführungszeichen von GRUB_CMDLINE_LINUX), dann sudo update-grub ausführen.</translation>
+    </message>
+    <message>
+        <source>The kernel makes only %1 serial ports now, and the card&apos;s ports need %2: add %3 to the kernel command line (in /etc/default/grub, inside the quotes of GRUB_CMDLINE_LINUX), then run sudo update-grub.</source>
+        <translation>Der Kernel richtet derzeit nur %1 serielle Ports ein, und die Ports der Karte brauchen %2: fügen Sie %3 der Kernel-Befehlszeile hinzu (in /etc/default/grub, innerhalb der Anführungszeichen von GRUB_CMDLINE_LINUX), dann sudo update-grub ausführen.</translation>
+    </message>
+    <message>
+        <source>Port %1 at %2 overlaps the PC&apos;s own COM%3 at %4 (%5): the kernel looks for that port there at start-up and keeps its device; give the card&apos;s port another base.</source>
+        <translation>Port %1 an %2 überschneidet sich mit der PC-eigenen COM%3 an %4 (%5): der Kernel sucht diesen Port beim Start dort und behält sein Gerät; geben Sie dem Port der Karte eine andere Basis.</translation>
+    </message>
+    <message>
+        <source>Port %1 at %2 overlaps the PC&apos;s own COM%3 at %4: the kernel looks for that port there at start-up and keeps its device; give the card&apos;s port another base.</source>
+        <translation>Port %1 an %2 überschneidet sich mit der PC-eigenen COM%3 an %4: der Kernel sucht diesen Port beim Start dort und behält sein Gerät; geben Sie dem Port der Karte eine andere Basis.</translation>
+    </message>
+    <message>
+        <source>Port %1 at %2 overlaps the range %3 that the kernel gives to %4, a serial port at an address the card is not using now.</source>
+        <translation>Port %1 an %2 überschneidet sich mit dem Bereich %3, den der Kernel %4 gibt, einem seriellen Port an einer Adresse, die die Karte derzeit nicht nutzt.</translation>
+    </message>
+    <message>
+        <source>Port %1 at %2 overlaps the range %3 that the kernel gives to %4.</source>
+        <translation>Port %1 an %2 überschneidet sich mit dem Bereich %3, den der Kernel %4 gibt.</translation>
+    </message>
+    <message>
+        <source>Could not check for conflicts with other devices&apos; IRQs: %1.</source>
+        <translation>Konflikte mit den IRQs anderer Geräte konnten nicht geprüft werden: %1.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 is in use by %3 (/proc/interrupts; the kernel&apos;s serial ports: %4); ISA cards do not share interrupts.</source>
+        <translation>%1 von %2 wird von %3 genutzt (/proc/interrupts; die seriellen Ports des Kernels: %4); ISA-Karten teilen sich keine Interrupts.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 is in use by %3 (/proc/interrupts); ISA cards do not share interrupts.</source>
+        <translation>%1 von %2 wird von %3 genutzt (/proc/interrupts); ISA-Karten teilen sich keine Interrupts.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 is in use by %3 (the kernel&apos;s serial ports: %4); ISA cards do not share interrupts.</source>
+        <translation>%1 von %2 wird von %3 genutzt (die seriellen Ports des Kernels: %4); ISA-Karten teilen sich keine Interrupts.</translation>
+    </message>
+    <message>
+        <source>Checked for other devices&apos; ports against %1.</source>
+        <translation>Auf Ports anderer Geräte geprüft anhand von: %1.</translation>
+    </message>
+    <message>
+        <source>Could not check for conflicts with every device&apos;s ports: %1</source>
+        <translation>Konflikte mit den Ports aller Geräte konnten nicht geprüft werden: %1</translation>
+    </message>
+    <message>
+        <source>Could not check for conflicts: %1</source>
+        <translation>Konflikte konnten nicht geprüft werden: %1</translation>
+    </message>
+    <message>
+        <source>The kernel makes %1 serial ports, enough for the card&apos;s ports as %2.</source>
+        <translation>Der Kernel richtet %1 serielle Ports ein, genug für die Ports der Karte als %2.</translation>
+    </message>
+</context>
+<context>
+    <name>LoopbackTest</name>
+    <message>
+        <source>its settings could not be read (%1)</source>
+        <translation>seine Einstellungen konnten nicht gelesen werden (%1)</translation>
+    </message>
+    <message>
+        <source>its settings could not be recorded first (%1)</source>
+        <translation>seine Einstellungen konnten nicht vorher festgehalten werden (%1)</translation>
+    </message>
+    <message>
+        <source>the driver refused the UART&apos;s loopback mode (%1)</source>
+        <translation>der Treiber hat den Loopback-Modus des UART abgelehnt (%1)</translation>
+    </message>
+    <message>
+        <source>skipped: process %1 has locked %2 (%3)</source>
+        <translation>übersprungen: Prozess %1 hat %2 gesperrt (%3)</translation>
+    </message>
+    <message>
+        <source>skipped: %1 has a lock this program cannot read (%2: %3)</source>
+        <translation>übersprungen: %1 hat eine Sperre, die dieses Programm nicht lesen kann (%2: %3)</translation>
+    </message>
+    <message>
+        <source>not tested: %1 could not be locked (%2: %3)</source>
+        <translation>nicht getestet: %1 konnte nicht gesperrt werden (%2: %3)</translation>
+    </message>
+    <message>
+        <source>not tested: %1: %2; add yourself to the group dialout (sudo adduser $USER dialout), then log in again</source>
+        <translation>nicht getestet: %1: %2; treten Sie der Gruppe dialout bei (sudo adduser $USER dialout) und melden Sie sich neu an</translation>
+    </message>
+    <message>
+        <source>skipped: another program holds %1 for itself</source>
+        <translation>übersprungen: ein anderes Programm belegt %1 exklusiv</translation>
+    </message>
+    <message>
+        <source>not tested: %1 does not exist, though the kernel has the port (is /dev managed by udev or devtmpfs here?)</source>
+        <translation>nicht getestet: %1 existiert nicht, obwohl der Kernel den Port hat (wird /dev hier von udev oder devtmpfs verwaltet?)</translation>
+    </message>
+    <message>
+        <source>no UART: the kernel could not start %1: %2</source>
+        <translation>kein UART: der Kernel konnte %1 nicht starten: %2</translation>
+    </message>
+    <message>
+        <source>not tested: %1</source>
+        <translation>nicht getestet: %1</translation>
+    </message>
+    <message>
+        <source>ok</source>
+        <translation>in Ordnung</translation>
+    </message>
+    <message>
+        <source>no interrupts (wrong IRQ?): IRQ %1 did not fire while %2 sent %3 bytes, and %4 came back; check the IRQ the card gives this port</source>
+        <translation>keine Interrupts (falscher IRQ?): IRQ %1 wurde nicht ausgelöst, während %2 %3 Bytes sendete, und %4 kamen zurück; prüfen Sie den IRQ, den die Karte diesem Port gibt</translation>
+    </message>
+    <message>
+        <source>data lost: %1 of %2 bytes came back changed through the UART&apos;s loopback</source>
+        <translation>Daten verloren: %1 von %2 Bytes kamen verändert über den Loopback des UART zurück</translation>
+    </message>
+    <message>
+        <source>data lost: %1 of %2 bytes came back through the UART&apos;s loopback</source>
+        <translation>Daten verloren: %1 von %2 Bytes kamen über den Loopback des UART zurück</translation>
+    </message>
+    <message>
+        <source>A record of a loopback test of %1 could not be read, so its settings could not be given back (%2).</source>
+        <translation>Eine Aufzeichnung eines Loopback-Tests von %1 konnte nicht gelesen werden, daher konnten seine Einstellungen nicht wiederhergestellt werden (%2).</translation>
+    </message>
+    <message>
+        <source>A loopback test of %1 (process %2) was killed before it could give the device its settings back; they are given back now, and its lock removed.</source>
+        <translation>Ein Loopback-Test von %1 (Prozess %2) wurde beendet, bevor er dem Gerät seine Einstellungen zurückgeben konnte; sie werden jetzt wiederhergestellt und seine Sperre entfernt.</translation>
+    </message>
+    <message>
+        <source>A loopback test of %1 (process %2) was killed before it could give the device its settings back, and they cannot be given back now (%3).</source>
+        <translation>Ein Loopback-Test von %1 (Prozess %2) wurde beendet, bevor er dem Gerät seine Einstellungen zurückgeben konnte, und sie können jetzt nicht wiederhergestellt werden (%3).</translation>
+    </message>
+    <message>
+        <source>no UART: the kernel found no chip at %1 for %2</source>
+        <translation>kein UART: der Kernel fand an %1 keinen Baustein für %2</translation>
+    </message>
+    <message>
+        <source>skipped: %1 is open in process %2</source>
+        <translation>übersprungen: %1 ist in Prozess %2 geöffnet</translation>
+    </message>
+    <message>
+        <source>skipped: a program of another user may have %1 open, which this one cannot see</source>
+        <translation>übersprungen: ein Programm eines anderen Benutzers hat %1 vielleicht geöffnet, was dieses Programm nicht sehen kann</translation>
+    </message>
+</context>
+<context>
     <name>Menu</name>
     <message>
         <source>&amp;File</source>
@@ -73,6 +397,68 @@
     <message>
         <source>&amp;Calibration</source>
         <translation>&amp;Kalibrierung</translation>
+    </message>
+</context>
+<context>
+    <name>PortClaims</name>
+    <message>
+        <source>serial (%1)</source>
+        <translation>seriell (%1)</translation>
+    </message>
+    <message>
+        <source>the serial ports in /sys/class/tty</source>
+        <translation>die seriellen Ports in /sys/class/tty</translation>
+    </message>
+    <message>
+        <source>%1 PnP device in /sys/bus/pnp</source>
+        <translation>%1 PnP-Gerät in /sys/bus/pnp</translation>
+    </message>
+    <message>
+        <source>%1 PnP devices in /sys/bus/pnp</source>
+        <translation>%1 PnP-Geräte in /sys/bus/pnp</translation>
+    </message>
+    <message>
+        <source>%1 PCI device in /sys/bus/pci</source>
+        <translation>%1 PCI-Gerät in /sys/bus/pci</translation>
+    </message>
+    <message>
+        <source>%1 PCI devices in /sys/bus/pci</source>
+        <translation>%1 PCI-Geräte in /sys/bus/pci</translation>
+    </message>
+    <message>
+        <source>%1, so ranges that drivers hold for devices that are neither PnP nor PCI (a parallel port or a sound card set up by hand, say) could not be checked (settings-card run as root checks those too).</source>
+        <translation>%1, daher konnten Bereiche, die Treiber für Geräte halten, die weder PnP noch PCI sind (etwa ein von Hand eingerichteter Parallelport oder eine Soundkarte), nicht geprüft werden (settings-card als root prüft auch diese).</translation>
+    </message>
+</context>
+<context>
+    <name>SerialLock</name>
+    <message>
+        <source>a symbolic link</source>
+        <translation>ein symbolischer Link</translation>
+    </message>
+    <message>
+        <source>a FIFO</source>
+        <translation>ein FIFO</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>process %1 is gone</source>
+        <translation>Prozess %1 existiert nicht mehr</translation>
+    </message>
+    <message>
+        <source>it names no process</source>
+        <translation>sie nennt keinen Prozess</translation>
+    </message>
+    <message>
+        <source>it could not be made: %1</source>
+        <translation>sie konnte nicht angelegt werden: %1</translation>
+    </message>
+    <message>
+        <source>its stale lock could not be replaced: %1</source>
+        <translation>ihre veraltete Sperre konnte nicht ersetzt werden: %1</translation>
     </message>
 </context>
 <context>

@@ -32,6 +32,12 @@ def messages(path):
             yield name, message.findtext("source"), message.find("translation")
 
 
+def lupdate_options():
+    """The options scripts/translations gives lupdate, from translations/lupdate-options."""
+    with open(os.path.join(ROOT, "translations", "lupdate-options")) as options:
+        return [word for line in options for word in line.split("#")[0].split()]
+
+
 def placeholders(text):
     return collections.Counter(re.findall(r"%\d", text))
 
@@ -56,8 +62,7 @@ class Translations(unittest.TestCase):
                 copy = os.path.join(folder, os.path.basename(path))
                 shutil.copy(path, copy)
                 done = subprocess.run(
-                    [LUPDATE, "-I", ".", "-locations", "none", "-no-obsolete",
-                     "template", "SetupCtrls", "-ts", copy],
+                    [LUPDATE] + lupdate_options() + ["-ts", copy],
                     cwd=ROOT, capture_output=True, text=True, check=True)
                 before = {(c, s) for c, s, _ in messages(path)}
                 after = {(c, s) for c, s, _ in messages(copy)}

@@ -2,7 +2,7 @@
 // drawn in: in the language the test runs in (English, the texts' own, as discovered) and
 // in German on screens of 800 x 600 and 1280 x 1024, where CMakeLists.txt runs the Layout
 // and German suites again with LANGUAGE=de. The German suite also checks that the program
-// and Qt's own buttons speak German there.
+// and Qt's own buttons, and the core's sentences, speak German there.
 
 #include "CardExample.h"
 #include "WidgetTestSupport.h"
@@ -11,6 +11,7 @@
 #include "SetupCtrls/PopupForm.h"
 #include "SetupCtrls/SetupSupporter.h"
 #include "SetupCtrls/TechForm.h"
+#include "linux/LinuxPorts.h"
 #include "template/LinuxPortsCheckForm.h"
 #include "template/LinuxPortsForm.h"
 #include "template/Translations.h"
@@ -137,6 +138,10 @@ TEST_F(Language, GermanTextsAndQtsOwnButtons) {
     QMessageBox question(QMessageBox::Question, QStringLiteral("?"), QStringLiteral("?"),
                          QMessageBox::Ok | QMessageBox::Cancel);
     EXPECT_EQ(question.button(QMessageBox::Cancel)->text(), "Abbrechen");
+    // The core's sentences, worded where the rules are.
+    EXPECT_EQ(PortsNamed("ABC"), "Ports A, B und C");
+    EXPECT_EQ(ClockAssumption(BaudClock::X8),
+              "Die Zeilen setzen als Baudtakt der Karte X8 voraus (baud_base 921600)");
 }
 
 } // namespace
