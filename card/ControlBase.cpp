@@ -2,6 +2,7 @@
 
 #include "base/MessageText.h"
 #include "base/SystemFiles.h"
+#include "base/Wording.h"
 #include "card/ConfigRegisters.h"
 #include "card/PortConfiguration.h"
 
@@ -28,7 +29,8 @@ IoPortClaims ReadIoPortClaims(const std::string &root) {
     const std::string path = JoinRoot(root, "proc/ioports");
     std::string text, error;
     if (!ReadSmallFile(path, text, error)) {
-        result.unknownReason = "The I/O port claims could not be read (" + error + ")";
+        result.unknownReason =
+            Worded(Phrase("ControlBase", "The I/O port claims could not be read (%1)"), {error});
         return result;
     }
     bool anyAddress = false;
@@ -49,7 +51,8 @@ IoPortClaims ReadIoPortClaims(const std::string &root) {
     }
     if (!anyAddress && !result.claims.empty()) {
         result.claims.clear();
-        result.unknownReason = "The kernel shows the I/O port claims only to the administrator";
+        result.unknownReason = Worded(Phrase(
+            "ControlBase", "The kernel shows the I/O port claims only to the administrator"));
         return result;
     }
     result.known = true;
@@ -94,18 +97,22 @@ ControlBaseVerdict CheckControlBase(uint32_t base, const IoPortClaims &claims) {
         return verdict;
     }
     if (!claims.known) {
-        verdict.notes.push_back(claims.unknownReason +
-                                ", so it is not known whether another "
-                                "device uses ports " +
-                                ports + ".");
+        verdict.notes.push_back(
+            Worded(Phrase("ControlBase",
+                          "%1, so it is not known whether another device uses ports %2 and %3."),
+                   {claims.unknownReason, ToHex(indexPort, 3), ToHex(dataPort, 3)}));
     }
     for (const IoPortClaim &claim : ClaimsOverlapping(claims, indexPort, dataPort)) {
         const std::string where = "the range " + Range(claim.first, claim.last) +
                                   " that /proc/ioports gives to " + Quoted(claim.owner);
         if (IsSerialPortClaim(claim)) {
-            verdict.notes.push_back("Ports " + ports + " lie in " + where +
-                                    ": serial ports of this card from an earlier setup, if the "
-                                    "card is the only serial device there.");
+            verdict.notes.push_back(
+                Worded(Phrase("ControlBase",
+                              "Ports %1 and %2 lie in the range %3 that /proc/ioports gives to "
+                              "%4: serial ports of this card from an earlier setup, if the card "
+                              "is the only serial device there."),
+                       {ToHex(indexPort, 3), ToHex(dataPort, 3), Range(claim.first, claim.last),
+                        Quoted(claim.owner)}));
             continue;
         }
         verdict.refusal = "The card's registers at " + baseText + " would use ports " + ports +

@@ -1,6 +1,7 @@
 #include "card/PortConfiguration.h"
 
 #include "base/MessageText.h"
+#include "base/Wording.h"
 
 #include <algorithm>
 #include <cctype>
@@ -103,8 +104,8 @@ uint8_t PortIrq(const PortConfiguration &configuration, int port) {
 }
 
 std::string IrqOwner(int irq) {
-    if (irq == kSharedIrq) return "ports E, F, G, & H";
-    return std::string("port ") + PortLetter(irq);
+    if (irq == kSharedIrq) return Worded(Phrase("PortConfiguration", "ports E, F, G, & H"));
+    return Worded(Phrase("PortConfiguration", "port %1"), {std::string(1, PortLetter(irq))});
 }
 
 bool IsPortBase(uint32_t base) {
@@ -131,8 +132,9 @@ std::optional<std::string> SharedBaseError(const std::array<uint16_t, kPortCount
     for (int first = 0; first < kPortCount; ++first)
         for (int second = first + 1; second < kPortCount; ++second)
             if (bases[first] / kPortBaseStep == bases[second] / kPortBaseStep)
-                return std::string("ports ") + PortLetter(first) + " and " + PortLetter(second) +
-                       " have the same base address";
+                return Worded(
+                    Phrase("PortConfiguration", "ports %1 and %2 have the same base address"),
+                    {std::string(1, PortLetter(first)), std::string(1, PortLetter(second))});
     return std::nullopt;
 }
 

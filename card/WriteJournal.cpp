@@ -2,6 +2,7 @@
 
 #include "base/MessageText.h"
 #include "base/SystemFiles.h"
+#include "base/Wording.h"
 #include "card/PortConfiguration.h"
 
 #include <cstdlib>
@@ -77,17 +78,22 @@ std::optional<InterruptedWrite> FindInterruptedWrite(const CardRecords &records,
 }
 
 std::string DescribeInterruptedWrite(const InterruptedWrite &interrupted) {
-    const std::string where =
-        "The last write to the card at " + ToHex(interrupted.controlBase, 3) + " stopped ";
     const std::string progress = interrupted.lastWritten == 0
-                                     ? "before its first register"
-                                     : "after register " + std::to_string(interrupted.lastWritten) +
-                                           " of " + std::to_string(kConfigRegisterCount);
-    const std::string why = interrupted.reason.empty() ? "" : " (" + interrupted.reason + ")";
-    return where + progress + why +
-           ", so the card may hold a mix of old and new values. Write the port resources "
-           "again before using the ports (record: " +
-           interrupted.path + ").";
+                                     ? Worded(Phrase("WriteJournal", "before its first register"))
+                                     : Worded(Phrase("WriteJournal", "after register %1 of %2"),
+                                              {std::to_string(interrupted.lastWritten),
+                                               std::to_string(kConfigRegisterCount)});
+    return Worded(
+        interrupted.reason.empty()
+            ? Phrase("WriteJournal",
+                     "The last write to the card at %1 stopped %2, so the card may hold "
+                     "a mix of old and new values. Write the port resources again "
+                     "before using the ports (record: %4).")
+            : Phrase("WriteJournal",
+                     "The last write to the card at %1 stopped %2 (%3), so the card may "
+                     "hold a mix of old and new values. Write the port resources again "
+                     "before using the ports (record: %4)."),
+        {ToHex(interrupted.controlBase, 3), progress, interrupted.reason, interrupted.path});
 }
 
 WriteJournal::~WriteJournal() {

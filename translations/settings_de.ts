@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>ControlBase</name>
+    <message>
+        <source>The I/O port claims could not be read (%1)</source>
+        <translation>Die Belegung der I/O-Ports konnte nicht gelesen werden (%1)</translation>
+    </message>
+    <message>
+        <source>The kernel shows the I/O port claims only to the administrator</source>
+        <translation>Der Kernel zeigt die Belegung der I/O-Ports nur dem Administrator</translation>
+    </message>
+    <message>
+        <source>%1, so it is not known whether another device uses ports %2 and %3.</source>
+        <translation>%1, daher ist nicht bekannt, ob ein anderes Gerät die Ports %2 und %3 nutzt.</translation>
+    </message>
+    <message>
+        <source>Ports %1 and %2 lie in the range %3 that /proc/ioports gives to %4: serial ports of this card from an earlier setup, if the card is the only serial device there.</source>
+        <translation>Die Ports %1 und %2 liegen im Bereich %3, den /proc/ioports %4 gibt: serielle Ports dieser Karte aus einer früheren Einrichtung, wenn die Karte dort das einzige serielle Gerät ist.</translation>
+    </message>
+</context>
+<context>
     <name>HelpText</name>
     <message>
         <source>%1 %2 Series Settings Program</source>
@@ -428,6 +447,21 @@
     <message>
         <source>%1, so ranges that drivers hold for devices that are neither PnP nor PCI (a parallel port or a sound card set up by hand, say) could not be checked (settings-card run as root checks those too).</source>
         <translation>%1, daher konnten Bereiche, die Treiber für Geräte halten, die weder PnP noch PCI sind (etwa ein von Hand eingerichteter Parallelport oder eine Soundkarte), nicht geprüft werden (settings-card als root prüft auch diese).</translation>
+    </message>
+</context>
+<context>
+    <name>PortConfiguration</name>
+    <message>
+        <source>ports E, F, G, &amp; H</source>
+        <translation>Ports E, F, G und H</translation>
+    </message>
+    <message>
+        <source>port %1</source>
+        <translation>Port %1</translation>
+    </message>
+    <message>
+        <source>ports %1 and %2 have the same base address</source>
+        <translation>die Ports %1 und %2 haben dieselbe Basisadresse</translation>
     </message>
 </context>
 <context>
@@ -1121,6 +1155,25 @@ Damit wir Ihnen so gut und so schnell wie möglich helfen können, bitten wir Si
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>WriteJournal</name>
+    <message>
+        <source>before its first register</source>
+        <translation>vor seinem ersten Register</translation>
+    </message>
+    <message>
+        <source>after register %1 of %2</source>
+        <translation>nach Register %1 von %2</translation>
+    </message>
+    <message>
+        <source>The last write to the card at %1 stopped %2, so the card may hold a mix of old and new values. Write the port resources again before using the ports (record: %4).</source>
+        <translation>Der letzte Schreibvorgang auf die Karte an %1 brach %2 ab, daher kann die Karte eine Mischung aus alten und neuen Werten enthalten. Schreiben Sie die Port-Ressourcen erneut, bevor Sie die Ports nutzen (Aufzeichnung: %4).</translation>
+    </message>
+    <message>
+        <source>The last write to the card at %1 stopped %2 (%3), so the card may hold a mix of old and new values. Write the port resources again before using the ports (record: %4).</source>
+        <translation>Der letzte Schreibvorgang auf die Karte an %1 brach %2 ab (%3), daher kann die Karte eine Mischung aus alten und neuen Werten enthalten. Schreiben Sie die Port-Ressourcen erneut, bevor Sie die Ports nutzen (Aufzeichnung: %4).</translation>
     </message>
 </context>
 </TS>
