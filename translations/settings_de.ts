@@ -21,6 +21,29 @@
     </message>
 </context>
 <context>
+    <name>Graphics</name>
+    <message>
+        <source>bitmap is damaged or not a bitmap</source>
+        <translation>Bitmap ist beschädigt oder keine Bitmap</translation>
+    </message>
+    <message>
+        <source>icon is damaged: %1</source>
+        <translation>Symbol ist beschädigt: %1</translation>
+    </message>
+    <message>
+        <source>JPEG image is empty</source>
+        <translation>JPEG-Bild ist leer</translation>
+    </message>
+    <message>
+        <source>JPEG image is damaged: %1</source>
+        <translation>JPEG-Bild ist beschädigt: %1</translation>
+    </message>
+    <message>
+        <source>%1: unknown picture format</source>
+        <translation>%1: unbekanntes Bildformat</translation>
+    </message>
+</context>
+<context>
     <name>HelpText</name>
     <message>
         <source>%1 %2 Series Settings Program</source>
@@ -1155,6 +1178,13 @@ Damit wir Ihnen so gut und so schnell wie möglich helfen können, bitten wir Si
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>Timer</name>
+    <message>
+        <source>Not enough timers available</source>
+        <translation>Nicht genügend Timer verfügbar</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "vcl/Bitmap.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QPainter>
 
 TBitmap::TBitmap(int width, int height) {
@@ -34,7 +35,8 @@ void TBitmap::ResetCanvas() {
 void TBitmap::LoadFromData(const QByteArray &data) {
     QImage image;
     if (!image.loadFromData(data, "BMP"))
-        throw EInvalidGraphic(QStringLiteral("bitmap is damaged or not a bitmap"));
+        throw EInvalidGraphic(
+            QCoreApplication::translate("Graphics", "bitmap is damaged or not a bitmap"));
     FImage = image.convertToFormat(QImage::Format_RGB32);
     ResetCanvas();
 }

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QImageReader>
 
 void TIcon::LoadFromData(const QByteArray &data) {
@@ -15,7 +16,8 @@ void TIcon::LoadFromData(const QByteArray &data) {
         if (image.width() * image.height() > largest.width() * largest.height()) largest = image;
     } while (reader.jumpToNextImage());
     if (largest.isNull())
-        throw EInvalidGraphic(QStringLiteral("icon is damaged: ") + reader.errorString());
+        throw EInvalidGraphic(QCoreApplication::translate("Graphics", "icon is damaged: %1")
+                                  .arg(reader.errorString()));
     FImage = largest.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 

@@ -1,6 +1,7 @@
 #include "vcl/JPEGImage.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <csetjmp>
 #include <cstdio>
@@ -115,7 +116,8 @@ void TJPEGImage::DecodeAhead(const QByteArray &data) {
 }
 
 void TJPEGImage::LoadFromData(const QByteArray &data) {
-    if (data.isEmpty()) throw EInvalidGraphic(QStringLiteral("JPEG image is empty"));
+    if (data.isEmpty())
+        throw EInvalidGraphic(QCoreApplication::translate("Graphics", "JPEG image is empty"));
     DecodingAhead &ahead = Ahead();
     Decoding decoding;
     if (ahead.Result.valid() && ahead.Data == data) {
@@ -125,7 +127,8 @@ void TJPEGImage::LoadFromData(const QByteArray &data) {
         decoding = Decode(data);
     }
     if (decoding.Image.isNull())
-        throw EInvalidGraphic(QStringLiteral("JPEG image is damaged: ") + decoding.Error);
+        throw EInvalidGraphic(QCoreApplication::translate("Graphics", "JPEG image is damaged: %1")
+                                  .arg(decoding.Error));
     FData = data;
     FImage = std::move(decoding.Image);
     FSize = FImage.size();

@@ -3,6 +3,7 @@
 #include "vcl/Bitmap.h"
 #include "vcl/Icon.h"
 #include "vcl/JPEGImage.h"
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -38,7 +39,8 @@ void TPicture::LoadFromFile(const String &path) {
     else if (extension == u"bmp")
         graphic = std::make_unique<TBitmap>();
     else
-        throw EInvalidGraphic(path + QStringLiteral(": unknown picture format"));
+        throw EInvalidGraphic(
+            QCoreApplication::translate("Graphics", "%1: unknown picture format").arg(path));
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

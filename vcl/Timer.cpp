@@ -1,6 +1,7 @@
 #include "vcl/Timer.h"
 
 #include "vcl/Application.h"
+#include <QCoreApplication>
 #include <QTimer>
 
 TTimer::TTimer(TComponent *AOwner)
@@ -33,6 +34,6 @@ void TTimer::Arm() {
     FTimer->start(FInterval);
     if (!FTimer->isActive()) {
         FEnabled = false;
-        throw EOutOfResources(QStringLiteral("Not enough timers available"));
+        throw EOutOfResources(QCoreApplication::translate("Timer", "Not enough timers available"));
     }
 }

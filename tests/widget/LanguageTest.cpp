@@ -17,6 +17,7 @@
 #include "template/Translations.h"
 #include "vcl/Button.h"
 #include "vcl/ComboBox.h"
+#include "vcl/JPEGImage.h"
 #include "vcl/Label.h"
 #include "vcl/StatusBar.h"
 #include <QAction>
@@ -142,6 +143,14 @@ TEST_F(Language, GermanTextsAndQtsOwnButtons) {
     EXPECT_EQ(PortsNamed("ABC"), "Ports A, B und C");
     EXPECT_EQ(ClockAssumption(BaudClock::X8),
               "Die Zeilen setzen als Baudtakt der Karte X8 voraus (baud_base 921600)");
+    // And the component layer's, such as a damaged picture's.
+    TJPEGImage picture;
+    try {
+        picture.LoadFromData(QByteArray());
+        ADD_FAILURE() << "an empty picture loaded";
+    } catch (const EInvalidGraphic &error) {
+        EXPECT_EQ(error.Message(), "JPEG-Bild ist leer");
+    }
 }
 
 } // namespace
