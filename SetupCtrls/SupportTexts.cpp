@@ -2,14 +2,21 @@
 
 #include <QCoreApplication>
 
-QByteArray RtfEscaped(const String &text) {
+namespace {
+// Text as RTF takes it: other characters than ASCII as \uN?, and, unless the text is
+// itself RTF whose markup is to be kept, braces and backslashes escaped and control
+// characters encoded as well.
+enum class Markup { Escaped, Kept };
+
+QByteArray RtfText(const String &text, Markup markup) {
     QByteArray rtf;
     for (const QChar c : text) {
         const char16_t code = c.unicode();
-        if (code == u'\\' || code == u'{' || code == u'}') {
+        const bool special = code == u'\\' || code == u'{' || code == u'}';
+        if (markup == Markup::Escaped && special) {
             rtf += '\\';
             rtf += char(code);
-        } else if (code >= 0x20 && code < 0x80) {
+        } else if (code < 0x80 && (markup == Markup::Kept || code >= 0x20)) {
             rtf += char(code);
         } else {
             // RTF's \u takes a signed 16-bit number; '?' stands in for older readers.
@@ -19,22 +26,15 @@ QByteArray RtfEscaped(const String &text) {
     return rtf;
 }
 
-namespace {
-// A translated piece of the help text: its RTF markup kept, its other characters as RTF
-// takes them (non-ASCII as \uN?).
+// A translated piece of the help text, its RTF markup kept.
 QByteArray Rtf(const char *source) {
-    const String text = QCoreApplication::translate("HelpText", source);
-    QByteArray rtf;
-    for (const QChar c : text) {
-        const char16_t code = c.unicode();
-        if (code < 0x80)
-            rtf += char(code);
-        else
-            rtf += "\\u" + QByteArray::number(int(int16_t(code))) + '?';
-    }
-    return rtf;
+    return RtfText(QCoreApplication::translate("HelpText", source), Markup::Kept);
 }
 } // namespace
+
+QByteArray RtfEscaped(const String &text) {
+    return RtfText(text, Markup::Escaped);
+}
 
 QByteArray ComposeHelpText(const HelpTextSettings &settings) {
     const QByteArray crlf = "\r\n";
