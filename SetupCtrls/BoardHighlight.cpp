@@ -117,12 +117,8 @@ void TBoardHighlight::Paint() {
 
 void TBoardHighlight::Prepare() {
     BuildLooks();
-    if (TBoardImage *board = BoardParent()) {
-        FMainMenu = board->Menu;
-        AddMenuEntry();
-    } else {
-        FMainMenu = nullptr;
-    }
+    // A circle that came after its board was first shown.
+    ListInMenu();
 }
 
 void TBoardHighlight::BuildLooks() {

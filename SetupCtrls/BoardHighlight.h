@@ -52,7 +52,9 @@ public:
     void ShowPopup();
     void Unlight();
 
-    // The kind menus and the tour.
+    // The kind menus and the tour. ListInMenu adds the circle's entry to its board's menu
+    // once; the board calls it for its circles, in drawing order, before its first paint.
+    void ListInMenu();
     void AddMenuEntry();
     void CheckMenuEntry(bool checked);
     void MenuItemClick(TObject *Sender);
@@ -119,6 +121,7 @@ private:
     String FItemNameBase;
     TMainMenu *FMainMenu = nullptr;
     bool FPrepared = false;
+    bool FListed = false;
     bool FPopupEnabled = true;
     bool FPinned = false;
     TRadioPanel *FLinkedPanel = nullptr;

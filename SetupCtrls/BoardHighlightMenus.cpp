@@ -71,6 +71,15 @@ TMenuItem *TBoardHighlight::CreateMenuEntry() {
     return entry;
 }
 
+void TBoardHighlight::ListInMenu() {
+    if (FListed) return;
+    const TBoardImage *board = BoardParent();
+    FMainMenu = board ? board->Menu : nullptr;
+    if (!FMainMenu) return;
+    FListed = true;
+    AddMenuEntry();
+}
+
 void TBoardHighlight::AddMenuEntry() {
     if (!FMainMenu) return;
     if (TMenuItem *kind = KindMenu()) {

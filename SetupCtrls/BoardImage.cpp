@@ -3,7 +3,35 @@
 #include "SetupCtrls/BoardHighlight.h"
 #include "vcl/Icon.h"
 #include "vcl/SysUtils.h"
+#include <QEvent>
+#include <QWidget>
 #include <cmath>
+#include <functional>
+#include <utility>
+
+namespace {
+// Calls back once, when a widget is first shown: before its first paint.
+class FirstShowWatch : public QObject {
+public:
+    FirstShowWatch(QWidget *widget, std::function<void()> shown)
+        : QObject(widget)
+        , FShown(std::move(shown)) {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            FShown();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> FShown;
+};
+} // namespace
 
 TBoardImage::TBoardImage(TComponent *AOwner)
     : TCustomPanel(AOwner) {
@@ -87,16 +115,67 @@ void TBoardImage::HandlePictureChange() {
     if (!FPainting) Invalidate();
 }
 
+bool TBoardImage::CentredPlace(int width, int height, int &left, int &top) {
+    if (!FCenterOnForm || Designing() || !Parent()) return false;
+    RememberLayoutPlace();
+    left = (Parent()->Width() - width) / 2;
+    top = (Parent()->Height() - height) / 2;
+    return true;
+}
+
+void TBoardImage::RememberLayoutPlace() {
+    if (FPositionSaved) return;
+    FDesignedLeft = Left();
+    FDesignedTop = Top();
+    FPositionSaved = true;
+}
+
+void TBoardImage::SetCenterOnForm(bool centre) {
+    FCenterOnForm = centre;
+    KeepCentred();
+}
+
+void TBoardImage::KeepCentred() {
+    int left = 0, top = 0;
+    if (CentredPlace(Width(), Height(), left, top)) SetBounds(left, top, Width(), Height());
+}
+
+void TBoardImage::SetParent(TWinControl *parent) {
+    TCustomPanel::SetParent(parent);
+    KeepCentred();
+}
+
+void TBoardImage::BoundsChanged() {
+    TCustomPanel::BoundsChanged();
+    // A new size moves the centre; SetBounds ends at once when the place is already right.
+    KeepCentred();
+}
+
+void TBoardImage::ParentArranging(TRect &bounds) {
+    int left = 0, top = 0;
+    if (CentredPlace(bounds.Width(), bounds.Height(), left, top))
+        bounds = Bounds(left, top, bounds.Width(), bounds.Height());
+}
+
+void TBoardImage::WidgetMade() {
+    TCustomPanel::WidgetMade();
+    // The layout adds the circles after the board is placed: they are listed when the
+    // window shows, which is before anything is painted.
+    if (Widget()->isVisible())
+        ListCircles();
+    else
+        new FirstShowWatch(Widget(), [this] { ListCircles(); });
+}
+
+void TBoardImage::ListCircles() {
+    if (Designing()) return;
+    for (int i = 0; i < ControlCount(); ++i)
+        if (auto *circle = ExactlyAs<TBoardHighlight>(Controls(i)); circle && circle->Visible())
+            circle->ListInMenu();
+}
+
 void TBoardImage::BeforePaint() {
-    if (!FPositionSaved) {
-        FDesignedLeft = Left();
-        FDesignedTop = Top();
-        FPositionSaved = true;
-    }
-    if (CenterOnForm && !Designing() && Parent()) {
-        SetLeft((Parent()->Width() - Width()) / 2);
-        SetTop((Parent()->Height() - Height()) / 2);
-    }
+    RememberLayoutPlace();
     if (Designing() && FScale) SetHeight(Round(Width() * FAspectRatio));
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // TBoardImage: the photograph of the card, carrying the highlight circles as children. It
 // draws its picture like an image control (stretched, centred or at the top left), keeps
-// itself centred on its parent at run time, remembers where the layout placed it (the
-// reference for placing popups), names the menu the circles list themselves in, and
-// starts the guided tour on WM_STARTTOUR.
+// itself centred on its parent at run time (placed there whenever it or its parent changes
+// size, never while painting), remembers where the layout placed it (the reference for
+// placing popups), lists its circles in the menu it names before its first paint, in the
+// order they are drawn, and starts the guided tour on WM_STARTTOUR.
 
 #include "vcl/ExtCtrls.h"
 #include "vcl/Picture.h"
@@ -37,12 +38,13 @@ public:
     double AspectRatio() const { return FAspectRatio; }
     bool Painting() const { return FPainting; }
     TMainMenu *Menu = nullptr;
-    bool CenterOnForm = true;
+    bool CenterOnForm() const { return FCenterOnForm; }
+    void SetCenterOnForm(bool centre);
     // Shown in the status bar of the popups of the board's circles.
     String PopupStatus;
     TBoardHighlight *First = nullptr;
 
-    // Where the layout put the panel, recorded at its first paint before any centring.
+    // Where the layout put the panel, recorded before it is first centred or painted.
     bool PositionSaved() const { return FPositionSaved; }
     int DesignedLeft() const { return FDesignedLeft; }
     int DesignedTop() const { return FDesignedTop; }
@@ -52,13 +54,25 @@ public:
     // The size the control wants while AutoSize is on; always allows the resize.
     bool CanAutoSize(int &newWidth, int &newHeight) const;
 
+    void SetParent(TWinControl *parent) override;
+
 protected:
     void BeforePaint() override;
+    void BoundsChanged() override;
+    void ParentArranging(TRect &bounds) override;
+    void WidgetMade() override;
     void PaintWindow(TCanvas &canvas) override;
     void WndProc(TMessage &message) override;
 
 private:
     void HandlePictureChange();
+    // The place centred on the parent for a board of the given size, remembering first
+    // where the layout put it; false when the board keeps the layout's place.
+    bool CentredPlace(int width, int height, int &left, int &top);
+    void KeepCentred();
+    void RememberLayoutPlace();
+    // Each visible circle's menu entry, in the order they are drawn.
+    void ListCircles();
     void StartTour(TMessage &message);
 
     TPicture FPicture;
@@ -69,6 +83,7 @@ private:
     double FAspectRatio = 1.0;
     bool FScale = true;
     bool FAutoSize = true;
+    bool FCenterOnForm = true;
     bool FPositionSaved = false;
     int FDesignedLeft = 0;
     int FDesignedTop = 0;

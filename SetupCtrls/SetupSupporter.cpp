@@ -67,12 +67,9 @@ void TSetupSupporter::ApplicationIdle(TObject *, bool &) {
     DeferredSetup();
 }
 
-void TSetupSupporter::DeferredSetup() {
-    if (Designing()) return;
+void TSetupSupporter::BuildHeader() {
     TForm *mainWindow = MainWindow();
-    if (!mainWindow) return;
-    const String cardName = CardName();
-
+    if (Designing() || HeaderLabel || !mainWindow) return;
     HeaderLabel = new TLabel(mainWindow);
     HeaderLabel->SetName(QStringLiteral("HeaderLabel"));
     HeaderLabel->SetAlign(alTop);
@@ -84,25 +81,38 @@ void TSetupSupporter::DeferredSetup() {
     font.Color = 0;
     HeaderLabel->SetFont(font);
     HeaderLabel->SetParent(mainWindow);
+    // Without a card-text event there is no search: the cards count as found.
+    if (!OnGetCardString) HeaderLabel->SetCaption(FoundHeader());
+}
+
+String TSetupSupporter::FoundHeader() const {
+    return bSeries ? tr("%1 Series Settings Program").arg(CardName())
+                   : tr("%1 Settings Program").arg(CardName());
+}
+
+void TSetupSupporter::DeferredSetup() {
+    if (Designing()) return;
+    TForm *mainWindow = MainWindow();
+    if (!mainWindow) return;
+    const String cardName = CardName();
+    BuildHeader();
 
     HelpForm = new THelpForm(mainWindow, ComposeHelpText({CompanyName, cardName, bSeries, MultiPort,
                                                           bool(OnGetCardString)}));
     const TNotifyEvent closeClick = Method(this, &TSetupSupporter::CloseButtonClick);
     TechForm = new TTechForm(mainWindow, ComposeSupportText(CompanyName, CallHow), closeClick);
 
-    bool found = true;
+    // Without a card-text event the header has its words already.
     if (OnGetCardString) {
         BuildDisplayPCICommand(mainWindow);
         PCIForm = new TPCIForm(mainWindow, cardName, closeClick);
-        found = SearchCards();
-    }
-    if (found) {
-        HeaderLabel->SetCaption(bSeries ? tr("%1 Series Settings Program").arg(cardName)
-                                        : tr("%1 Settings Program").arg(cardName));
-    } else {
-        PCIForm->PCIMemo->SetText(tr("No Card Found"));
-        HeaderLabel->SetCaption(bSeries ? tr("No %1 Series Card Found").arg(cardName)
-                                        : tr("No %1 Found").arg(cardName));
+        if (SearchCards()) {
+            HeaderLabel->SetCaption(FoundHeader());
+        } else {
+            PCIForm->PCIMemo->SetText(tr("No Card Found"));
+            HeaderLabel->SetCaption(bSeries ? tr("No %1 Series Card Found").arg(cardName)
+                                            : tr("No %1 Found").arg(cardName));
+        }
     }
     FHelpPending = true;
     UpdateTimer();

@@ -65,9 +65,16 @@ public:
     TTechForm *TechForm = nullptr;
 
     String CardName() const { return UseCardNameB ? CardNameB : CardNameA; }
+    // The header's words when the cards count as found.
+    String FoundHeader() const;
 
+    // The header over the main window, for its first paint: with its words when they need no
+    // card search, else empty until DeferredSetup has searched.
+    void BuildHeader();
     // The application's idle handler: unhooks itself, then runs the deferred set-up.
     void ApplicationIdle(TObject *Sender, bool &Done);
+    // What the user does not see at once: the help windows (and the card search), made at
+    // the first idle moment after the first frame; builds the header too if it is missing.
     void DeferredSetup();
     // Hides the window holding the clicked Close button.
     void CloseButtonClick(TObject *Sender);

@@ -23,7 +23,9 @@ TMainForm::TMainForm(TComponent *AOwner)
 }
 
 void TMainForm::FormCreate(TObject *) {
-    // The supporter builds the header and the help windows once the window is on screen.
+    // The header is part of the first frame; the help windows, which show later, are made
+    // once the window is on screen and the program is idle.
+    SetSup->BuildHeader();
     Application->OnIdle = Method(SetSup, &TSetupSupporter::ApplicationIdle);
     // Selecting from code raises no change event; the stored jumpers already match.
     ClockCombo->SetItemIndex(0);

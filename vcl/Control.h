@@ -112,6 +112,10 @@ protected:
     // The message handler: Perform and the layer's own notifications arrive here.
     virtual void WndProc(TMessage &message);
     virtual void BoundsChanged() {}
+    // The parent is arranging its children after a resize and gives the control `bounds`,
+    // from its anchors; a control that keeps another place on a resized parent (centred,
+    // say) changes them here.
+    virtual void ParentArranging(TRect &bounds) {}
     virtual void VisibleChanged();
     virtual void EnabledChanged() {}
     virtual void ColorChanged() { Invalidate(); }

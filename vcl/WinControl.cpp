@@ -220,7 +220,9 @@ void TWinControl::ArrangeChildren() {
         const auto [top, newHeight] =
             AnchoredSpan(origin.Top, origin.Height(), child->FAnchorParentHeight, height,
                          anchors & akTop, anchors & akBottom);
-        child->SetBounds(left, top, newWidth, newHeight);
+        TRect bounds = Bounds(left, top, newWidth, newHeight);
+        child->ParentArranging(bounds);
+        child->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
     }
     FArranging = false;
 }

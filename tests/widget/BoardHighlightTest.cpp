@@ -92,7 +92,7 @@ protected:
         Window->SetBorderStyle(fbsNone);
         Window->SetBounds(0, 0, 340, 240);
         Board->SetAutoSize(false);
-        Board->CenterOnForm = false;
+        Board->SetCenterOnForm(false);
         Board->SetBounds(10, 10, 300, 200);
         Board->SetParent(Window.get());
         Board->Picture().SetGraphic(PatternPicture(300, 200));

@@ -51,7 +51,7 @@ protected:
         Window->SetBounds(0, 0, 801, 600);
         Window->SetColor(kBackground);
         Board->SetAutoSize(false);
-        Board->CenterOnForm = false;
+        Board->SetCenterOnForm(false);
         Board->SetBounds(211, 109, 400, 370);
         Board->SetParent(Window.get());
     }
@@ -231,21 +231,22 @@ TEST(BoardImage, AspectRatioFollowsPicturesWithASize) {
 }
 
 // The parent's outer size counts: 801 wide gives (801 - 400) div 2 = 200 although the
-// client area is narrower.
-TEST_F(BoardTest, CenteredOnTheParentAtEveryPaintWhileRememberingTheLayoutPlace) {
-    Board->CenterOnForm = true;
+// client area is narrower. The board moves when it or its parent is resized, never in a
+// paint: a paint that moved it would have to be followed by another.
+TEST_F(BoardTest, CenteredOnTheParentWhenSizesChangeWhileRememberingTheLayoutPlace) {
     ASSERT_NE(Window->ClientWidth(), Window->Width());
-    EXPECT_EQ(Board->Left(), 211) << "nothing moves before the paint";
-
-    Paint();
+    Board->SetCenterOnForm(true);
     EXPECT_EQ(QPoint(Board->Left(), Board->Top()), QPoint(200, 115));
     EXPECT_EQ(QPoint(Board->DesignedLeft(), Board->DesignedTop()), QPoint(211, 109));
 
     Window->SetBounds(0, 0, 1001, 700);
-    EXPECT_EQ(Board->Left(), 200) << "the new centre waits for the next paint";
-    Paint();
     EXPECT_EQ(QPoint(Board->Left(), Board->Top()), QPoint(300, 165));
+    Board->SetBounds(Board->Left(), Board->Top(), 300, 270);
+    EXPECT_EQ(QPoint(Board->Left(), Board->Top()), QPoint(350, 215));
     EXPECT_EQ(QPoint(Board->DesignedLeft(), Board->DesignedTop()), QPoint(211, 109));
+
+    Paint();
+    EXPECT_EQ(QPoint(Board->Left(), Board->Top()), QPoint(350, 215));
 }
 
 TEST_F(BoardTest, WithoutCenterOnFormTheBoardStaysWhereTheLayoutPutIt) {
@@ -269,7 +270,7 @@ TEST_F(MainFormTest, BoardPictureIsCentredAndKeepsItsDesignedPlace) {
 }
 
 TEST_F(BoardTest, DesignModeKeepsTheHeightAtTheAspectRatioAndDoesNotCentre) {
-    Board->CenterOnForm = true;
+    Board->SetCenterOnForm(true);
     Board->SetDesigning(true);
     Board->SetBounds(211, 109, 400, 100);
     SetPicture(std::make_unique<TBitmap>(600, 555));

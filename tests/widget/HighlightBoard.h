@@ -33,7 +33,7 @@ public:
         Board = new TBoardImage(Host);
         Board->SetName(QStringLiteral("BoardImage1"));
         Board->SetAutoSize(false);
-        Board->CenterOnForm = false;
+        Board->SetCenterOnForm(false);
         Board->SetBounds(kBoardLeft, kBoardTop, kBoardSize, kBoardSize);
         Board->SetParent(Host);
         Board->Menu = Menu;

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -228,6 +229,60 @@ TEST(MainWindow, IdleWorkWaitsForTheFirstPaint) {
     Application->OnIdle = nullptr;
     EXPECT_FALSE(idleBeforePaint);
     EXPECT_GE(idles, 1) << "idle comes once the window is painted";
+}
+
+// The first frame is one paint of each of the main window's widgets: nothing a paint does
+// invalidates anything. The circles' menu entries are in place before it, in drawing order,
+// and the board is already centred.
+TEST(MainWindow, FirstFrameIsOnePaintPass) {
+    ScopedCardSession card(PresentCard());
+    const auto form = CreateMainForm();
+    const QMenuBar *bar = form->MenuBar();
+    QStringList menusAtFirstPaint;
+    QMap<QString, int> paints;
+    class PaintCounter : public QObject {
+    public:
+        explicit PaintCounter(std::function<void(const QWidget *)> painted)
+            : FPainted(std::move(painted)) {}
+        bool eventFilter(QObject *watched, QEvent *event) override {
+            if (event->type() == QEvent::Paint && watched->isWidgetType())
+                FPainted(static_cast<const QWidget *>(watched));
+            return false;
+        }
+
+    private:
+        std::function<void(const QWidget *)> FPainted;
+    } counter([&](const QWidget *widget) {
+        if (widget->window() != form->Widget()) return;
+        if (paints.isEmpty())
+            for (const QAction *menu : bar->actions())
+                menusAtFirstPaint << menu->text() + QStringLiteral(": ") +
+                                         Texts(menu->menu()->actions()).join(u'|');
+        ++paints[widget->objectName().isEmpty()
+                     ? QString::fromLatin1(widget->metaObject()->className())
+                     : widget->objectName()];
+    });
+    QCoreApplication::instance()->installEventFilter(&counter);
+    form->ShowMain();
+    // Until the help windows are made and the help window has had time to show.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        Application->DoIdle();
+        return form->SetSup->TechForm != nullptr;
+    }));
+    QTest::qWait(300);
+    QCoreApplication::instance()->removeEventFilter(&counter);
+
+    EXPECT_EQ(menusAtFirstPaint,
+              QStringList({"&File: &Exit",
+                           "&Settings: Control Base Address|Baud Clock Rate|Port Resources|Port "
+                           "Disable",
+                           "&Options: P2 Highlight|P3 Highlight",
+                           "&Help: H&ow to use this program|&Technical Support"}));
+    EXPECT_EQ(form->BoardImage1->Left(), (form->Width() - form->BoardImage1->Width()) / 2);
+    EXPECT_NE(form->SetSup->HeaderLabel, nullptr);
+    ASSERT_FALSE(paints.isEmpty());
+    for (auto painted = paints.cbegin(); painted != paints.cend(); ++painted)
+        EXPECT_EQ(painted.value(), 1) << painted.key().toStdString();
 }
 
 // Qt's pixmap cache serves the program while it is busy, but one that still holds something

@@ -364,7 +364,7 @@ TEST(PopupBuild, WiderThanTheScreenEndsFlushRightWithItsLeftEdgeOff) {
 // Centring the picture on its window moves the popups with it.
 TEST(PopupBuild, FollowsThePictureWhenItCentresItself) {
     HighlightBoard board;
-    board.Board->CenterOnForm = true;
+    board.Board->SetCenterOnForm(true);
     TRadioPanel *panel = board.AddPanel(QStringLiteral("Panel"), 320, 30, 185, 145);
     TBoardHighlight *circle = board.AddCircle(QStringLiteral("Circle"), QStringLiteral("Spot"),
                                               htSettings, kCircle, panel);
