@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -225,42 +226,66 @@ PaintFigures MeasureBoardPaint(BlitWidget &blit) {
 }
 
 // A child process: the program's start-up exactly as its entry point does it, or a bare
-// QWidget window. At the window's first paint it prints "painted <steady clock ns>" and
-// "rss <peak kB>", both taken as the paint of the photograph (the last part of the window
-// to be painted) returns: what the program does at its first idle moment after the paint
-// comes after the window is on screen. It then ends, or lets the window settle and either
-// prints "wakeups <n>": how often the event loop was about to sleep in the next
-// kIdleWindowMs, or serves the pointer bench.
+// QWidget window. It watches every paint of the main window's widgets. The whole first
+// frame is done when, after the window's paints, the event loop is about to wait with
+// nothing left to paint (and, on X, a round trip later, when the server has the frame);
+// another paint of the window before kFrameQuietMs have passed belongs to the same frame
+// and moves its end. It then prints "painted <steady clock ns>" and "rss <peak kB>", both
+// taken at that end, and "passes <n>": the most paints any one widget of the window had,
+// which is 1 when nothing a paint does makes more to paint. What the program does at its
+// first idle moment after the frame (the hidden help windows) comes after the end. It then
+// ends, or lets the window settle and either prints "wakeups <n>": how often the event loop
+// was about to sleep in the next kIdleWindowMs, or serves the pointer bench.
 enum class ChildMode { Startup, Idle, Pointer };
 
-class FirstPaintWatcher : public QObject {
+constexpr int kFrameQuietMs = 250;
+
+class FirstFrameWatcher : public QObject {
 public:
-    FirstPaintWatcher(QWidget *widget, ChildMode mode, std::function<void()> servePointer)
-        : FWindow(widget->window())
+    FirstFrameWatcher(QWidget *window, ChildMode mode, std::function<void()> servePointer)
+        : FWindow(window)
         , FMode(mode)
         , FServePointer(std::move(servePointer)) {
-        widget->installEventFilter(this);
+        QCoreApplication::instance()->installEventFilter(this);
+        QObject::connect(QAbstractEventDispatcher::instance(),
+                         &QAbstractEventDispatcher::aboutToBlock, this, [this] { Waiting(); });
+        FQuiet.setSingleShot(true);
+        FQuiet.setInterval(kFrameQuietMs);
+        QObject::connect(&FQuiet, &QTimer::timeout, this, [this] { FrameDone(); });
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() != QEvent::Paint || FPainted) return false;
+        if (FDone || event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->window() != FWindow) return false;
+        ++FPaints[widget];
         FPainted = true;
-        watched->removeEventFilter(this);
-        // Painted here and now, so that the time is taken when the paint is done, before
-        // anything the program does once it is idle again.
-        QCoreApplication::sendEvent(watched, event);
-        FPaintedNs = SteadyNs();
-        FPeakRssKb = PeakResidentKb();
-        QMetaObject::invokeMethod(
-            this, [this] { Painted(); }, Qt::QueuedConnection);
-        return true;
+        return false;
     }
 
 private:
-    void Painted() {
-        std::printf("painted %lld\n", FPaintedNs);
+    // The event loop is about to wait: if the window painted since it last waited, its
+    // frame may be complete.
+    void Waiting() {
+        if (FDone || !FPainted) return;
+        FPainted = false;
+        SyncWithXServer();
+        FFrameEndNs = SteadyNs();
+        FPeakRssKb = PeakResidentKb();
+        FQuiet.start();
+    }
+
+    void FrameDone() {
+        if (FPainted) return; // painting again: the next wait ends the frame
+        FDone = true;
+        QCoreApplication::instance()->removeEventFilter(this);
+        int passes = 0;
+        for (const int paints : FPaints)
+            passes = std::max(passes, paints);
+        std::printf("painted %lld\n", FFrameEndNs);
         std::printf("rss %ld\n", FPeakRssKb);
+        std::printf("passes %d\n", passes);
         std::fflush(stdout);
         if (FMode == ChildMode::Startup) {
             Finish();
@@ -290,8 +315,11 @@ private:
     QWidget *FWindow;
     ChildMode FMode;
     std::function<void()> FServePointer;
+    QHash<const QWidget *, int> FPaints;
+    QTimer FQuiet;
     bool FPainted = false;
-    long long FPaintedNs = 0;
+    bool FDone = false;
+    long long FFrameEndNs = 0;
     long FPeakRssKb = -1;
     int FWakeups = 0;
 };
@@ -475,14 +503,13 @@ int RunChild(int argc, char *argv[], const char *what, ChildMode mode) {
         TMainForm *MainForm = nullptr;
         Application->Initialize();
         Application->CreateForm(MainForm);
-        FirstPaintWatcher watcher(MainForm->BoardImage1->Widget(), mode,
-                                  [MainForm] { ServePointer(MainForm); });
+        FirstFrameWatcher watcher(MainForm->Widget(), mode, [MainForm] { ServePointer(MainForm); });
         Application->Run();
         return 0;
     }
     QApplication application(argc, argv);
     BareProgramWindow window;
-    FirstPaintWatcher watcher(window.Photo(), mode, [&window] { window.ServePointer(); });
+    FirstFrameWatcher watcher(&window, mode, [&window] { window.ServePointer(); });
     // The same screen area as the program's maximised window.
     // (Sized first: the offscreen platform never exposes a window maximised from nothing.)
     window.resize(804, 609);
@@ -491,8 +518,9 @@ int RunChild(int argc, char *argv[], const char *what, ChildMode mode) {
 }
 
 struct ChildFigures {
-    double firstPaintMs = -1;
+    double firstFrameMs = -1;
     double peakRssKb = -1;
+    int passes = -1;
     int wakeups = -1;
 };
 
@@ -521,11 +549,12 @@ ChildFigures FinishChild(QProcess &child, long long startNs, const char *what) {
     for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> words = line.split(' ');
         if (words.size() != 2) continue;
-        if (words[0] == "painted") figures.firstPaintMs = (words[1].toLongLong() - startNs) / 1e6;
+        if (words[0] == "painted") figures.firstFrameMs = (words[1].toLongLong() - startNs) / 1e6;
         if (words[0] == "wakeups") figures.wakeups = words[1].toInt();
         if (words[0] == "rss") figures.peakRssKb = words[1].toDouble();
+        if (words[0] == "passes") figures.passes = words[1].toInt();
     }
-    if (figures.firstPaintMs < 0) std::fprintf(stderr, "child %s never painted\n", what);
+    if (figures.firstFrameMs < 0) std::fprintf(stderr, "child %s never painted\n", what);
     return figures;
 }
 
@@ -559,6 +588,7 @@ QProcessEnvironment OffscreenEnvironment(const QTemporaryDir &folder, int width,
 // One ratio of the program to the bare program per pair of start-ups.
 struct StartupRatios {
     std::vector<double> time, memory;
+    int passes = 0; // the program's most paint passes in its first frame, over the runs
 };
 
 StartupRatios PairedStartups(const QProcessEnvironment &environment, int pairs, const char *where) {
@@ -577,12 +607,13 @@ StartupRatios PairedStartups(const QProcessEnvironment &environment, int pairs, 
             bare = LaunchChild(environment, "bare");
             program = LaunchChild(environment, "settings");
         }
-        settingsMs.push_back(program.firstPaintMs);
-        bareMs.push_back(bare.firstPaintMs);
+        settingsMs.push_back(program.firstFrameMs);
+        bareMs.push_back(bare.firstFrameMs);
         settingsKb.push_back(program.peakRssKb);
         bareKb.push_back(bare.peakRssKb);
-        ratios.time.push_back(program.firstPaintMs / bare.firstPaintMs);
+        ratios.time.push_back(program.firstFrameMs / bare.firstFrameMs);
         ratios.memory.push_back(program.peakRssKb / bare.peakRssKb);
+        ratios.passes = std::max(ratios.passes, program.passes);
     }
     std::fprintf(stderr,
                  "startup %s: program %.1f ms / %.0f kB, bare program %.1f ms / %.0f kB "
@@ -727,6 +758,7 @@ int main(int argc, char *argv[]) {
         PrintRatioWithSpread("startup_vs_bare_4k", startup4k.time);
         PrintRatioWithSpread("peak_rss_vs_bare", startup.memory);
         PrintRatioWithSpread("peak_rss_vs_bare_4k", startup4k.memory);
+        std::printf("first_frame_paint_passes: %d\n", std::max(startup.passes, startup4k.passes));
         std::fflush(stdout);
     }
     if (measure("idle"))
@@ -740,6 +772,7 @@ int main(int argc, char *argv[]) {
                 PairedStartups(session.ClientEnvironment(), 30, "X11 1280x1024");
             PrintRatioWithSpread("startup_vs_bare_x11", startupX11.time);
             PrintRatioWithSpread("peak_rss_vs_bare_x11", startupX11.memory);
+            std::printf("first_frame_paint_passes_x11: %d\n", startupX11.passes);
             std::fflush(stdout);
         }
         if (session.Running() && measure("hover")) {

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QThread>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -68,6 +70,21 @@ xcb_generic_error_t *xcb_request_check(xcb_connection_t *c, xcb_void_cookie_t co
     ++gReplyWaits;
     return real(c, cookie);
 }
+}
+
+void SyncWithXServer() {
+    // The offscreen platform answers as X11 too, without a connection.
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return;
+    struct Cookie {
+        unsigned int sequence;
+    };
+    using Request = Cookie (*)(xcb_connection_t *);
+    using Reply = void *(*)(xcb_connection_t *, Cookie, xcb_generic_error_t **);
+    static const auto request = reinterpret_cast<Request>(RealXcb("xcb_get_input_focus"));
+    static const auto reply = reinterpret_cast<Reply>(RealXcb("xcb_get_input_focus_reply"));
+    std::free(reply(connection, request(connection), nullptr));
 }
 
 namespace {

@@ -26,6 +26,10 @@ void ServePointer(QWidget *window, std::function<bool(const QWidget *)> isPopup,
 // The program's: hides the help window first, which covers the board.
 void ServePointer(TMainForm *form);
 
+// One round trip to the X server, as XSync makes: when it returns, the server has carried
+// out every request sent before, a frame's included. Does nothing off X.
+void SyncWithXServer();
+
 struct PointerFigures {
     double hoverCpuMs = -1;
     double motionRoundTrips = -1;
