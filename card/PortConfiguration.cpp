@@ -99,13 +99,17 @@ char PortLetter(int port) {
     return static_cast<char>('A' + port);
 }
 
+std::string PortLetterText(int port) {
+    return std::string(1, PortLetter(port));
+}
+
 uint8_t PortIrq(const PortConfiguration &configuration, int port) {
     return configuration.irqs[std::min(port, kSharedIrq)];
 }
 
 std::string IrqOwner(int irq) {
     if (irq == kSharedIrq) return Worded(Phrase("PortConfiguration", "ports E, F, G, & H"));
-    return Worded(Phrase("PortConfiguration", "port %1"), {std::string(1, PortLetter(irq))});
+    return Worded(Phrase("PortConfiguration", "port %1"), {PortLetterText(irq)});
 }
 
 bool IsPortBase(uint32_t base) {
@@ -134,7 +138,7 @@ std::optional<std::string> SharedBaseError(const std::array<uint16_t, kPortCount
             if (bases[first] / kPortBaseStep == bases[second] / kPortBaseStep)
                 return Worded(
                     Phrase("PortConfiguration", "ports %1 and %2 have the same base address"),
-                    {std::string(1, PortLetter(first)), std::string(1, PortLetter(second))});
+                    {PortLetterText(first), PortLetterText(second)});
     return std::nullopt;
 }
 
@@ -215,10 +219,9 @@ ParsedConfiguration Completed(ParsedConfiguration parsed, const std::string &nam
         const std::optional<PortRegisters> held =
             onCard ? std::optional(DecodePort(*onCard, irq)) : std::nullopt;
         if (!held || !held->irq) {
-            const std::string hint = irq == kSharedIrq
-                                         ? " (give it as EFGH=IRQ)"
-                                         : " (give it after the base, as " +
-                                               std::string(1, PortLetter(irq)) + "=BASE:IRQ)";
+            const std::string hint = irq == kSharedIrq ? " (give it as EFGH=IRQ)"
+                                                       : " (give it after the base, as " +
+                                                             PortLetterText(irq) + "=BASE:IRQ)";
             parsed.error = held ? name + ": the IRQ of " + IrqOwner(irq) +
                                       " is left out, and the card's register " +
                                       std::to_string(held->irqRegister) + " holds " +
@@ -294,7 +297,7 @@ std::string FormatConfiguration(uint16_t controlBase, const ConfigRegisterValues
     for (int port = 0; port < kPortCount; ++port) {
         const PortRegisters held = DecodePort(registers, port);
         const bool ownIrq = port < kSharedIrq;
-        std::string line = std::string(1, PortLetter(port)) + " = " + ToHex(held.address, 3);
+        std::string line = PortLetterText(port) + " = " + ToHex(held.address, 3);
         if (ownIrq && held.irq) line += ":" + IrqText(*held.irq);
         if (!held.base) {
             line += "    # register " + std::to_string(held.baseRegister) + " holds " +

@@ -28,6 +28,8 @@ struct PortConfiguration {
 
 // 'A' to 'H'.
 char PortLetter(int port);
+// The same letter as text, for a message or a record.
+std::string PortLetterText(int port);
 // The IRQ that `port` (0 to 7) uses: its own for A to D, the shared one for E to H.
 uint8_t PortIrq(const PortConfiguration &configuration, int port);
 // As the messages name them: "port A" ... "port D", "ports E, F, G, & H".

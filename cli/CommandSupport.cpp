@@ -123,9 +123,8 @@ std::optional<PortConfiguration> LoadConfiguration(CommandLine &line, const Comm
 
 std::string PortJson(int port, std::optional<uint32_t> base, std::optional<uint32_t> irq,
                      const std::string &status, const std::string &more) {
-    return "{\"port\": " + JsonString(std::string(1, PortLetter(port))) +
-           ", \"base\": " + JsonAddress(base) + ", \"irq\": " + JsonNumber(irq) +
-           ", \"status\": " + JsonString(status) + more + "}";
+    return "{\"port\": " + JsonString(PortLetterText(port)) + ", \"base\": " + JsonAddress(base) +
+           ", \"irq\": " + JsonNumber(irq) + ", \"status\": " + JsonString(status) + more + "}";
 }
 
 void PrintConflicts(const PortChecks &checks, const CommandContext &context) {

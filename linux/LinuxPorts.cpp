@@ -47,10 +47,6 @@ std::string DeviceNames(const std::array<int, kPortCount> &devices) {
     return names;
 }
 
-std::string Letter(int port) {
-    return std::string(1, PortLetter(port));
-}
-
 bool IsCurrentBase(const std::optional<PortBases> &currentBases, uint32_t address) {
     return currentBases && address != 0 &&
            std::find(currentBases->begin(), currentBases->end(), address) != currentBases->end();
@@ -247,7 +243,7 @@ PortChecks CheckPortsBeforeWriting(const PortConfiguration &configuration,
                                 "the card's port another base.");
             checks.conflicts.push_back(
                 {port, -1, "COM" + std::to_string(*com),
-                 Worded(overlap, {Letter(port), Range(first, last), std::to_string(*com),
+                 Worded(overlap, {PortLetterText(port), Range(first, last), std::to_string(*com),
                                   Range(address, address + kPortBaseStep - 1),
                                   device ? DescribeKernelSerialPort(*device) : std::string()}),
                  true});
@@ -263,8 +259,8 @@ PortChecks CheckPortsBeforeWriting(const PortConfiguration &configuration,
                                                    "kernel gives to %4.");
             checks.conflicts.push_back(
                 {port, -1, claim.owner,
-                 Worded(overlap, {Letter(port), Range(first, last), Range(claim.first, claim.last),
-                                  Quoted(claim.owner)})});
+                 Worded(overlap, {PortLetterText(port), Range(first, last),
+                                  Range(claim.first, claim.last), Quoted(claim.owner)})});
         }
     }
 
@@ -436,7 +432,7 @@ private:
                                   "Give port %1 another base: with the DF jumper fitted, write the "
                                   "card again with it, then hand the new bases to Linux "
                                   "(settings-card serial)."),
-                           {Letter(check.port)});
+                           {PortLetterText(check.port)});
     }
 
     // The kernel has a device at the port's base: the card's port, if all else agrees.
@@ -455,7 +451,7 @@ private:
                                    {path, HexAddress(check.base)});
             check.fix = Worded(
                 Phrase("KernelCheck", "Give port %1 another base, or move the console off %2."),
-                {Letter(check.port), path});
+                {PortLetterText(check.port), path});
         } else if (!HasUart(device)) {
             check.state = KernelPortState::NoUart;
             check.message = Worded(Phrase("KernelCheck", "no UART answers at %1: the kernel has "
@@ -508,7 +504,7 @@ private:
                                       "jumper fitted, write the card again with it, then hand the "
                                       "new bases to Linux (settings-card serial); or move %2 "
                                       "elsewhere."),
-                               {Letter(check.port), Quoted(other->owner)});
+                               {PortLetterText(check.port), Quoted(other->owner)});
         } else {
             check.clockNote = ClockMismatch(device, clock_, installLines_);
             check.state = KernelPortState::Ready;
