@@ -47,10 +47,12 @@ QByteArray ComposeHelpText(const HelpTextSettings &settings) {
         "\\blue255;\\red255\\green64\\blue64;}\\viewkind4\\uc1\\pard\\f0\\fs32\\cf0" +
         crlf;
     rtf += "{\\b ";
-    rtf += (settings.Series ? Rtf(QT_TRANSLATE_NOOP("HelpText", "%1 %2 Series Settings Program"))
-                            : Rtf(QT_TRANSLATE_NOOP("HelpText", "%1 %2 Settings Program")))
-               .replace("%1", company)
-               .replace("%2", card);
+    // In one pass: a name holding "%2" stays as it is.
+    rtf += QString::fromLatin1(
+               settings.Series ? Rtf(QT_TRANSLATE_NOOP("HelpText", "%1 %2 Series Settings Program"))
+                               : Rtf(QT_TRANSLATE_NOOP("HelpText", "%1 %2 Settings Program")))
+               .arg(QString::fromLatin1(company), QString::fromLatin1(card))
+               .toLatin1();
     rtf += "}\\par\\par\\fs24" + crlf;
     rtf += Rtf(QT_TRANSLATE_NOOP("HelpText",
                                  "This program will help you configure the option jumpers and "

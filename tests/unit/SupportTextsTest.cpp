@@ -126,6 +126,14 @@ TEST(HelpText, EmptyCompanyKeepsTheSpaceBeforeTheCardName) {
               ReplacedOnce(Golden(), R"({\b ORVANT KX-OCTAVE Series)", R"({\b  KX-OCTAVE Series)"));
 }
 
+// The title is filled in one pass: a company named like a gap is not filled again.
+TEST(HelpText, ANameHoldingAGapStaysAsItIs) {
+    HelpTextSettings s = ThisProgram();
+    s.CompanyName = "100%2";
+    EXPECT_EQ(Bytes(ComposeHelpText(s)), ReplacedOnce(Golden(), R"({\b ORVANT KX-OCTAVE Series)",
+                                                      R"({\b 100%2 KX-OCTAVE Series)"));
+}
+
 TEST(HelpText, NamesAreEscapedSoTheDocumentStaysWellFormed) {
     HelpTextSettings s = ThisProgram();
     s.CompanyName = QString::fromUtf8("A{B}C\\D");
